@@ -1,0 +1,107 @@
+#pragma once
+#include "engine/core/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace LLF {
+
+enum FileOpenType { FILEOPEN_NEW = 0, FILEOPEN_OPENEXISTING = 1 };
+enum FileOperations { FILEOPS_READ = 0, FILEOPS_READ_WRITE = 1 };
+enum SeekOrigin { SEEK_FROM_START = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2 };
+
+// A binary file: a disk file or a read/write window over a block of memory the file does not own.
+class File : public Object {
+    LLF_OBJECT(File, Object)
+public:
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() override;
+
+    virtual bool IsOpen() const;
+    virtual bool OpenMemory(const void* block, size_t size, int operations = FILEOPS_READ);
+    // FILEOPS_READ_WRITE first creates the missing folders of the path. Data paths may use '\'.
+    virtual bool Open(const WString& path, int operations, int openType);
+    bool OpenExisting(const WString& path, int operations) { return Open(path, operations, FILEOPEN_OPENEXISTING); }
+    virtual void Close();
+    virtual bool IsEOF() const;
+    virtual int64_t Tell() const;
+    // Origin 0 = start, 1 = current, 2 = end (offset counts backwards from the end in memory mode).
+    // A target outside [0, size] is refused in memory mode and leaves the position alone.
+    virtual bool Seek(int origin, int64_t offset);
+    virtual size_t Read(void* buffer, size_t count);
+    // Reads the whole file from its start.
+    virtual size_t ReadAll(std::vector<uint8_t>& out);
+    virtual size_t Write(const void* buffer, size_t count);
+    virtual void Flush();
+    virtual WString Describe() const;
+    int64_t GetSize() const;
+
+    const WString& GetFilename() const { return filename_; }
+    bool IsMemory() const { return isMemory_; }
+
+protected:
+    WString filename_;
+    int fileOpenType_ = FILEOPEN_OPENEXISTING;
+    int fileOperations_ = FILEOPS_READ_WRITE;
+
+private:
+    bool isMemory_ = false;
+    uint8_t* memoryBase_ = nullptr;
+    size_t memoryPos_ = 0;
+    size_t memorySize_ = 0;
+    int fd_ = -1;
+};
+
+enum TextEncoding {
+    ENCODING_ANSI = 0,
+    ENCODING_UTF8 = 1,
+    ENCODING_UTF16BE = 2,
+    ENCODING_UTF16LE = 3,
+    ENCODING_UTF32BE = 4,
+    ENCODING_UTF32LE = 5,
+    ENCODING_SCSU = 6,
+    ENCODING_UTF7 = 7,
+    ENCODING_UTFEBCDIC = 8,
+    ENCODING_BOCU1 = 9,
+};
+
+// Looks at the first bytes (at most 5 are used) and returns the encoding and the mark length.
+TextEncoding DetectEncoding(const uint8_t* data, size_t size, size_t* markLength);
+// Decodes text of a readable encoding (0-3). False for the others. A malformed UTF-8 sequence
+// decodes as U+FFFD; `malformed` counts them.
+bool DecodeText(const uint8_t* data, size_t size, TextEncoding encoding, WString& out, size_t* malformed = nullptr);
+// Encodes text in a writable encoding (0-3), without mark. False for the others.
+bool EncodeText(const WString& text, TextEncoding encoding, std::vector<uint8_t>& out);
+// The byte-order mark written for a writable encoding (empty for ANSI).
+std::vector<uint8_t> EncodingMark(TextEncoding encoding);
+
+// Replaces a file atomically: the bytes go to a temporary file in the same folder, which is
+// flushed, synced and renamed over the target; the previous version is kept as "<name>.bak".
+// On failure the old file is untouched and false is returned.
+bool SaveFileAtomic(const WString& path, const void* data, size_t size);
+
+// A file of text with byte-order-mark detection: ANSI (Windows-1252), UTF-8, UTF-16 LE/BE.
+class TextFile : public File {
+    LLF_OBJECT(TextFile, File)
+public:
+    bool IsOpen() const override { return File::IsOpen(); }
+    void Close() override { File::Close(); }
+
+    virtual bool LoadText(const WString& path, WString& text);
+    // Atomic: a failed save leaves the old file as it was.
+    virtual bool SaveText(const WString& path, const WString& text, int encoding = ENCODING_UTF8);
+    virtual bool OpenMemoryText(const void* block, size_t size);
+    virtual bool OpenText(const WString& path, int encoding, int operations, int openType);
+    virtual bool ReadText(WString& text);
+    virtual bool WriteText(const WString& text);
+
+    TextEncoding GetEncoding() const { return encoding_; }
+
+private:
+    TextEncoding encoding_ = ENCODING_UTF8;
+};
+
+} // namespace LLF

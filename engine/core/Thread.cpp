@@ -1,0 +1,66 @@
+#include "engine/core/Thread.h"
+
+#include "engine/core/Strings.h"
+
+#include <functional>
+
+namespace LLF {
+
+Thread::~Thread() { Terminate(); }
+
+WString Thread::Dump() const {
+    if (!thread_.joinable())
+        return u"Thread: Handle - Invalid.";
+    return WFormat("Thread: Handle - 0x%08X",
+                   unsigned(std::hash<std::thread::id>()(thread_.get_id()) & 0xFFFFFFFFu));
+}
+
+bool Thread::IsRunning() const {
+    MutexLock guard(lock_);
+    return running_;
+}
+
+intptr_t Thread::GetResult() const {
+    MutexLock guard(lock_);
+    return result_;
+}
+
+bool Thread::Start(void* argument) {
+    {
+        MutexLock guard(lock_);
+        if (running_)
+            return false;
+        running_ = true;
+    }
+    // A previous run that finished by itself is joined before the new one starts.
+    if (thread_.joinable())
+        thread_.join();
+    stop_.store(false);
+    try {
+        thread_ = std::thread([this, argument] {
+            intptr_t r = Run(argument);
+            MutexLock guard(lock_);
+            result_ = r;
+            running_ = false;
+        });
+    } catch (const std::system_error&) {
+        MutexLock guard(lock_);
+        running_ = false;
+        return false;
+    }
+    return true;
+}
+
+void Thread::Terminate() {
+    RequestStop();
+    Wait();
+}
+
+void Thread::Wait() {
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
+}
+
+intptr_t Thread::Run(void*) { return 0; }
+
+} // namespace LLF

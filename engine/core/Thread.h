@@ -1,0 +1,49 @@
+#pragma once
+#include "engine/core/Mutex.h"
+#include "engine/core/Object.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace LLF {
+
+// Runs one virtual function on a new thread. Threads stop cooperatively: `Terminate` raises the
+// stop flag, which `Run` is expected to check between units of work, and then joins. No thread
+// is ever killed. A derived class must call `Terminate` in its own destructor, before its members
+// go away; the base destructor does it too as a last resort.
+class Thread : public Object {
+    LLF_OBJECT(Thread, Object)
+public:
+    Thread() = default;
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+    ~Thread() override;
+
+    WString Dump() const override;
+
+    bool IsStarted() const { return thread_.joinable(); }
+    virtual bool IsRunning() const;
+    virtual intptr_t GetResult() const;
+    // False when the thread is already running.
+    virtual bool Start(void* argument = nullptr);
+    // Asks the thread to stop, then waits for it.
+    virtual void Terminate();
+    // Waits for the thread to end and joins it (also when its work already finished).
+    virtual void Wait();
+
+    void RequestStop() { stop_.store(true); }
+    bool StopRequested() const { return stop_.load(); }
+
+protected:
+    virtual intptr_t Run(void* argument);
+
+private:
+    std::thread thread_;
+    mutable Mutex lock_;
+    bool running_ = false;
+    intptr_t result_ = 0;
+    std::atomic<bool> stop_{false};
+};
+
+} // namespace LLF
