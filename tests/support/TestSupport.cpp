@@ -96,9 +96,9 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-std::string DataDir() {
-    const char* d = std::getenv("LLF_TEST_DATA");
-    std::string s = d && *d ? d : "tests/data";
+std::string FixturesDir() {
+    const char* d = std::getenv("LLF_TEST_FIXTURES");
+    std::string s = d && *d ? d : "tests/fixtures";
     if (s.back() != '/')
         s += '/';
     return s;

@@ -54,7 +54,7 @@ bool MatchesDigits(const std::string& text, const std::string& pattern);
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
-// The folder of checked-in test fixtures (tests/data/), ending with '/'.
-std::string DataDir();
+// The folder of checked-in test fixtures (tests/fixtures/), ending with '/'.
+std::string FixturesDir();
 
 } // namespace LLFTest
