@@ -61,9 +61,12 @@ bool Application::Init(const WString& cmdLine) {
     PreInit(cmdLine);
     windowedAllowed_ = true;
 
+    WindowSettings ws = GetWindowSettings();
+    // Only a program with a window asks the display system; one without must run with no display.
+    if (ws.createWindow)
+        EngineParts::QueryDisplay();
     int desktopW = 0, desktopH = 0;
     OS_GetDesktopSize(desktopW, desktopH);
-    WindowSettings ws = GetWindowSettings();
     if (ws.width >= desktopW && ws.height >= desktopH) {
         ws.width = 800;
         ws.height = 600;

@@ -23,6 +23,8 @@ void ReleaseSoundDriver(); // frees every sound and music (with the leak report)
 void UpdateSoundDriver();
 
 // window
+// Reads the desktop facts (size, physical size, adapter) into OS_DisplayInfo when a display exists.
+void QueryDisplay();
 bool CreateMainWindow(const WindowSettings& settings);
 void DestroyMainWindow();
 MessageSender* GetMainWindowSender();
