@@ -6,7 +6,7 @@ LLF_BUILD_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang
   libsdl2-dev libopenal-dev libsndfile1-dev
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libmng-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-lobster libvorbis-dev
   libcairo2-dev librsvg2-dev
 )
 # Packages the tests and benchmarks add.
