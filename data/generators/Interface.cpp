@@ -193,7 +193,9 @@ void IconMap(cairo_t* cr) {
     cairo_line_to(cr, 14, -4);
     Stroke(cr, Hex(0xC02020), 3);
 }
-void IconChest(cairo_t* cr) { DrawProp(cr, "chest", {0, 2, 74}); }
+void IconChest(cairo_t* cr) {
+    DrawProp(cr, "chest", {0, 2, 74});
+}
 void IconRestart(cairo_t* cr) {
     cairo_arc(cr, 0, 0, 24, -kPi * 0.2, kPi * 1.4);
     PaintStroke(cr, kParch, 9);
@@ -233,8 +235,8 @@ void WriteButtons(Out& o) {
         void (*f)(cairo_t*);
         Col tint;
     };
-    const Icon icons[] = {{"hint", IconBulb, Hex(0x1E6A7A)},     {"menu", IconMenu, Hex(0x8A4A24)},
-                          {"map", IconMap, Hex(0x8A4A24)},       {"powerups", IconChest, Hex(0x1E6A7A)},
+    const Icon icons[] = {{"hint", IconBulb, Hex(0x1E6A7A)},       {"menu", IconMenu, Hex(0x8A4A24)},
+                          {"map", IconMap, Hex(0x8A4A24)},         {"powerups", IconChest, Hex(0x1E6A7A)},
                           {"restart", IconRestart, Hex(0x8A4A24)}, {"skip", IconSkip, Hex(0x8A4A24)}};
     for (auto& ic : icons) {
         Img img = Strip(64, 64, 4, 1, [&](cairo_t* cr, int c, int) {
@@ -423,14 +425,16 @@ void WriteScenePanels(Out& o) {
             }
         }
     }
-    o.Png("images/gui/sceneseek_list.png", scroll, 1, 1, false, "parchment scroll behind the list of objects");
+    o.Png("images/gui/sceneseek_list.png", scroll, 1, 1, false,
+          "parchment scroll behind the list of objects");
     // top panel with the ribbon for the scene name and level
     Img top(190, 96);
     {
         Ctx cr(top);
         WoodPanel(cr, rng, 0, 0, 190, 96, 12);
     }
-    o.Png("images/gui/sceneseek_panel_top.png", top, 1, 1, false, "top of the right panel (map and menu buttons)");
+    o.Png("images/gui/sceneseek_panel_top.png", top, 1, 1, false,
+          "top of the right panel (map and menu buttons)");
     Img ribbon(184, 50);
     {
         Ctx cr(ribbon);
@@ -543,7 +547,8 @@ void WriteScenePanels(Out& o) {
         cairo_rectangle(cr, 0, 538, 800, 5);
         Paint(cr, kGoldTrim, 1.0);
     }
-    o.Png("images/gui/minigame_background.png", mg, 1, 1, true, "mini-game frame: board area 80..720 x 170..490");
+    o.Png("images/gui/minigame_background.png", mg, 1, 1, true,
+          "mini-game frame: board area 80..720 x 170..490");
 
     // progress bar (loading screen): loop 0 empty, loop 1 full
     Img prog = Strip(400, 28, 1, 2, [](cairo_t* cr, int, int l) {
@@ -640,7 +645,8 @@ void CompassDial(cairo_t* cr) {
         double a = -kPi / 2 + i * kPi / 2;
         cairo_text_extents_t e;
         cairo_text_extents(cr, l[i], &e);
-        cairo_move_to(cr, 48 + std::cos(a) * 18 - e.width / 2 - e.x_bearing, 56 + std::sin(a) * 18 + e.height / 2);
+        cairo_move_to(cr, 48 + std::cos(a) * 18 - e.width / 2 - e.x_bearing,
+                      56 + std::sin(a) * 18 + e.height / 2);
         SetCol(cr, i == 0 ? Hex(0xA02020) : Hex(0x3A2A1A));
         cairo_show_text(cr, l[i]);
     }
@@ -683,12 +689,14 @@ void WritePowerups(Out& o) {
     o.Png("images/powerups/travelstore_beeper_animation.png",
           Strip(96, 96, 4, 1, [](cairo_t* cr, int c, int) { BeeperFrame(cr, c); }), 4, 1, false,
           "beeper: one cell per level 0..3");
-    o.Png("images/powerups/travelstore_compass_animation.png", Strip(96, 112, 2, 1, [](cairo_t* cr, int c, int) {
-              if (c == 0)
-                  CompassDial(cr);
-              else
-                  CompassNeedle(cr);
-          }),
+    o.Png("images/powerups/travelstore_compass_animation.png",
+          Strip(96, 112, 2, 1,
+                [](cairo_t* cr, int c, int) {
+                    if (c == 0)
+                        CompassDial(cr);
+                    else
+                        CompassNeedle(cr);
+                }),
           2, 1, false, "compass: cell 0 dial, cell 1 needle pointing up; centre (48, 56)");
     Img mag(64, 64), mega(64, 64);
     {
@@ -697,7 +705,8 @@ void WritePowerups(Out& o) {
         Magnet(b, true);
     }
     o.Png("images/powerups/travelstore_magnet_animation.png", mag, 1, 1, false, "magnet at the cursor");
-    o.Png("images/powerups/travelstore_megamagnet_animation.png", mega, 1, 1, false, "mega-magnet at the cursor");
+    o.Png("images/powerups/travelstore_megamagnet_animation.png", mega, 1, 1, false,
+          "mega-magnet at the cursor");
     Img ray(160, 160);
     {
         Ctx cr(ray);
@@ -716,7 +725,8 @@ void WritePowerups(Out& o) {
         cairo_pattern_destroy(g);
         Glow(cr, 80, 80, 46, Hex(0xFFF8D0, 0.9));
     }
-    o.Png("images/powerups/travelstore_lightray_animation.png", ray, 1, 1, false, "light ray on a wanted object");
+    o.Png("images/powerups/travelstore_lightray_animation.png", ray, 1, 1, false,
+          "light ray on a wanted object");
     Img dh(128, 128);
     {
         Ctx cr(dh);
@@ -784,7 +794,8 @@ void WritePowerups(Out& o) {
             ic.draw(cr);
             cairo_restore(cr);
         }
-        o.Png(std::string("images/powerups/store_icon_") + ic.id + ".png", img, 1, 1, false, "travel-store picture");
+        o.Png(std::string("images/powerups/store_icon_") + ic.id + ".png", img, 1, 1, false,
+              "travel-store picture");
     }
 
     // spotlight: a dark sheet twice the screen size once scaled by 3.125, soft hole in the middle
@@ -849,7 +860,8 @@ void WriteParticles(Out& o) {
         Ctx cr(smoke);
         Rng rng("particle:smoke");
         for (int i = 0; i < 7; ++i)
-            Glow(cr, 32 + rng.Range(-10, 10), 32 + rng.Range(-10, 10), rng.Range(14, 22), Hex(0xD8D4CC, 0.45));
+            Glow(cr, 32 + rng.Range(-10, 10), 32 + rng.Range(-10, 10), rng.Range(14, 22),
+                 Hex(0xD8D4CC, 0.45));
     }
     o.Png("images/particles/smoke.png", smoke, 1, 1, false, "particle");
 }

@@ -1,4 +1,623 @@
+// The loading screen, the main menu (sky, sea, gold ship, clouds and panels as separate pictures
+// for animation), the treasure map with its panels, ribbon, completed marker and the ten
+// drifting silhouettes, and the story pictures.
 #include "Jobs.h"
+#include "Props.h"
+#include "Scenery.h"
+
+#include <cmath>
+
 namespace art {
-void AddMenuMapJobs(Jobs&) {}
+
+namespace {
+
+const Col kGoldTrim = Hex(0xE0B048);
+
+void SunsetSky(cairo_t* cr, Rng& rng, double horizon, double sunX) {
+    VGradient(cr, 0, 0, 800, horizon,
+              {{0, Hex(0x1E3A78)}, {0.45, Hex(0x6A5AA0)}, {0.8, Hex(0xF09A6A)}, {1, Hex(0xFFD890)}});
+    Glow(cr, sunX, horizon, 300, Hex(0xFFE0A0, 0.5));
+    cairo_arc(cr, sunX, horizon, 40, kPi, 2 * kPi);
+    Fill(cr, Hex(0xFFF4D0));
+    for (int i = 0; i < 6; ++i)
+        Cloud(cr, rng, rng.Range(40, 760), rng.Range(50, horizon - 60), rng.Range(140, 260),
+              rng.Range(16, 28), Hex(0xFFC8A0, 0.9), Hex(0x6A4A8A, 0.85));
+}
+
+void WriteSplash(Out& o) {
+    Rng rng("splash");
+    Img img(800, 600);
+    {
+        Ctx cr(img);
+        SunsetSky(cr, rng, 330, 560);
+        Sea(cr, rng, 330, 600, 800, Hex(0xE8A070), Hex(0x1A3A6A), 560, Hex(0xFFE8B0, 0.9));
+        Island(cr, rng, 140, 336, 220, 70);
+        ShipStyle st;
+        st.hull = Hex(0xB8862A);
+        st.trim = Hex(0xFFE080);
+        st.sail = Hex(0xFFF0C8);
+        Ship(cr, 420, 420, 0.9, st);
+        TitleText(cr, "Reef Runner", Face::Display, 110, 400, 150, Hex(0xF6C84A), Hex(0x4A2208), 4);
+        TitleText(cr, "a treasure hunt in the tropics", Face::SerifBold, 24, 400, 196, Hex(0xFFF2D8),
+                  Hex(0x3A1A08), 2);
+    }
+    Grain(img, 5, 0.04);
+    o.Jpg("splash/reefrunner_logo.jpg", img, 92, "loading-screen picture");
+}
+
+void WriteMainMenu(Out& o) {
+    Rng rng("mainmenu");
+    Img sky(800, 600);
+    {
+        Ctx cr(sky);
+        SunsetSky(cr, rng, 340, 600);
+        Sea(cr, rng, 340, 600, 800, Hex(0xE0A078), Hex(0x1A3A6A), 600, Hex(0xFFE8B0, 0.85));
+        Island(cr, rng, 160, 346, 260, 80, true);
+        Island(cr, rng, 700, 344, 160, 44);
+    }
+    Grain(sky, 11, 0.04);
+    o.Jpg("images/mainmenu/mainmenu_sky.jpg", sky, 92, "main-menu background: sky and distant sea");
+    Img sea(800, 260);
+    {
+        Ctx cr(sea);
+        for (int row = 0; row < 6; ++row) {
+            double y = 30 + row * 38;
+            cairo_move_to(cr, 0, 260);
+            cairo_line_to(cr, 0, y);
+            for (double x = 0; x < 800; x += 100)
+                cairo_curve_to(cr, x + 30, y - 14, x + 60, y - 14, x + 100, y);
+            cairo_line_to(cr, 800, 260);
+            cairo_close_path(cr);
+            Col c = Mix(Hex(0x3A8AB0), Hex(0x143A66), row / 5.0);
+            Paint(cr, WithA(c, 0.92), 0.0, 0.6);
+            for (double x = 0; x < 800; x += 100) {
+                cairo_move_to(cr, x + 20, y - 8);
+                cairo_curve_to(cr, x + 40, y - 14, x + 60, y - 14, x + 80, y - 8);
+            }
+            Stroke(cr, Hex(0xFFFFFF, 0.35), 2);
+        }
+    }
+    o.Png("images/mainmenu/mainmenu_sea.png", sea, 1, 1, false,
+          "waves in front of the ship (800 x 260, bottom)");
+    Img ship(440, 380);
+    {
+        Ctx cr(ship);
+        ShipStyle st;
+        st.hull = Hex(0xC8922A);
+        st.trim = Hex(0xFFE890);
+        st.sail = Hex(0xFFEFC0);
+        st.flag = Hex(0xB82A24);
+        Ship(cr, 215, 340, 1.05, st);
+    }
+    o.Png("images/mainmenu/mainmenu_goldship.png", ship, 1, 1, false, "the gold ship of the menu");
+    // clouds covering the map while the menu shows; tile across for the sky movement
+    Img clouds(800, 512);
+    {
+        Ctx cr(clouds);
+        for (int i = 0; i < 26; ++i) {
+            double x = rng.Range(0, 800), y = rng.Range(20, 490), w = rng.Range(220, 420);
+            for (double dx : {-800.0, 0.0, 800.0})
+                if (x + dx + w / 2 > 0 && x + dx - w / 2 < 800) {
+                    Rng r2(static_cast<uint64_t>(i) * 77 + 5);
+                    Cloud(cr, r2, x + dx, y, w, rng.Range(30, 50) * 0 + 42, Hex(0xFFFFFF, 0.92),
+                          Hex(0xD0D8EA, 0.92));
+                }
+        }
+    }
+    o.Png("images/mainmenu/mainmenu_clouds.png", clouds, 1, 1, false,
+          "cloud cover over the map, wraps left to right (shown at scale 1, 1.18)");
+    Img top(800, 110);
+    {
+        Ctx cr(top);
+        cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, 800, 0);
+        cairo_line_to(cr, 800, 70);
+        cairo_curve_to(cr, 600, 90, 520, 108, 400, 108);
+        cairo_curve_to(cr, 280, 108, 200, 90, 0, 70);
+        cairo_close_path(cr);
+        cairo_save(cr);
+        cairo_clip_preserve(cr);
+        Planks(cr, rng, 0, 0, 800, 110, 22, false, Hex(0x7A4426));
+        cairo_restore(cr);
+        Stroke(cr, kGoldTrim, 4);
+        TitleText(cr, "Reef Runner", Face::Display, 60, 400, 70, Hex(0xF6C84A), Hex(0x3A1A08), 3);
+    }
+    o.Png("images/mainmenu/mainmenu_top.png", top, 1, 1, false, "menu top panel with the title");
+    Img bottom(800, 140);
+    {
+        Ctx cr(bottom);
+        cairo_move_to(cr, 0, 140);
+        cairo_line_to(cr, 0, 40);
+        cairo_curve_to(cr, 200, 20, 280, 4, 400, 4);
+        cairo_curve_to(cr, 520, 4, 600, 20, 800, 40);
+        cairo_line_to(cr, 800, 140);
+        cairo_close_path(cr);
+        cairo_save(cr);
+        cairo_clip_preserve(cr);
+        Planks(cr, rng, 0, 0, 800, 140, 22, false, Hex(0x7A4426));
+        cairo_restore(cr);
+        Stroke(cr, kGoldTrim, 4);
+        for (double x : {190.0, 400.0, 610.0}) {
+            RoundRect(cr, x - 108, 60, 216, 62, 30);
+            Fill(cr, Hex(0x2A1608, 0.55));
+        }
+    }
+    o.Png("images/mainmenu/mainmenu_bottom.png", bottom, 1, 1, false,
+          "menu bottom panel with slots for three large buttons");
+}
+
+void CompassRose(cairo_t* cr, double cx, double cy, double r) {
+    for (int i = 0; i < 8; ++i) {
+        double a = -kPi / 2 + i * kPi / 4, len = i % 2 ? r * 0.6 : r;
+        double l = a - kPi / 2, rr = a + kPi / 2;
+        Poly(cr, {cx + std::cos(a) * len, cy + std::sin(a) * len, cx + std::cos(l) * r * 0.14,
+                  cy + std::sin(l) * r * 0.14, cx, cy});
+        Fill(cr, Hex(0x6A3A18, 0.85));
+        Poly(cr, {cx + std::cos(a) * len, cy + std::sin(a) * len, cx + std::cos(rr) * r * 0.14,
+                  cy + std::sin(rr) * r * 0.14, cx, cy});
+        Fill(cr, Hex(0xC89A58, 0.9));
+    }
+    cairo_arc(cr, cx, cy, r * 0.8, 0, 2 * kPi);
+    Stroke(cr, Hex(0x6A3A18, 0.7), 1.2);
+    TitleText(cr, "N", Face::SerifBold, r * 0.35, cx, cy - r - 4, Hex(0x6A3A18), Hex(0x000000), 0, false);
+}
+
+void MapIsland(cairo_t* cr, Rng& rng, std::vector<std::pair<double, double>> pts) {
+    auto outline = [&](double grow) {
+        cairo_new_path(cr);
+        size_t n = pts.size();
+        double cx = 0, cy = 0;
+        for (auto& p : pts)
+            cx += p.first / n, cy += p.second / n;
+        auto P = [&](size_t i) {
+            auto [x, y] = pts[i % n];
+            double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+            return std::pair{x + dx / d * grow, y + dy / d * grow};
+        };
+        auto [x0, y0] = P(0);
+        auto [x1, y1] = P(1);
+        cairo_move_to(cr, (x0 + x1) / 2, (y0 + y1) / 2);
+        for (size_t i = 1; i <= n; ++i) {
+            auto [ax, ay] = P(i);
+            auto [bx, by] = P(i + 1);
+            cairo_curve_to(cr, ax, ay, ax, ay, (ax + bx) / 2, (ay + by) / 2);
+        }
+        cairo_close_path(cr);
+    };
+    for (int k = 3; k >= 1; --k) {
+        outline(k * 9);
+        Stroke(cr, Hex(0x5A8A9A, 0.25 + 0.1 * (3 - k)), 1.2);
+    }
+    outline(0);
+    Paint(cr, Hex(0xD8C07A), 1.6, 0.5);
+    outline(-12);
+    Paint(cr, Hex(0x8AA85A), 0.0, 0.5);
+    for (int i = 0; i < 40; ++i) {
+        double t = rng.Uni();
+        auto [x, y] = pts[static_cast<size_t>(t * pts.size()) % pts.size()];
+        double cx = 0, cy = 0;
+        for (auto& p : pts)
+            cx += p.first / pts.size(), cy += p.second / pts.size();
+        double k = rng.Range(0.2, 0.7);
+        double px = cx + (x - cx) * k, py = cy + (y - cy) * k;
+        // tiny trees and hills drawn in ink
+        if (rng.Chance(0.6)) {
+            cairo_arc(cr, px, py, 4, kPi, 2 * kPi);
+            Stroke(cr, Hex(0x3A5A2A, 0.8), 1.2);
+        } else {
+            Poly(cr, {px - 8, py + 4, px, py - 8, px + 8, py + 4}, false);
+            Stroke(cr, Hex(0x5A3A1A, 0.8), 1.2);
+        }
+    }
+}
+
+void WriteMap(Out& o) {
+    Rng rng("map");
+    Img map(800, 600);
+    {
+        Ctx cr(map);
+        VGradient(cr, 0, 0, 800, 600, {{0, Hex(0xE8D4A0)}, {1, Hex(0xD8BE86)}});
+        for (int y = 0; y < 600; ++y) {
+            uint32_t* row = map.Row(y);
+            for (int x = 0; x < 800; ++x) {
+                double n = Fbm(x * 0.012, y * 0.012, 42, 4) - 0.5;
+                double e = std::min({x, y, 799 - x, 599 - y}) / 60.0;
+                double k = 1 + n * 0.18 - (e < 1 ? (1 - e) * 0.35 : 0);
+                uint32_t p = row[x];
+                auto ch = [&](int s) {
+                    return static_cast<uint32_t>(std::clamp(((p >> s) & 255) * k, 0.0, 255.0));
+                };
+                row[x] = 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+            }
+        }
+        map.MarkDirty();
+        // sea wash
+        for (int i = 0; i < 60; ++i) {
+            double x = rng.Range(20, 780), y = rng.Range(30, 570);
+            cairo_move_to(cr, x, y);
+            cairo_curve_to(cr, x + 6, y - 4, x + 12, y + 4, x + 18, y);
+            Stroke(cr, Hex(0x5A8A9A, 0.45), 1.2);
+        }
+        MapIsland(
+            cr, rng,
+            {{110, 160}, {220, 110}, {330, 150}, {360, 260}, {300, 360}, {200, 390}, {110, 330}, {80, 240}});
+        MapIsland(cr, rng,
+                  {{450, 300}, {560, 250}, {690, 280}, {720, 390}, {660, 480}, {540, 500}, {450, 430}});
+        CompassRose(cr, 700, 110, 56);
+        // routes between the marker places
+        cairo_move_to(cr, 170, 210);
+        cairo_curve_to(cr, 260, 200, 250, 320, 300, 320);
+        cairo_curve_to(cr, 380, 330, 440, 360, 520, 360);
+        cairo_curve_to(cr, 600, 350, 620, 420, 640, 440);
+        const double dash[] = {6, 5};
+        cairo_set_dash(cr, dash, 2, 0);
+        Stroke(cr, Hex(0x8A2A1A, 0.8), 2.2);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        // a sea serpent and a little ship for the old-map look
+        cairo_move_to(cr, 360, 520);
+        for (int i = 0; i < 4; ++i)
+            cairo_curve_to(cr, 372 + i * 24, 500, 380 + i * 24, 500, 384 + i * 24, 520);
+        Stroke(cr, Hex(0x3A5A5A, 0.7), 3);
+        ShipStyle st;
+        st.hull = Hex(0x5A3A1A);
+        st.silhouette = true;
+        Ship(cr, 420, 120, 0.2, st);
+        cairo_rectangle(cr, 10, 10, 780, 580);
+        Stroke(cr, Hex(0x6A3A18, 0.7), 2);
+        cairo_rectangle(cr, 16, 16, 768, 568);
+        Stroke(cr, Hex(0x6A3A18, 0.5), 1);
+    }
+    o.Jpg("images/map/map_background.jpg", map, 92,
+          "treasure map; marker places near (170,210) (300,320) (520,360) (640,440) (230,150) (600,300)");
+
+    Img ribbon(520, 76);
+    {
+        Ctx cr(ribbon);
+        for (int s = 0; s < 2; ++s) {
+            double x = s ? 430 : 0;
+            Poly(cr, {x + (s ? 0 : 90), 20, x + (s ? 90 : 0), 20, x + (s ? 72 : 18), 44, x + (s ? 90 : 0), 68,
+                      x + (s ? 0 : 90), 68});
+            Paint(cr, Hex(0x8A1E1E), 1.3);
+        }
+        cairo_move_to(cr, 50, 8);
+        cairo_curve_to(cr, 200, 0, 320, 0, 470, 8);
+        cairo_line_to(cr, 470, 58);
+        cairo_curve_to(cr, 320, 50, 200, 50, 50, 58);
+        cairo_close_path(cr);
+        Paint(cr, Hex(0xC0302A), 1.6);
+    }
+    o.Png("images/map/map_ribbon.png", ribbon, 1, 1, false, "map top ribbon (episode name)");
+    Img bp(800, 80);
+    {
+        Ctx cr(bp);
+        cairo_rectangle(cr, 0, 6, 800, 74);
+        cairo_save(cr);
+        cairo_clip(cr);
+        Planks(cr, rng, 0, 6, 800, 74, 24, false, Hex(0x7A4426));
+        cairo_restore(cr);
+        cairo_rectangle(cr, 0, 2, 800, 6);
+        Paint(cr, kGoldTrim, 1.0);
+        DrawProp(cr, "coin", {250, 42, 30});
+        RoundRect(cr, 270, 26, 110, 32, 16);
+        Fill(cr, Hex(0x2A1608, 0.6));
+        RoundRect(cr, 420, 26, 110, 32, 16);
+        Fill(cr, Hex(0x2A1608, 0.6));
+    }
+    o.Png("images/map/map_bottompanel.png", bp, 1, 1, false, "map bottom panel: gold, completion, buttons");
+    Img done(136, 104);
+    {
+        Ctx cr(done);
+        RoundRect(cr, 0.5, 0.5, 135, 103, 7);
+        Paint(cr, Hex(0xC89A3A), 1.0);
+        RoundRect(cr, 4, 4, 128, 96, 4);
+        Paint(cr, Hex(0xE8D4A0), 1.0, 0.4);
+        DrawProp(cr, "chest", {68, 56, 70, 0, 1});
+        cairo_save(cr);
+        cairo_translate(cr, 68, 52);
+        cairo_rotate(cr, -0.25);
+        RoundRect(cr, -52, -15, 104, 30, 6);
+        Stroke(cr, Hex(0xB02020, 0.85), 3);
+        TitleText(cr, "Done!", Face::Display, 24, 0, 8, Hex(0xD02A20), Hex(0xFFF0D0), 1.5, false);
+        cairo_restore(cr);
+    }
+    o.Png("images/map/map_preview_complete.png", done, 1, 1, false, "marker picture of a finished scene");
+    Img marker(48, 64);
+    {
+        Ctx cr(marker);
+        cairo_move_to(cr, 24, 62);
+        cairo_curve_to(cr, 10, 40, 4, 30, 4, 22);
+        cairo_arc(cr, 24, 22, 20, kPi, 2 * kPi);
+        cairo_curve_to(cr, 44, 30, 38, 40, 24, 62);
+        cairo_close_path(cr);
+        Paint(cr, Hex(0xC0302A), 1.6);
+        cairo_arc(cr, 24, 22, 8, 0, 2 * kPi);
+        Paint(cr, Hex(0xF6E8C8), 1.0);
+    }
+    o.Png("images/map/map_pin.png", marker, 1, 1, false, "map pin");
+}
+
+// ---------------------------------------------------------------- silhouettes
+void Figure(cairo_t* cr, bool woman, bool hook, bool peg) {
+    // a pirate standing, 100 x 220 units, feet at y = 0
+    Col k = Hex(0x000000);
+    Ellipse(cr, 0, -184, 17, 20);
+    Fill(cr, k);
+    Poly(cr, {-40, -196, 0, -222, 40, -196, 0, -188});
+    Fill(cr, k);
+    if (woman) {
+        cairo_move_to(cr, -16, -190);
+        cairo_curve_to(cr, -34, -150, -30, -120, -20, -100);
+        cairo_line_to(cr, 20, -100);
+        cairo_curve_to(cr, 30, -120, 34, -150, 16, -190);
+        Fill(cr, k);
+    }
+    Poly(cr, {-28, -160, 28, -160, 34, -90, 30, woman ? -10.0 : -80.0, -30, woman ? -10.0 : -80.0, -34, -90});
+    Fill(cr, k);
+    if (!woman) {
+        Poly(cr, {-26, -82, -6, -82, -10, 0, -24, 0});
+        Fill(cr, k);
+        if (peg) {
+            cairo_rectangle(cr, 6, -82, 10, 82);
+            Fill(cr, k);
+        } else {
+            Poly(cr, {6, -82, 26, -82, 24, 0, 8, 0});
+            Fill(cr, k);
+        }
+    } else {
+        Poly(cr, {-14, -12, -4, -12, -6, 0, -16, 0});
+        Poly(cr, {4, -12, 14, -12, 16, 0, 6, 0});
+        Fill(cr, k);
+    }
+    // arms: one holding a sword up
+    Poly(cr, {26, -156, 60, -120, 52, -112, 22, -140});
+    Fill(cr, k);
+    cairo_move_to(cr, 58, -118);
+    cairo_curve_to(cr, 74, -150, 80, -180, 78, -206);
+    Stroke(cr, k, 5);
+    Poly(cr, {-26, -156, -44, -110, -36, -106, -22, -140});
+    Fill(cr, k);
+    if (hook) {
+        cairo_arc(cr, -46, -96, 8, 0, kPi);
+        Stroke(cr, k, 3);
+    }
+}
+
+void WriteSilhouettes(Out& o) {
+    auto soft = [&](const std::string& id, int w, int h, const std::function<void(cairo_t*)>& draw) {
+        Img img(w, h);
+        {
+            Ctx cr(img);
+            draw(cr);
+        }
+        Blur(img, 1, 2);
+        o.Png("images/map/map_shadowanim_" + id + ".png", img, 1, 1, false, "drifting map silhouette");
+    };
+    soft("cannon", 260, 150, [](cairo_t* cr) {
+        Col k = Hex(0);
+        cairo_save(cr);
+        cairo_translate(cr, 120, 70);
+        cairo_rotate(cr, -0.2);
+        RoundRect(cr, -90, -18, 190, 36, 18);
+        Fill(cr, k);
+        cairo_rectangle(cr, 96, -24, 14, 48);
+        Fill(cr, k);
+        cairo_restore(cr);
+        for (double x : {80.0, 170.0}) {
+            cairo_arc(cr, x, 112, 30, 0, 2 * kPi);
+            Fill(cr, k);
+        }
+        cairo_rectangle(cr, 60, 84, 130, 26);
+        Fill(cr, k);
+    });
+    soft("guns", 220, 200, [](cairo_t* cr) {
+        for (int s = -1; s <= 1; s += 2) {
+            cairo_save(cr);
+            cairo_translate(cr, 110, 100);
+            cairo_rotate(cr, s * 0.7);
+            cairo_scale(cr, s * 1.6, 1.6);
+            DrawProp(cr, "Pistol", {0, 0, 100});
+            cairo_restore(cr);
+        }
+        cairo_set_operator(cr, CAIRO_OPERATOR_IN);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_paint(cr);
+    });
+    soft("parrot", 160, 220, [](cairo_t* cr) {
+        Col k = Hex(0);
+        Ellipse(cr, 80, 60, 30, 34);
+        Fill(cr, k);
+        Poly(cr, {104, 52, 130, 66, 104, 80});
+        Fill(cr, k);
+        cairo_move_to(cr, 56, 70);
+        cairo_curve_to(cr, 40, 120, 60, 160, 86, 170);
+        cairo_curve_to(cr, 110, 150, 112, 100, 102, 80);
+        cairo_close_path(cr);
+        Fill(cr, k);
+        Poly(cr, {74, 160, 96, 160, 70, 218, 56, 214});
+        Fill(cr, k);
+        cairo_rectangle(cr, 20, 176, 120, 8);
+        Fill(cr, k);
+    });
+    soft("pirateman", 160, 240, [](cairo_t* cr) {
+        cairo_translate(cr, 70, 236);
+        Figure(cr, false, false, true);
+    });
+    soft("pirateman2", 160, 240, [](cairo_t* cr) {
+        cairo_translate(cr, 80, 236);
+        cairo_scale(cr, -1, 1);
+        Figure(cr, false, true, false);
+    });
+    soft("piratewoman", 160, 240, [](cairo_t* cr) {
+        cairo_translate(cr, 70, 236);
+        Figure(cr, true, false, false);
+    });
+    ShipStyle sil;
+    sil.hull = Hex(0x000000);
+    sil.silhouette = true;
+    soft("ship", 300, 250, [&](cairo_t* cr) { Ship(cr, 140, 240, 0.8, sil); });
+    soft("ship2", 300, 250, [&](cairo_t* cr) { Ship(cr, 160, 240, 0.8, sil, true); });
+    soft("shipbig", 420, 340, [&](cairo_t* cr) { Ship(cr, 200, 330, 1.1, sil); });
+    soft("skullandbones", 200, 200, [](cairo_t* cr) {
+        for (int s = -1; s <= 1; s += 2) {
+            cairo_move_to(cr, 100 - s * 80, 40);
+            cairo_line_to(cr, 100 + s * 80, 170);
+            Stroke(cr, Hex(0), 16);
+            for (double e : {0.0, 1.0}) {
+                double x = 100 - s * 80 + e * s * 160, y = 40 + e * 130;
+                cairo_arc(cr, x - 8, y, 10, 0, 2 * kPi);
+                cairo_arc(cr, x + 8, y, 10, 0, 2 * kPi);
+                Fill(cr, Hex(0));
+            }
+        }
+        DrawProp(cr, "Skull", {100, 94, 110});
+        cairo_set_operator(cr, CAIRO_OPERATOR_IN);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_paint(cr);
+    });
+}
+
+// ---------------------------------------------------------------- stories
+void Caption(cairo_t* cr, const std::string& text) {
+    cairo_rectangle(cr, 0, 530, 800, 70);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 530, 0, 600);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.55);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    TitleText(cr, text, Face::Display, 34, 400, 580, Hex(0xF6D070), Hex(0x2A1408), 2);
+}
+
+void Story(Out& o, const std::string& id, int frame, const std::function<void(cairo_t*, Rng&)>& draw,
+           const std::string& caption) {
+    Img img(800, 600);
+    {
+        Ctx cr(img);
+        Rng rng(id + std::to_string(frame));
+        draw(cr, rng);
+        // a soft vignette frames every story picture
+        cairo_pattern_t* g = cairo_pattern_create_radial(400, 300, 250, 400, 300, 560);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.05, 0.02, 0.0, 0.6);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+        Caption(cr, caption);
+    }
+    Grain(img, static_cast<uint32_t>(frame * 31 + id.size()), 0.04);
+    o.Jpg("stories/" + id + "/frame_" + std::to_string(frame) + ".jpg", img, 90, "story picture");
+}
+
+void WriteStories(Out& o) {
+    ShipStyle ship;
+    // the voyage begins
+    Story(
+        o, "voyage", 1,
+        [&](cairo_t* cr, Rng& rng) {
+            VGradient(cr, 0, 0, 800, 330, {{0, Hex(0x6A9AD8)}, {1, Hex(0xFFE0B0)}});
+            Glow(cr, 150, 300, 200, Hex(0xFFF0C0, 0.6));
+            for (int i = 0; i < 5; ++i)
+                Cloud(cr, rng, rng.Range(50, 750), rng.Range(60, 220), rng.Range(140, 240), 22,
+                      Hex(0xFFFFFF, 0.9), Hex(0xC8B8C8, 0.85));
+            Sea(cr, rng, 330, 600, 800, Hex(0x7AB8D0), Hex(0x2A5A8A), 150, Hex(0xFFFFFF, 0.6));
+            Planks(cr, rng, 0, 420, 360, 180, 20, false, Hex(0x9A6A3C));
+            DrawProp(cr, "crate", {80, 380, 90});
+            DrawProp(cr, "barrel", {170, 390, 70});
+            DrawProp(cr, "sack", {250, 400, 56});
+            Ship(cr, 560, 440, 0.95, ship);
+            for (int i = 0; i < 4; ++i)
+                Gull(cr, rng.Range(300, 700), rng.Range(80, 200), 1.4, Hex(0x2A2A3A));
+        },
+        "The voyage begins");
+    Story(
+        o, "voyage", 2,
+        [&](cairo_t* cr, Rng& rng) {
+            VGradient(cr, 0, 0, 800, 300, {{0, Hex(0x3A7AC8)}, {1, Hex(0xC8E4F4)}});
+            for (int i = 0; i < 6; ++i)
+                Cloud(cr, rng, rng.Range(50, 750), rng.Range(40, 200), rng.Range(120, 220), 20,
+                      Hex(0xFFFFFF, 0.95), Hex(0xB8C8E0, 0.9));
+            Sea(cr, rng, 300, 600, 800, Hex(0x4AA0C8), Hex(0x134A7A), -1, Hex(0xFFFFFF));
+            Ship(cr, 400, 470, 1.25, ship);
+        },
+        "Full sail to the south");
+    // a new island
+    Story(
+        o, "island", 1,
+        [&](cairo_t* cr, Rng& rng) {
+            VGradient(cr, 0, 0, 800, 320, {{0, Hex(0x2A8AD8)}, {1, Hex(0xC8ECF8)}});
+            for (int i = 0; i < 4; ++i)
+                Cloud(cr, rng, rng.Range(50, 750), rng.Range(40, 160), rng.Range(120, 200), 20,
+                      Hex(0xFFFFFF, 0.95), Hex(0xB8C8E0, 0.9));
+            Sea(cr, rng, 320, 600, 800, Hex(0x3AB8C8), Hex(0x136A8A), -1, Hex(0xFFFFFF));
+            Island(cr, rng, 400, 330, 560, 200, true);
+            Ship(cr, 660, 500, 0.5, ship, true);
+        },
+        "Land ahoy!");
+    Story(
+        o, "island", 2,
+        [&](cairo_t* cr, Rng& rng) {
+            VGradient(cr, 0, 0, 800, 280, {{0, Hex(0x3A8AD0)}, {1, Hex(0xBEE4F4)}});
+            Sea(cr, rng, 280, 400, 800, Hex(0x4AB0C8), Hex(0x1E7AA0), -1, Hex(0xFFFFFF));
+            VGradient(cr, 0, 390, 800, 210, {{0, Hex(0xF2DDA0)}, {1, Hex(0xD8B070)}});
+            Palm(cr, rng, 120, 480, 340, 0.3);
+            Palm(cr, rng, 700, 470, 300, -0.35);
+            cairo_move_to(cr, 300, 452);
+            cairo_line_to(cr, 520, 444);
+            cairo_curve_to(cr, 506, 494, 470, 510, 420, 510);
+            cairo_line_to(cr, 350, 510);
+            cairo_curve_to(cr, 326, 496, 310, 474, 300, 452);
+            cairo_close_path(cr);
+            Paint(cr, Hex(0xC84A3A), 1.6);
+            for (int i = 0; i < 7; ++i) {
+                double x = 250 + i * 50;
+                Ellipse(cr, x, 560 - (i % 2) * 10, 10, 4);
+                Fill(cr, Hex(0xA88A5A, 0.8));
+            }
+        },
+        "Footprints in the sand");
+    // the treasure found
+    Story(
+        o, "treasure", 1,
+        [&](cairo_t* cr, Rng& rng) {
+            VGradient(cr, 0, 0, 800, 600, {{0, Hex(0x1A1410)}, {1, Hex(0x3A2A1A)}});
+            Stones(cr, rng, 0, 0, 800, 600, 90, 60, Hex(0x4A3E30));
+            cairo_pattern_t* g = cairo_pattern_create_radial(400, 380, 20, 400, 380, 420);
+            cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.8);
+            cairo_set_source(cr, g);
+            cairo_paint(cr);
+            cairo_pattern_destroy(g);
+            Glow(cr, 400, 360, 260, Hex(0xFFD060, 0.55));
+            DrawProp(cr, "chest", {400, 420, 300, 0, 1});
+            for (int i = 0; i < 14; ++i)
+                DrawProp(cr, "coin", {rng.Range(220, 580), rng.Range(500, 560), rng.Range(18, 28)});
+            DrawProp(cr, "Crown", {260, 500, 70, -14});
+            DrawProp(cr, "Goblet", {560, 490, 64, 10});
+            DrawProp(cr, "Gem", {330, 540, 30, 0, 0});
+            DrawProp(cr, "Gem", {480, 548, 30, 0, 2});
+        },
+        "The treasure at last");
+    Story(
+        o, "treasure", 2,
+        [&](cairo_t* cr, Rng& rng) {
+            SunsetSky(cr, rng, 330, 400);
+            Sea(cr, rng, 330, 600, 800, Hex(0xE8A070), Hex(0x1A3A6A), 400, Hex(0xFFE8B0, 0.9));
+            ShipStyle gold;
+            gold.hull = Hex(0xC8922A);
+            gold.trim = Hex(0xFFE890);
+            Ship(cr, 440, 430, 0.8, gold);
+        },
+        "Home, rich and happy");
+}
+
+} // namespace
+
+void AddMenuMapJobs(Jobs& jobs) {
+    jobs.push_back({"menu splash", WriteSplash});
+    jobs.push_back({"menu main", WriteMainMenu});
+    jobs.push_back({"menu map", WriteMap});
+    jobs.push_back({"menu silhouettes", WriteSilhouettes});
+    jobs.push_back({"menu stories", WriteStories});
+}
+
 } // namespace art

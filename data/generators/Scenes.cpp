@@ -403,9 +403,9 @@ HoScene Harbour() {
         {"Compass", 2, {388, 318, 28}},         {"Spyglass", 2, {318, 318, 58, -4}},
         {"Skull", 2, {40, 472, 30, 8}},         {"Feather", 3, {186, 142, 34, 24, 0}},
         {"Feather", 3, {330, 522, 30, 100, 1}}, {"Feather", 3, {64, 48, 30, -58, 2}},
-        {"Hook", 2, {22, 200, 36, 10}},         {"Shell", 3, {446, 548, 24, -12}},
-        {"Starfish", 2, {575, 372, 28, 12}},    {"Crab", 2, {226, 566, 36, -6}},
-        {"Boot", 1, {528, 420, 38, 16}},        {"Hat", 1, {456, 386, 44, -6}},
+        {"Hook", 2, {30, 200, 36, 10}},         {"Shell", 3, {446, 548, 24, -12}},
+        {"Starfish", 2, {575, 372, 28, 12}},    {"Crab", 2, {226, 558, 36, -6}},
+        {"Boot", 1, {520, 420, 42, 16}},        {"Hat", 1, {456, 386, 44, -6}},
         {"Pipe", 3, {440, 336, 26, -14}},       {"Bell", 2, {198, 74, 32}},
         {"Fish", 2, {118, 532, 44, 14, 1}},     {"Cutlass", 1, {296, 420, 66, -32}},
     };
@@ -701,11 +701,11 @@ HoScene Cabin() {
         {"Hourglass", 2, {150, 136, 40}},
         {"Dagger", 2, {210, 398, 46, 200}},
         {"Compass", 3, {330, 418, 26, 10}},
-        {"Key", 3, {284, 150, 28, 70, 1}},
+        {"Key", 3, {238, 300, 28, 70, 1}},
         {"Candle", 1, {420, 374, 44}},
         {"Candle", 2, {186, 240, 36}},
         {"Candle", 2, {318, 282, 36}},
-        {"Ring", 3, {448, 548, 22, -10}},
+        {"Ring", 3, {448, 548, 26, -10}},
         {"Goblet", 1, {514, 380, 40}},
         {"Dice", 3, {262, 560, 22, 12}},
         {"Scroll", 2, {120, 326, 46, -4}},
@@ -715,10 +715,10 @@ HoScene Cabin() {
         {"Spectacles", 3, {492, 400, 30, -6}},
         {"Mug", 2, {94, 452, 34}},
         {"Quill", 2, {394, 392, 36, 30}},
-        {"Horseshoe", 2, {566, 150, 34}},
-        {"Bell", 2, {584, 60, 30}},
+        {"Horseshoe", 2, {198, 48, 30}},
+        {"Bell", 2, {60, 52, 30}},
     };
-    s.coins = {{5, 168, 420, 18}, {10, 590, 576, 20}, {5, 212, 290, 18}, {5, 540, 244, 16}};
+    s.coins = {{5, 168, 420, 18}, {10, 574, 566, 20}, {5, 212, 290, 18}, {5, 462, 300, 16}};
     return s;
 }
 // ================================================================ jungle temple
@@ -918,18 +918,18 @@ HoScene Temple() {
         {"Snake", 2, {448, 266, 46, 80}},
         {"Frog", 3, {520, 402, 26}},
         {"Butterfly", 3, {372, 120, 30, 12, 1}},
-        {"Gem", 3, {90, 322, 18, 0, 0}},
-        {"Gem", 3, {500, 560, 18, 10, 1}},
-        {"Gem", 3, {322, 446, 16, -8, 2}},
+        {"Gem", 3, {90, 322, 20, 0, 0}},
+        {"Gem", 3, {584, 540, 20, 10, 1}},
+        {"Gem", 3, {322, 446, 20, -8, 2}},
         {"Vase", 1, {420, 396, 44}},
         {"Skull", 2, {336, 396, 30}},
         {"Amulet", 3, {86, 430, 30}},
-        {"Key", 3, {160, 100, 28, -30}},
+        {"Key", 3, {150, 118, 32, -30}},
         {"Dagger", 2, {386, 548, 40, 150}},
         {"Feather", 2, {566, 290, 32, -20, 1}},
         {"Shell", 2, {262, 470, 26}},
     };
-    s.coins = {{5, 300, 338, 16}, {10, 118, 556, 20}, {5, 540, 498, 18}};
+    s.coins = {{5, 300, 338, 16}, {10, 204, 562, 20}, {5, 540, 498, 18}};
     return s;
 }
 // @@MIRROR@@
@@ -1124,8 +1124,14 @@ MirrorScene Beach() {
         return l;
     };
     s.diffs = {
-        {"Right-Crab", [](cairo_t* cr) { DrawProp(cr, "Crab", {230, 548, 40, -8}); }},
-        {"Left-Starfish", [](cairo_t* cr) { DrawProp(cr, "Starfish", {330, 536, 34, 14}); }},
+        {"Right-Crab",
+         [](cairo_t* cr) {
+             DrawProp(cr, "Crab", {230, 522, 40, -8});
+         }},
+        {"Left-Starfish",
+         [](cairo_t* cr) {
+             DrawProp(cr, "Starfish", {330, 520, 34, 14});
+         }},
         {"Right-Flag",
          [](cairo_t* cr) {
              cairo_move_to(cr, 318, 222);
@@ -1136,9 +1142,18 @@ MirrorScene Beach() {
              cairo_arc(cr, 330, 181, 3.5, 0, 2 * kPi);
              Fill(cr, Hex(0xF0F0E0));
          }},
-        {"Left-Coconut", [](cairo_t* cr) { DrawProp(cr, "Coconut", {150, 540, 32}); }},
-        {"Right-Shell", [](cairo_t* cr) { DrawProp(cr, "Shell", {300, 500, 26, 10}); }},
-        {"Left-Bottle", [](cairo_t* cr) { DrawProp(cr, "Bottle", {226, 334, 30, 70}); }},
+        {"Left-Coconut",
+         [](cairo_t* cr) {
+             DrawProp(cr, "Coconut", {150, 526, 32});
+         }},
+        {"Right-Shell",
+         [](cairo_t* cr) {
+             DrawProp(cr, "Shell", {300, 500, 26, 10});
+         }},
+        {"Left-Bottle",
+         [](cairo_t* cr) {
+             DrawProp(cr, "Bottle", {226, 334, 30, 70});
+         }},
         {"Right-Door",
          [](cairo_t* cr) {
              cairo_rectangle(cr, 300, 330, 36, 80);
@@ -1156,7 +1171,8 @@ MirrorScene Deck() {
     s.half = DeckHalf;
     s.light = [](double x, double y) {
         Lit l;
-        double v = std::clamp(1 - 0.35 * std::pow(std::hypot((x - 200) / 300, (y - 300) / 400), 2), 0.55, 1.0);
+        double v =
+            std::clamp(1 - 0.35 * std::pow(std::hypot((x - 200) / 300, (y - 300) / 400), 2), 0.55, 1.0);
         l.mr = v;
         l.mg = 0.94 * v;
         l.mb = 0.88 * v;
@@ -1165,12 +1181,30 @@ MirrorScene Deck() {
         return l;
     };
     s.diffs = {
-        {"Left-Lantern", [](cairo_t* cr) { DrawProp(cr, "Lantern", {214, 300, 40}); }},
-        {"Right-Hat", [](cairo_t* cr) { DrawProp(cr, "Hat", {62, 402, 46, -10}); }},
-        {"Left-Mug", [](cairo_t* cr) { DrawProp(cr, "Mug", {330, 414, 30}); }},
-        {"Right-Bell", [](cairo_t* cr) { DrawProp(cr, "Bell", {100, 280, 30}); }},
-        {"Left-Skull", [](cairo_t* cr) { DrawProp(cr, "Skull", {150, 560, 28, 10}); }},
-        {"Right-Anchor", [](cairo_t* cr) { DrawProp(cr, "Anchor", {360, 300, 40, 10}); }},
+        {"Left-Lantern",
+         [](cairo_t* cr) {
+             DrawProp(cr, "Lantern", {214, 300, 40});
+         }},
+        {"Right-Hat",
+         [](cairo_t* cr) {
+             DrawProp(cr, "Hat", {62, 402, 46, -10});
+         }},
+        {"Left-Mug",
+         [](cairo_t* cr) {
+             DrawProp(cr, "Mug", {330, 414, 30});
+         }},
+        {"Right-Bell",
+         [](cairo_t* cr) {
+             DrawProp(cr, "Bell", {100, 280, 30});
+         }},
+        {"Left-Skull",
+         [](cairo_t* cr) {
+             DrawProp(cr, "Skull", {150, 522, 28, 10});
+         }},
+        {"Right-Anchor",
+         [](cairo_t* cr) {
+             DrawProp(cr, "Anchor", {360, 300, 40, 10});
+         }},
         {"Left-Patch",
          [](cairo_t* cr) {
              RoundRect(cr, 120, 120, 44, 40, 3);
