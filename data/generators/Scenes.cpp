@@ -132,6 +132,8 @@ double Falloff(double x, double y, double cx, double cy, double r) {
 }
 
 // ================================================================ harbour at dusk
+void Debris(cairo_t* cr, Rng& rng, double x0, double y0, double x1, double y1, int n, const Col& tint);
+
 void HarbourBase(Img& img, Rng& rng) {
     Ctx cr(img);
     VGradient(cr, 0, 0, 800, 264,
@@ -308,6 +310,9 @@ void HarbourBase(Img& img, Rng& rng) {
     cairo_curve_to(cr, 420, 440, 380, 470, 300, 470);
     PaintStroke(cr, pal::rope, 4.5);
     // crate stencils
+    Debris(cr, rng, 20, 450, 460, 590, 26, Hex(0x3A2414));
+    prop("barrel", {300, 470, 44, 0});
+    prop("sack", {380, 540, 50, 12});
     UseFace(cr, Face::SansBold, 13);
     cairo_move_to(cr, 226, 360);
     SetCol(cr, Hex(0x3A2414, 0.55));
