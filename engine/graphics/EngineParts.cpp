@@ -1,4 +1,4 @@
-// Graphics steps of the application. Filled in as the image, font and render modules arrive.
+// Image steps of the application: the codecs, and the leak report at shutdown.
 #include "engine/core/EngineParts.h"
 #include "engine/graphics/ImagesManager.h"
 #include "engine/graphics/codecs/CodecBmp.h"
@@ -17,15 +17,8 @@ void RegisterImageCodecs() {
     images.RegisterCodec(&CodecGif::GetInstance());
     images.RegisterCodec(&CodecMng::GetInstance());
 }
-void RegisterFontCodecs() {}
-void RegisterRenderSystems() {}
-bool ChooseRender(const RenderSettings&) { return false; }
-void ReleaseRender() {}
-void SwitchRenderToWindowed() {}
-void ResizeRender(int, int) {}
 void CleanupImages(bool quiet) {
     ImagesManager::GetInstance().CleanupEverything(quiet);
 }
-void CleanupFonts(bool) {}
 
 } // namespace LLF::EngineParts

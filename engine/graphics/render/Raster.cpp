@@ -1,0 +1,273 @@
+#include "engine/graphics/render/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace LLF::Raster {
+
+namespace {
+
+inline uint32_t Div255(uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// d * k / 255 on all four channels at once (k in 0..255).
+inline uint32_t ScalePixel(uint32_t d, uint32_t k) {
+    uint32_t rb = (d & 0x00FF00FFu) * k + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((d >> 8) & 0x00FF00FFu) * k + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+inline uint32_t BlendNormal(uint32_t s, uint32_t d) {
+    const uint32_t sa = s >> 24;
+    if (sa == 255)
+        return s;
+    if (sa == 0 && (s & 0x00FFFFFFu) == 0)
+        return d;
+    return s + ScalePixel(d, 255 - sa);
+}
+
+inline uint32_t BlendAdd(uint32_t s, uint32_t d) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t c = ((s >> shift) & 0xFF) + ((d >> shift) & 0xFF);
+        out |= (c > 255 ? 255u : c) << shift;
+    }
+    return out;
+}
+
+inline uint32_t BlendPixel(uint32_t s, uint32_t d, Blend b) {
+    return b == BLEND_ADDITIVE ? BlendAdd(s, d) : BlendNormal(s, d);
+}
+
+// Modulates a premultiplied pixel by a colour: rgb by colour rgb and alpha, alpha by alpha.
+struct Tint {
+    uint32_t r, g, b, a;
+    bool white; // r = g = b = 255: only alpha scales
+    explicit Tint(Color c) : r(c.r), g(c.g), b(c.b), a(c.a), white(c.r == 255 && c.g == 255 && c.b == 255) {}
+    inline uint32_t Apply(uint32_t p) const {
+        if (white)
+            return a == 255 ? p : ScalePixel(p, a);
+        uint32_t pr = Div255(((p >> 16) & 0xFF) * r), pg = Div255(((p >> 8) & 0xFF) * g),
+                 pb = Div255((p & 0xFF) * b);
+        uint32_t px = (p & 0xFF000000u) | (pr << 16) | (pg << 8) | pb;
+        return a == 255 ? px : ScalePixel(px, a);
+    }
+};
+
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) { // w in 0..256
+    uint32_t rbA = a & 0x00FF00FFu, agA = (a >> 8) & 0x00FF00FFu;
+    uint32_t rbB = b & 0x00FF00FFu, agB = (b >> 8) & 0x00FF00FFu;
+    uint32_t rb = ((rbA * (256 - w) + rbB * w) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((agA * (256 - w) + agB * w)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+inline float EdgeFn(float ax, float ay, float bx, float by, float px, float py) {
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+// Top-left rule: a pixel centre exactly on an edge belongs to the triangle only for top or left
+// edges (with the orientation normalised to positive area).
+inline bool IsTopLeft(float ax, float ay, float bx, float by) {
+    return (ay == by && bx > ax) || (by < ay);
+}
+
+void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Vertex& v2in, const Texture* tex,
+                    const Rect* bounds, Blend blend, bool filter) {
+    Vertex v1 = v1in, v2 = v2in;
+    float area = EdgeFn(v0.x, v0.y, v1.x, v1.y, v2.x, v2.y);
+    if (area == 0 || !std::isfinite(area))
+        return;
+    if (area < 0) {
+        std::swap(v1, v2);
+        area = -area;
+    }
+    const Rect& clip = t.clip;
+    float minX = std::min({v0.x, v1.x, v2.x}), maxX = std::max({v0.x, v1.x, v2.x});
+    float minY = std::min({v0.y, v1.y, v2.y}), maxY = std::max({v0.y, v1.y, v2.y});
+    int x0 = std::max(clip.x, int(std::floor(minX - 0.5f)));
+    int x1 = std::min(clip.x + clip.width - 1, int(std::ceil(maxX - 0.5f)));
+    int y0 = std::max(clip.y, int(std::floor(minY - 0.5f)));
+    int y1 = std::min(clip.y + clip.height - 1, int(std::ceil(maxY - 0.5f)));
+    if (x0 > x1 || y0 > y1)
+        return;
+
+    const float inv = 1.0f / area;
+    // Edge functions: w0 opposite v0 (edge v1->v2), w1 opposite v1 (v2->v0), w2 opposite v2 (v0->v1).
+    // Per-pixel steps of the edge functions along x: d/dx of EdgeFn(a, b, p) is a.y - b.y.
+    const float a0 = v1.y - v2.y, a1 = v2.y - v0.y, a2 = v0.y - v1.y;
+    const bool tl0 = IsTopLeft(v1.x, v1.y, v2.x, v2.y);
+    const bool tl1 = IsTopLeft(v2.x, v2.y, v0.x, v0.y);
+    const bool tl2 = IsTopLeft(v0.x, v0.y, v1.x, v1.y);
+
+    const bool flatColour = v0.c == v1.c && v1.c == v2.c;
+    const Tint flatTint(v0.c);
+    int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+    if (tex) {
+        Rect b = bounds ? *bounds : Rect(0, 0, tex->width, tex->height);
+        bx0 = std::max(0, b.x);
+        by0 = std::max(0, b.y);
+        bx1 = std::min(tex->width, b.x + b.width) - 1;
+        by1 = std::min(tex->height, b.y + b.height) - 1;
+        if (bx1 < bx0 || by1 < by0)
+            return;
+    }
+
+    for (int y = y0; y <= y1; ++y) {
+        const float py = float(y) + 0.5f;
+        float px = float(x0) + 0.5f;
+        float w0 = EdgeFn(v1.x, v1.y, v2.x, v2.y, px, py);
+        float w1 = EdgeFn(v2.x, v2.y, v0.x, v0.y, px, py);
+        float w2 = EdgeFn(v0.x, v0.y, v1.x, v1.y, px, py);
+        uint32_t* row = t.pixels + size_t(y) * size_t(t.stride);
+        for (int x = x0; x <= x1; ++x, w0 += a0, w1 += a1, w2 += a2) {
+            if (w0 < 0 || w1 < 0 || w2 < 0)
+                continue;
+            if ((w0 == 0 && !tl0) || (w1 == 0 && !tl1) || (w2 == 0 && !tl2))
+                continue;
+            const float l0 = w0 * inv, l1 = w1 * inv, l2 = w2 * inv;
+            uint32_t s;
+            if (tex) {
+                float u = l0 * v0.u + l1 * v1.u + l2 * v2.u;
+                float v = l0 * v0.v + l1 * v1.v + l2 * v2.v;
+                if (filter) {
+                    float fu = u - 0.5f, fv = v - 0.5f;
+                    int iu = int(std::floor(fu)), iv = int(std::floor(fv));
+                    uint32_t wu = uint32_t((fu - float(iu)) * 256.0f),
+                             wv = uint32_t((fv - float(iv)) * 256.0f);
+                    int u0 = std::clamp(iu, bx0, bx1), u1 = std::clamp(iu + 1, bx0, bx1);
+                    int r0 = std::clamp(iv, by0, by1), r1 = std::clamp(iv + 1, by0, by1);
+                    const uint32_t* t0 = tex->pixels.data() + size_t(r0) * size_t(tex->width);
+                    const uint32_t* t1 = tex->pixels.data() + size_t(r1) * size_t(tex->width);
+                    s = Lerp(Lerp(t0[u0], t0[u1], wu), Lerp(t1[u0], t1[u1], wu), wv);
+                } else {
+                    int iu = std::clamp(int(std::floor(u)), bx0, bx1),
+                        iv = std::clamp(int(std::floor(v)), by0, by1);
+                    s = tex->pixels[size_t(iv) * size_t(tex->width) + size_t(iu)];
+                }
+                if (flatColour) {
+                    s = flatTint.Apply(s);
+                } else {
+                    Color c(uint8_t(l0 * v0.c.r + l1 * v1.c.r + l2 * v2.c.r + 0.5f),
+                            uint8_t(l0 * v0.c.g + l1 * v1.c.g + l2 * v2.c.g + 0.5f),
+                            uint8_t(l0 * v0.c.b + l1 * v1.c.b + l2 * v2.c.b + 0.5f),
+                            uint8_t(l0 * v0.c.a + l1 * v1.c.a + l2 * v2.c.a + 0.5f));
+                    s = Tint(c).Apply(s);
+                }
+            } else if (flatColour) {
+                s = Premultiply(v0.c.r, v0.c.g, v0.c.b, v0.c.a);
+            } else {
+                s = Premultiply(uint8_t(l0 * v0.c.r + l1 * v1.c.r + l2 * v2.c.r + 0.5f),
+                                uint8_t(l0 * v0.c.g + l1 * v1.c.g + l2 * v2.c.g + 0.5f),
+                                uint8_t(l0 * v0.c.b + l1 * v1.c.b + l2 * v2.c.b + 0.5f),
+                                uint8_t(l0 * v0.c.a + l1 * v1.c.a + l2 * v2.c.a + 0.5f));
+            }
+            row[x] = BlendPixel(s, row[x], blend);
+        }
+    }
+}
+
+} // namespace
+
+uint32_t Premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (a == 255)
+        return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    return (uint32_t(a) << 24) | (Div255(uint32_t(r) * a) << 16) | (Div255(uint32_t(g) * a) << 8) |
+           Div255(uint32_t(b) * a);
+}
+
+void Clear(Target& t, Color c) {
+    const uint32_t p = 0xFF000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+    for (int y = t.clip.y; y < t.clip.y + t.clip.height; ++y)
+        std::fill_n(t.pixels + size_t(y) * size_t(t.stride) + t.clip.x, t.clip.width, p);
+}
+
+void DrawTriangles(Target& t, const Vertex* v, size_t count, const Texture* tex, const Rect* bounds,
+                   Blend blend, bool filter) {
+    if (t.clip.IsEmpty())
+        return;
+    for (size_t i = 0; i + 2 < count; i += 3)
+        RasterTriangle(t, v[i], v[i + 1], v[i + 2], tex, bounds, blend, filter);
+}
+
+void Blit(Target& t, const Texture& tex, const Rect& srcIn, int dx, int dy, Color tint, Blend blend) {
+    Rect src = srcIn;
+    // Clip the source to the texture, then the destination to the clip rectangle.
+    if (src.x < 0) {
+        dx -= src.x;
+        src.width += src.x;
+        src.x = 0;
+    }
+    if (src.y < 0) {
+        dy -= src.y;
+        src.height += src.y;
+        src.y = 0;
+    }
+    src.width = std::min(src.width, tex.width - src.x);
+    src.height = std::min(src.height, tex.height - src.y);
+    const Rect& c = t.clip;
+    if (dx < c.x) {
+        src.x += c.x - dx;
+        src.width -= c.x - dx;
+        dx = c.x;
+    }
+    if (dy < c.y) {
+        src.y += c.y - dy;
+        src.height -= c.y - dy;
+        dy = c.y;
+    }
+    src.width = std::min(src.width, c.x + c.width - dx);
+    src.height = std::min(src.height, c.y + c.height - dy);
+    if (src.width <= 0 || src.height <= 0 || tint.a == 0)
+        return;
+    const Tint k(tint);
+    const bool plain = k.white && tint.a == 255;
+    for (int row = 0; row < src.height; ++row) {
+        const uint32_t* s = tex.pixels.data() + size_t(src.y + row) * size_t(tex.width) + size_t(src.x);
+        uint32_t* d = t.pixels + size_t(dy + row) * size_t(t.stride) + size_t(dx);
+        if (blend == BLEND_NORMAL && plain) {
+            for (int i = 0; i < src.width; ++i) {
+                const uint32_t p = s[i];
+                const uint32_t a = p >> 24;
+                if (a == 255)
+                    d[i] = p;
+                else if (p != 0)
+                    d[i] = p + ScalePixel(d[i], 255 - a);
+            }
+        } else {
+            for (int i = 0; i < src.width; ++i) {
+                const uint32_t p = s[i];
+                if (p == 0)
+                    continue;
+                d[i] = BlendPixel(plain ? p : k.Apply(p), d[i], blend);
+            }
+        }
+    }
+}
+
+void DrawLine(Target& t, float x0, float y0, float x1, float y1, Color c, Blend blend) {
+    const uint32_t s = Premultiply(c.r, c.g, c.b, c.a);
+    const float dx = x1 - x0, dy = y1 - y0;
+    const int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+    const Rect& clip = t.clip;
+    auto plot = [&](int x, int y) {
+        if (x >= clip.x && y >= clip.y && x < clip.x + clip.width && y < clip.y + clip.height) {
+            uint32_t& d = t.pixels[size_t(y) * size_t(t.stride) + size_t(x)];
+            d = BlendPixel(s, d, blend);
+        }
+    };
+    if (steps == 0) {
+        plot(int(std::floor(x0)), int(std::floor(y0)));
+        return;
+    }
+    // The last point is left out, so that connected segments do not blend their joints twice.
+    for (int i = 0; i < steps; ++i) {
+        float f = float(i) / float(steps);
+        plot(int(std::floor(x0 + dx * f)), int(std::floor(y0 + dy * f)));
+    }
+}
+
+} // namespace LLF::Raster

@@ -1,0 +1,102 @@
+#pragma once
+// What every render back-end shares: settings, the transform stack, draw placement, clip, blend
+// mode, overlay, screenshot timing and text layout. A back-end only supplies how triangles, lines
+// and blits reach pixels, how images become textures, and how a frame is shown.
+#include "engine/graphics/Image.h"
+#include "engine/graphics/RenderSystem.h"
+
+#include <chrono>
+#include <unordered_set>
+
+namespace LLF {
+
+struct RenderVertex {
+    float x, y; // target pixels
+    float u, v; // texels of the image, top-down
+    Color c;
+};
+
+class RenderSystemBase : public IRenderSystem {
+    LLF_OBJECT(RenderSystemBase, IRenderSystem)
+public:
+    RenderSettings& GetSettings() override { return settings_; }
+    void SetBlendMode(int mode) override;
+    int GetBlendMode() const override { return blend_; }
+    void PushTransform(const Matrix4& matrix) override;
+    bool GetTransform(Matrix4& out) const override;
+    void PopTransform() override;
+    bool RequestScreenshot(const WString& path) override;
+    void SetOverlayColor(Color colour) override { overlay_ = colour; }
+    Color GetOverlayColor() const override { return overlay_; }
+    void SetClipRect(const Rect* rect) override;
+    void FillRect(const RectF& rect, Color colour) override;
+    using IRenderSystem::FillRect;
+    void FillQuad(const PointF points[4], Color colour) override;
+    void DrawLine(PointF from, PointF to, Color colour) override;
+    void DrawPolyline(const std::vector<PointF>& points, Color colour) override;
+    void DrawImage(Image& image, const DrawParams& params) override;
+    void DrawImageTiled(Image& image, const DrawParams& params) override;
+    void DrawImageCropped(Image& image, const DrawParams& params) override;
+    void DrawImageMesh(Image& image, const DrawParams& params, const MeshVertex* vertices,
+                       int count) override;
+    void DrawText(Font& font, const TextParams& params) override;
+    void EndFrame() override;
+    Image* GrabScreen() override { return ReadPixels(); }
+    bool IsWindowed() const override { return settings_.windowed; }
+
+    int GetTargetWidth() const { return targetWidth_; }
+    int GetTargetHeight() const { return targetHeight_; }
+    // Frames presented so far (screenshot tests wait on it).
+    uint64_t GetPresentedFrames() const { return presentedFrames_; }
+
+protected:
+    // -- what a back-end supplies
+    // Triangles in target pixels (count a multiple of 3); `image` null draws flat colour.
+    // `frame` is the image rectangle the texture coordinates stay inside.
+    virtual void SubmitTriangles(Image* image, const RenderVertex* v, size_t count, const Rect* frame) = 0;
+    // Line segments (pairs of vertices).
+    virtual void SubmitLines(const RenderVertex* v, size_t count) = 0;
+    // An unscaled, unrotated copy of an image rectangle to an integer position; false to fall
+    // back to triangles.
+    virtual bool SubmitBlit(Image&, const Rect&, int, int, Color) { return false; }
+    // The clip rectangle changed (GetClip() gives the new one).
+    virtual void ApplyClip() = 0;
+    // The target as a new format-0 image (rows bottom-up), or null.
+    virtual Image* ReadPixels() = 0;
+    // Ends the frame's drawing before screenshots are taken.
+    virtual void FinishScene() {}
+    virtual void Present() = 0;
+
+    // -- helpers for back-ends
+    // Sets the target size (at least 800 x 600) and resets all drawing state.
+    void ResetState(int windowWidth, int windowHeight);
+    const Rect& GetClip() const { return clip_; }
+    // Waits for the rest of the frame period when presentation is not synchronised by the display.
+    void PaceFrame(int refreshHz);
+    // Uploads an image that has no render data yet; false when it still has none.
+    bool PrepareImage(Image& image);
+    // Logs an error line for an image upload that failed, once per image.
+    void ForgetImage(const Image& image) { warned_.erase(&image); }
+
+    RenderSettings settings_;
+
+private:
+    bool CheckFrame(Image& image, int cell, int loop);
+    void EmitQuad(Image* image, const Rect* frame, float x0, float y0, float x1, float y1, float u0, float v0,
+                  float u1, float v1, Color c);
+    void EmitImageRect(Image& image, const Rect& src, float x, float y, Color c, bool allowBlit);
+    bool TopIsTranslation(float& tx, float& ty) const;
+    void SaveScreenshot();
+
+    std::vector<Matrix4> stack_;
+    Color overlay_{0, 0, 0, 0};
+    WString pendingShot_;
+    Rect clip_;
+    int blend_ = 0;
+    int targetWidth_ = 800, targetHeight_ = 600;
+    std::unordered_set<const Image*> warned_;
+    uint64_t presentedFrames_ = 0;
+    std::chrono::steady_clock::time_point nextFrame_{};
+};
+
+} // namespace LLF

@@ -1,0 +1,68 @@
+// The render steps of the application: which back-ends exist and which one becomes current.
+#include "engine/core/EngineParts.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/RenderSystem.h"
+#include "engine/graphics/render/RenderSystemSoftware.h"
+#include "engine/platform/gl/RenderSystemGL.h"
+#include "engine/platform/sdl/SoftwareOutputSdl.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace LLF::EngineParts {
+
+void RegisterRenderSystems() {
+    RendersManager& rm = RendersManager::GetInstance();
+    RenderSystemSoftware& sw = RenderSystemSoftware::GetInstance();
+    if (rm.GetCount() == 0)
+        sw.SetOutput(std::make_unique<SoftwareOutputSdl>());
+    rm.Register(&sw);
+    rm.Register(&RenderSystemGL::GetInstance());
+}
+
+bool ChooseRender(const RenderSettings& requested) {
+    RenderSettings settings = requested;
+    // LLF_RENDER=software (or opengl) overrides which kind is tried first.
+    if (const char* forced = std::getenv("LLF_RENDER")) {
+        if (std::strcmp(forced, "software") == 0)
+            settings.preferHardware = false;
+        else if (std::strcmp(forced, "opengl") == 0 || std::strcmp(forced, "hardware") == 0)
+            settings.preferHardware = true;
+    }
+    RendersManager& rm = RendersManager::GetInstance();
+    Log& log = Log::GetInstance();
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool wantHardware = pass == 0 ? settings.preferHardware : !settings.preferHardware;
+        if (pass == 1)
+            log.PrintLine(u"Warning: Preferred render is not found. Looking for other available renders.");
+        for (IRenderSystem* r : rm.GetRenderSystems()) {
+            if (r->IsHardware() != wantHardware)
+                continue;
+            if (r->Init(settings)) {
+                rm.SetCurrent(r);
+                return true;
+            }
+        }
+    }
+    log.PrintStars();
+    log.PrintLine(u"Error: Can't find appropriate render, or it can't be initialized.");
+    log.PrintStars();
+    return false;
+}
+
+void ReleaseRender() {
+    RendersManager::GetInstance().ReleaseCurrent();
+}
+
+void SwitchRenderToWindowed() {
+    if (IRenderSystem* r = RendersManager::GetInstance().GetCurrent())
+        r->SwitchMode(true);
+}
+
+void ResizeRender(int width, int height) {
+    if (IRenderSystem* r = RendersManager::GetInstance().GetCurrent())
+        r->Resize(width, height);
+}
+
+} // namespace LLF::EngineParts

@@ -1,0 +1,159 @@
+// Pixel tests of the software back-end, the reference for every drawing operation.
+#include "engine/graphics/render/RenderSystemSoftware.h"
+#include "tests/engine/render/Scenes.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace LLF;
+using namespace RenderTest;
+
+namespace {
+class SoftwareRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RenderSettings s;
+        s.filtering = false;
+        s.vsync = false;
+        ASSERT_TRUE(r().Init(s));
+        RendersManager::GetInstance().SetCurrent(&r());
+        ASSERT_TRUE(r().BeginFrame());
+        r().Clear(Color(0, 0, 0, 255));
+    }
+    void TearDown() override {
+        images.clear();
+        RendersManager::GetInstance().SetCurrent(nullptr);
+        r().Shutdown();
+    }
+    static RenderSystemSoftware& r() { return RenderSystemSoftware::GetInstance(); }
+    static Color At(int x, int y) {
+        uint32_t p = r().GetFramebuffer()[size_t(y) * 800 + size_t(x)];
+        return Color(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
+    }
+    static bool Near(Color a, Color b, int tol = 1) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+    void Draw(const std::string& name) {
+        for (auto& s : AllScenes())
+            if (s.name == name)
+                s.draw(r(), images);
+    }
+    std::vector<std::unique_ptr<Image>> images;
+};
+
+const Color kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0);
+} // namespace
+
+TEST_F(SoftwareRender, FramePlacementWithPivotScaleRotationAndOffset) {
+    float x = 0, y = 0;
+    PlacementMatrix(50, 25, 2, 1, 90, 0, 0, 200, 100).Apply(0, 0, x, y);
+    EXPECT_NEAR(x, 275.0f, 1e-3f);
+    EXPECT_NEAR(y, 25.0f, 1e-3f);
+    Draw("placement");
+    // Unrotated at (20, 30): the markers sit at the frame's corners.
+    EXPECT_EQ(At(20, 30), kRed);
+    EXPECT_EQ(At(119, 30), kGreen);
+    EXPECT_EQ(At(20, 79), kBlue);
+    EXPECT_EQ(At(19, 30), kBlack);
+    // Rotated 90 degrees clockwise and stretched 2x along the frame's x: the top-left source
+    // pixel covers (274..275, 25..27) and the top edge runs downwards from there.
+    EXPECT_EQ(At(274, 25), kRed);
+    EXPECT_EQ(At(274, 26), kRed);
+    EXPECT_EQ(At(274, 224), kGreen); // top-right source pixel: 2 x 99 = 198 further down
+    EXPECT_EQ(At(225, 25), kBlue);   // bottom-left: 49 pixels to the left
+}
+
+TEST_F(SoftwareRender, TiledAndCroppedDrawing) {
+    Draw("tiled_cropped");
+    const Color frameTopLeft = images[0]->GetPixel(20, 0); // cell 1 starts at x = 20
+    for (int x : {10, 30, 50, 70})
+        EXPECT_EQ(At(x, 10), frameTopLeft) << x;
+    EXPECT_NE(At(79, 10), kBlack);
+    EXPECT_EQ(At(80, 10), kBlack); // 70 pixels wide: the last tile is cut to 10
+    EXPECT_NE(At(10, 59), kBlack);
+    EXPECT_EQ(At(10, 60), kBlack);
+    EXPECT_EQ(At(200, 10), frameTopLeft);
+    EXPECT_NE(At(211, 16), kBlack);
+    EXPECT_EQ(At(212, 10), kBlack);
+    EXPECT_EQ(At(200, 17), kBlack);
+}
+
+TEST_F(SoftwareRender, TransformStackClipAndBlendModes) {
+    Draw("stack_clip_blend");
+    const Color bg(30, 60, 90);
+    // Scaling pushed after the translation applies first: (10,10) -> (20,20) -> (120,20), 80 wide.
+    EXPECT_EQ(At(119, 20), bg);
+    EXPECT_TRUE(Near(At(120, 20), Color(115, 55, 70))) << int(At(120, 20).r);
+    EXPECT_TRUE(Near(At(199, 99), Color(115, 55, 70)));
+    EXPECT_EQ(At(200, 100), bg);
+    // Clip rectangle (50, 150, 60, 40).
+    EXPECT_EQ(At(50, 150), Color(250, 250, 0));
+    EXPECT_EQ(At(109, 189), Color(250, 250, 0));
+    EXPECT_EQ(At(49, 150), bg);
+    EXPECT_EQ(At(110, 189), bg);
+    EXPECT_EQ(At(50, 190), bg);
+    // Additive: source x alpha + destination; normal: source x alpha + destination x (1 - alpha).
+    EXPECT_TRUE(Near(At(260, 160), Color(130, 85, 115)));
+    EXPECT_TRUE(Near(At(310, 160), Color(115, 55, 70)));
+    r().SetBlendMode(1);
+    r().SetBlendMode(2); // not a mode: additive stays
+    EXPECT_EQ(r().GetBlendMode(), 1);
+}
+
+TEST_F(SoftwareRender, OverlayIsDrawnAtTheEndOfTheFrame) {
+    Draw("overlay");
+    EXPECT_EQ(At(400, 300), Color(200, 200, 200));
+    r().EndFrame();
+    EXPECT_TRUE(Near(At(400, 300), Color(100, 100, 100)));
+    EXPECT_TRUE(Near(At(0, 0), Color(100, 100, 100)));
+}
+
+TEST_F(SoftwareRender, LinesSitOnePixelLower) {
+    r().DrawLine({10, 10}, {20, 10}, Color(255, 0, 0, 255));
+    EXPECT_EQ(At(10, 10), kBlack);
+    EXPECT_EQ(At(10, 11), kRed);
+    EXPECT_EQ(At(19, 11), kRed);
+    r().DrawPolyline({{100, 100}, {100, 110}, {110, 110}}, Color(0, 255, 0, 255));
+    EXPECT_EQ(At(100, 101), kGreen);
+    EXPECT_EQ(At(105, 111), kGreen);
+}
+
+TEST_F(SoftwareRender, OutOfRangeFramesDrawNothingAndWarnOnce) {
+    auto img = MakeMarkedImage();
+    LLFTest::LogCapture log;
+    DrawParams p;
+    p.cell = 1;
+    r().DrawImage(*img, p);
+    p.cell = 0;
+    p.loop = -1;
+    r().DrawImage(*img, p);
+    r().DrawImageTiled(*img, p);
+    EXPECT_EQ(At(0, 0), kBlack);
+    EXPECT_EQ(log.Count("is outside the image's"), 1u);
+    p.loop = 0;
+    r().DrawImage(*img, p);
+    EXPECT_EQ(At(0, 0), kRed);
+}
+
+TEST_F(SoftwareRender, MeshNeedsPowerOfTwoImagesAndScreenshotRequestsDoNotStack) {
+    auto img = MakeMarkedImage(); // 100 x 50
+    LLFTest::LogCapture log;
+    MeshVertex v[3];
+    r().DrawImageMesh(*img, DrawParams{}, v, 3);
+    EXPECT_TRUE(log.Contains("Error: Can't draw array of images. Image has not power of 2 dimensions."));
+    EXPECT_TRUE(r().RequestScreenshot(u"/nonexistent/a.png"));
+    EXPECT_FALSE(r().RequestScreenshot(u"/nonexistent/b.png"));
+}
+
+TEST_F(SoftwareRender, AlphaFromTheDrawAndHalfTransparentPixels) {
+    r().FillRect(RectF(0, 0, 100, 100), Color(255, 255, 255, 255));
+    auto img = MakeSolid(10, Color(0, 0, 0, 128));
+    DrawParams p;
+    p.position = {5, 5};
+    r().DrawImage(*img, p);
+    p.position = {30, 5};
+    p.alpha = 0;
+    r().DrawImage(*img, p);
+    EXPECT_TRUE(Near(At(5, 5), Color(127, 127, 127)));
+    EXPECT_EQ(At(30, 5), Color(255, 255, 255));
+}
