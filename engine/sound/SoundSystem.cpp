@@ -19,7 +19,6 @@ std::atomic<ISoundDriver*> g_currentDriver{nullptr};
 template <typename T> struct Kind;
 template <> struct Kind<Sound> {
     static constexpr const char* name = "Sound";
-    static constexpr const char* other = "Music";
     static constexpr const char16_t* load = u"LoadSound";
     static constexpr const char16_t* label = u"Sound";
     static constexpr const char16_t* lower = u"sound";
@@ -28,7 +27,6 @@ template <> struct Kind<Sound> {
 };
 template <> struct Kind<Music> {
     static constexpr const char* name = "Music";
-    static constexpr const char* other = "Sound";
     static constexpr const char16_t* load = u"LoadMusic";
     static constexpr const char16_t* label = u"Music";
     static constexpr const char16_t* lower = u"music";
