@@ -45,6 +45,12 @@ void Lexer::SetText(WString&& text) {
     Reset();
 }
 
+void Lexer::TakeText(WString& out) {
+    out = std::move(text_);
+    text_.clear();
+    Reset();
+}
+
 void Lexer::SetDelimiters(const WString& characters) {
     delimiters_ = characters;
     std::fill(std::begin(delimiterAscii_), std::end(delimiterAscii_), false);
@@ -65,11 +71,12 @@ void Lexer::SetKeywords(const WStringList& keywords) {
 void Lexer::Reset() {
     pos_ = 0;
     line_ = 0;
-    token_.start = 0;
-    token_.type = TOKEN_UNKNOWN;
-    token_.text.clear();
-    token_.opText.clear();
-    previous_ = token_;
+    LexerToken& token = tokens_[current_];
+    token.start = 0;
+    token.type = TOKEN_UNKNOWN;
+    token.text = {};
+    token.opText = {};
+    tokens_[current_ ^ 1] = token;
 }
 
 void Lexer::Clear() {
@@ -113,6 +120,24 @@ bool Lexer::SkipLine() {
     return true;
 }
 
+bool Lexer::SkipUntilChar(WChar c) {
+    size_t found = text_.find(c, pos_);
+    size_t end = found == WString::npos ? text_.size() : found;
+    if (pos_ < end)
+        line_ += int(std::count(text_.begin() + long(pos_), text_.begin() + long(end), u'\n'));
+    pos_ = std::max(pos_, end);
+    return found != WString::npos;
+}
+
+bool Lexer::SkipUntil(std::u16string_view s) {
+    size_t found = s.empty() ? pos_ : std::u16string_view(text_).find(s, pos_);
+    size_t end = found == WString::npos ? text_.size() : found;
+    if (pos_ < end)
+        line_ += int(std::count(text_.begin() + long(pos_), text_.begin() + long(end), u'\n'));
+    pos_ = std::max(pos_, std::min(end, text_.size()));
+    return found != WString::npos;
+}
+
 bool Lexer::ReadUntilChar(WChar c, WString& out) {
     out.clear();
     size_t found = text_.find(c, pos_);
@@ -149,6 +174,21 @@ WChar Lexer::PeekChar(int n) const {
     return 0;
 }
 
+void Lexer::PeekTwo(WChar& c1, WChar& c2) const {
+    c1 = c2 = 0;
+    const size_t n = text_.size();
+    size_t i = pos_;
+    while (i < n && IsWhiteSpace(text_[i]))
+        ++i;
+    if (i >= n)
+        return;
+    c1 = text_[i++];
+    while (i < n && IsWhiteSpace(text_[i]))
+        ++i;
+    if (i < n)
+        c2 = text_[i];
+}
+
 bool Lexer::StartsOperator(WChar c) const {
     if (c < 128)
         return operatorStartAscii_[c];
@@ -156,11 +196,10 @@ bool Lexer::StartsOperator(WChar c) const {
 }
 
 const LexerToken& Lexer::NextToken() {
-    // The current token becomes the previous one; swapping keeps both text buffers allocated.
-    std::swap(previous_, token_);
-    token_.start = pos_;
-    token_.text.clear();
-    token_.opText.clear();
+    current_ ^= 1;
+    LexerToken& token_ = tokens_[current_];
+    token_.text = {};
+    token_.opText = {};
     const size_t n = text_.size();
     const WChar* s = text_.data();
 
@@ -177,17 +216,17 @@ const LexerToken& Lexer::NextToken() {
 
     // A number or identifier must be followed by white space, a delimiter, the start of an operator
     // or the end of the text; any other character joins it and makes it unknown.
-    auto finishWord = [&](size_t begin, int type) -> const LexerToken& {
+    auto finishWord = [&](size_t begin, int type) __attribute__((always_inline))->const LexerToken& {
         if (pos_ < n) {
             WChar e = s[pos_];
-            if (!IsWhiteSpace(e) && !IsDelimiter(e) && !StartsOperator(e)) {
+            if (!IsDelimiterChar(e) && !StartsOperator(e)) {
                 ++pos_;
                 type = TOKEN_UNKNOWN;
             }
         }
-        token_.text.assign(s + begin, pos_ - begin);
-        if (type == TOKEN_IDENT)
-            type += FindKeyword(token_.text);
+        token_.text = std::u16string_view(s + begin, pos_ - begin);
+        if (type == TOKEN_IDENT && !keywords_.empty())
+            type += FindKeywordView(token_.text);
         token_.type = type;
         return token_;
     };
@@ -230,7 +269,7 @@ const LexerToken& Lexer::NextToken() {
         int lines = 0;
         int type = TOKEN_END;
         while (i < n) {
-            WChar d = s[i];
+            const WChar d = s[i];
             if (d == u'"') {
                 type = TOKEN_STRING;
                 break;
@@ -248,7 +287,7 @@ const LexerToken& Lexer::NextToken() {
             }
             ++i;
         }
-        token_.text.assign(s + textBegin, std::min(i, n) - textBegin);
+        token_.text = std::u16string_view(s + textBegin, std::min(i, n) - textBegin);
         line_ += lines;
         pos_ = type == TOKEN_STRING ? i + 1 : n;
         token_.type = type;
@@ -256,22 +295,34 @@ const LexerToken& Lexer::NextToken() {
     }
     if (inDelimiters) {
         ++pos_;
-        token_.text.assign(1, c);
+        token_.text = std::u16string_view(s + begin, 1);
         token_.type = TOKEN_DELIMITER + FindDelimiter(c);
         return token_;
     }
     if (StartsOperator(c)) {
-        token_.opText.assign(1, c);
         ++pos_;
-        while (pos_ < n && CanExtendView(token_.opText) &&
-               HasCharAtView(token_.opText, s[pos_], token_.opText.size()))
-            token_.opText += s[pos_++];
-        token_.text = token_.opText;
-        token_.type = TOKEN_OPERATOR + FindOperatorView(token_.opText);
+        // Longest match; the table of characters per index rejects most candidates at once.
+        while (pos_ < n) {
+            const WChar e = s[pos_];
+            const size_t len = pos_ - begin;
+            if (e < 128 && (len >= operatorCharAt_.size() || !operatorCharAt_[len][e]))
+                break;
+            const std::u16string_view collected(s + begin, len);
+            if (!CanExtendView(collected) || !HasCharAtView(collected, e, len))
+                break;
+            ++pos_;
+        }
+        const std::u16string_view op(s + begin, pos_ - begin);
+        token_.text = op;
+        token_.opText = op;
+        if (op.size() == 1 && c < 128)
+            token_.type = TOKEN_OPERATOR + operatorOfChar_[c];
+        else
+            token_.type = TOKEN_OPERATOR + FindOperatorView(op);
         return token_;
     }
     ++pos_;
-    token_.text.assign(1, c);
+    token_.text = std::u16string_view(s + begin, 1);
     token_.type = TOKEN_UNKNOWN;
     return token_;
 }
@@ -281,6 +332,10 @@ void Lexer::ResetKeywords() {
 }
 
 int Lexer::FindKeyword(const WString& text) const {
+    return FindKeywordView(text);
+}
+
+int Lexer::FindKeywordView(std::u16string_view text) const {
     for (size_t i = 0; i < keywords_.size(); ++i) {
         const WString& k = keywords_[i];
         if (k.size() != text.size())
@@ -304,9 +359,7 @@ void Lexer::ResetDelimiters() {
 }
 
 bool Lexer::IsDelimiter(WChar c) const {
-    if (c < 128)
-        return delimiterAscii_[c] || IsWhiteSpace(c);
-    return delimiters_.find(c) != WString::npos;
+    return IsDelimiterChar(c);
 }
 
 int Lexer::FindDelimiter(WChar c) const {
@@ -321,14 +374,24 @@ void Lexer::ResetOperators() {
 
 void Lexer::RebuildOperatorStarts() {
     std::fill(std::begin(operatorStartAscii_), std::end(operatorStartAscii_), false);
+    std::fill(std::begin(operatorOfChar_), std::end(operatorOfChar_), 0);
     operatorStartWide_ = false;
-    for (const WString& op : operators_) {
+    operatorCharAt_.clear();
+    for (size_t k = 0; k < operators_.size(); ++k) {
+        const WString& op = operators_[k];
         if (op.empty())
             continue;
         if (op[0] < 128)
             operatorStartAscii_[op[0]] = true;
         else
             operatorStartWide_ = true;
+        if (op.size() == 1 && op[0] < 128 && operatorOfChar_[op[0]] == 0)
+            operatorOfChar_[op[0]] = int(k + 1);
+        if (operatorCharAt_.size() < op.size())
+            operatorCharAt_.resize(op.size(), std::array<bool, 128>{});
+        for (size_t i = 0; i < op.size(); ++i)
+            if (op[i] < 128)
+                operatorCharAt_[i][op[i]] = true;
     }
 }
 
@@ -357,11 +420,11 @@ int Lexer::FindOperatorView(std::u16string_view text) const {
 }
 
 bool Lexer::OperatorHasCharAt(WChar c, size_t index) const {
-    return HasCharAtView(token_.opText, c, index);
+    return HasCharAtView(GetToken().opText, c, index);
 }
 
 bool Lexer::CanExtendOperator() const {
-    return CanExtendView(token_.opText);
+    return CanExtendView(GetToken().opText);
 }
 
 int Lexer::FindOperator(const WString& text) const {

@@ -6,7 +6,9 @@
 // operator table.
 #include "engine/core/Object.h"
 
+#include <array>
 #include <string_view>
+#include <vector>
 
 namespace LLF {
 
@@ -21,11 +23,13 @@ enum LexerTokenType {
     TOKEN_OPERATOR = 30000,  // + 1-based index in the operator list, 0 when not in it
 };
 
+// The texts of a token are views into the lexer's text: they stay valid until the text is
+// replaced (SetText, Clear, TakeText).
 struct LexerToken {
     size_t start = 0;
     int type = TOKEN_UNKNOWN;
-    WString text;
-    WString opText; // the operator text collected for an operator token
+    std::u16string_view text;
+    std::u16string_view opText; // the operator text collected for an operator token
 
     bool IsIdent() const { return type >= TOKEN_IDENT && type < TOKEN_DELIMITER; }
     bool IsDelimiter() const { return type > TOKEN_DELIMITER && type < TOKEN_OPERATOR; }
@@ -42,7 +46,7 @@ public:
     WString Dump() const override;
 
     virtual const WString& GetText() const { return text_; }
-    virtual const LexerToken& GetToken() const { return token_; }
+    virtual const LexerToken& GetToken() const { return tokens_[current_]; }
     // Line feeds passed so far (0 on the first line).
     virtual int GetLine() const { return line_; }
     virtual void SetText(const WString& text);
@@ -83,9 +87,10 @@ public:
     virtual int FindOperator(const WString& text) const;
     virtual bool IsIdentChar(WChar c) const;
 
-    // Takes the text without copying it.
+    // Takes the text without copying it; TakeText hands it back (the lexer is then cleared).
     void SetText(WString&& text);
-    const LexerToken& GetPreviousToken() const { return previous_; }
+    void TakeText(WString& out);
+    const LexerToken& GetPreviousToken() const { return tokens_[current_ ^ 1]; }
     size_t GetPosition() const { return pos_; }
     const WString& GetDelimiters() const { return delimiters_; }
     const WStringList& GetOperators() const { return operators_; }
@@ -93,6 +98,11 @@ public:
 
     // Moves the position by `count` characters (at most to the end), counting line feeds.
     void Skip(size_t count);
+    // PeekChar(1) and PeekChar(2) in one pass.
+    void PeekTwo(WChar& c1, WChar& c2) const;
+    // ReadUntilChar and ReadUntil without collecting the characters.
+    bool SkipUntilChar(WChar c);
+    bool SkipUntil(std::u16string_view s);
 
     static bool IsWhiteSpace(WChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
     static bool IsAsciiIdentChar(WChar c) {
@@ -105,12 +115,17 @@ private:
     int FindOperatorView(std::u16string_view text) const;
     bool HasCharAtView(std::u16string_view collected, WChar c, size_t index) const;
     bool CanExtendView(std::u16string_view collected) const;
+    int FindKeywordView(std::u16string_view text) const;
+    bool IsDelimiterChar(WChar c) const {
+        return c < 128 ? delimiterAscii_[c] || IsWhiteSpace(c) : delimiters_.find(c) != WString::npos;
+    }
 
     WString text_;
     size_t pos_ = 0;
     int line_ = 0;
-    LexerToken token_;
-    LexerToken previous_;
+    // The current and the previous token; NextToken swaps their roles instead of copying.
+    LexerToken tokens_[2];
+    unsigned current_ = 0;
     WStringList keywords_;
     WString delimiters_;
     WStringList operators_;
@@ -120,6 +135,10 @@ private:
     bool delimiterAscii_[128] = {};
     bool operatorStartAscii_[128] = {};
     bool operatorStartWide_ = false;
+    // operatorCharAt_[i][c]: some operator has the ASCII character c at index i (quick rejection
+    // when extending an operator); operatorOfChar_[c]: index of the one-character operator c.
+    std::vector<std::array<bool, 128>> operatorCharAt_;
+    int operatorOfChar_[128] = {};
 };
 
 } // namespace LLF

@@ -3,8 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Strings.h"
 #include "engine/xml/Lexer.h"
+#include "engine/xml/TextDecode.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <utility>
 
 namespace LLF {
@@ -163,10 +166,140 @@ WString XmlDecodeEntities(WStringView text) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Arena: the memory of a parsed tree, released in one go.
+
+class XmlArena {
+public:
+    XmlArena() = default;
+    XmlArena(const XmlArena&) = delete;
+    XmlArena& operator=(const XmlArena&) = delete;
+    ~XmlArena() { Release(); }
+
+    void* Allocate(size_t bytes) {
+        bytes = (bytes + 7) & ~size_t(7);
+        if (bytes > left_)
+            NewChunk(bytes);
+        void* p = cursor_;
+        cursor_ += bytes;
+        left_ -= bytes;
+        return p;
+    }
+
+    WStringView Copy(WStringView s) {
+        if (s.empty())
+            return {};
+        auto* p = static_cast<char16_t*>(Allocate(s.size() * sizeof(char16_t)));
+        std::memcpy(p, s.data(), s.size() * sizeof(char16_t));
+        return {p, s.size()};
+    }
+
+    // The first chunk is sized for a text of `chars` characters.
+    void Prepare(size_t chars) { nextChunk_ = std::clamp(chars * 2, kMinChunk, kMaxChunk); }
+
+    void Release() {
+        for (XmlElement* e : touched_)
+            e->ReleaseHeapParts();
+        touched_.clear();
+        for (XmlOwnedTexts* o : owned_)
+            delete o;
+        owned_.clear();
+        for (void* c : chunks_)
+            ::operator delete(c);
+        chunks_.clear();
+        cursor_ = nullptr;
+        left_ = 0;
+        nextChunk_ = kMinChunk;
+        source = WString();
+    }
+
+    // Parsed elements that were changed and may hold heap memory.
+    void Track(XmlElement* e) { touched_.push_back(e); }
+
+    // Texts set on parsed items; they live as long as the arena.
+    XmlOwnedTexts* NewOwned(WStringView a, WStringView b) {
+        owned_.push_back(new XmlOwnedTexts{WString(a), WString(b)});
+        return owned_.back();
+    }
+
+    // The parsed text, when the tree's views point into it.
+    WString source;
+
+private:
+    static constexpr size_t kMinChunk = 4096;
+    static constexpr size_t kMaxChunk = size_t(16) << 20;
+
+    void NewChunk(size_t atLeast) {
+        size_t size = std::max(atLeast, nextChunk_);
+        chunks_.push_back(::operator new(size));
+        cursor_ = static_cast<char*>(chunks_.back());
+        left_ = size;
+        nextChunk_ = std::min(nextChunk_ * 2, kMaxChunk);
+    }
+
+    std::vector<void*> chunks_;
+    std::vector<XmlOwnedTexts*> owned_;
+    std::vector<XmlElement*> touched_;
+    char* cursor_ = nullptr;
+    size_t left_ = 0;
+    size_t nextChunk_ = kMinChunk;
+};
+
+// ---------------------------------------------------------------------------------------------
 // XmlAttribute
 
+XmlAttribute::XmlAttribute(WStringView name, WStringView value)
+    : owned_(new XmlOwnedTexts{WString(name), WString(value)}) {
+    name_ = owned_->first;
+    value_ = owned_->second;
+}
+
+XmlAttribute::XmlAttribute(const XmlAttribute& other)
+    : Object(other), owned_(new XmlOwnedTexts{WString(other.name_), WString(other.value_)}) {
+    name_ = owned_->first;
+    value_ = owned_->second;
+}
+
+XmlAttribute& XmlAttribute::operator=(const XmlAttribute& other) {
+    if (this != &other) {
+        XmlOwnedTexts& o = Own();
+        WString name(other.name_), value(other.value_);
+        o.first = std::move(name);
+        o.second = std::move(value);
+        name_ = o.first;
+        value_ = o.second;
+    }
+    return *this;
+}
+
+XmlAttribute::~XmlAttribute() {
+    if (!arena_)
+        delete owned_;
+}
+
+XmlOwnedTexts& XmlAttribute::Own() {
+    if (!owned_) {
+        owned_ =
+            arena_ ? arena_->NewOwned(name_, value_) : new XmlOwnedTexts{WString(name_), WString(value_)};
+        name_ = owned_->first;
+        value_ = owned_->second;
+    }
+    return *owned_;
+}
+
+void XmlAttribute::SetName(WStringView name) {
+    XmlOwnedTexts& o = Own();
+    o.first.assign(name.data(), name.size());
+    name_ = o.first;
+}
+
+void XmlAttribute::SetValue(WStringView value) {
+    XmlOwnedTexts& o = Own();
+    o.second.assign(value.data(), value.size());
+    value_ = o.second;
+}
+
 WString XmlAttribute::Dump() const {
-    WString out = name_;
+    WString out(name_);
     out += u"=\"";
     AppendXmlEscaped(out, value_);
     out += u'"';
@@ -176,49 +309,14 @@ WString XmlAttribute::Dump() const {
 // ---------------------------------------------------------------------------------------------
 // XmlElement
 
-XmlElement::XmlElement(const XmlElement& other) : Object(other) {
-    CopyContentFrom(other);
+XmlElement::XmlElement(WStringView name) : owned_(new XmlOwnedTexts{WString(name), WString()}) {
+    name_ = owned_->first;
 }
 
-XmlElement::XmlElement(XmlElement&& other) noexcept
-    : name_(std::move(other.name_)), text_(std::move(other.text_)), attributes_(std::move(other.attributes_)),
-      children_(std::move(other.children_)), isComment_(other.isComment_) {
-    other.attributes_.clear();
-    other.children_.clear();
-    other.attributeCursor_ = other.childCursor_ = 0;
-}
-
-XmlElement& XmlElement::operator=(const XmlElement& other) {
-    if (this != &other) {
-        XmlElement copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-XmlElement& XmlElement::operator=(XmlElement&& other) noexcept {
-    if (this != &other) {
-        Clear();
-        name_ = std::move(other.name_);
-        text_ = std::move(other.text_);
-        attributes_ = std::move(other.attributes_);
-        children_ = std::move(other.children_);
-        isComment_ = other.isComment_;
-        attributeCursor_ = childCursor_ = 0;
-        other.attributes_.clear();
-        other.children_.clear();
-        other.attributeCursor_ = other.childCursor_ = 0;
-    }
-    return *this;
-}
-
-XmlElement::~XmlElement() {
-    Clear();
-}
-
-void XmlElement::CopyContentFrom(const XmlElement& other) {
-    name_ = other.name_;
-    text_ = other.text_;
+XmlElement::XmlElement(const XmlElement& other)
+    : Object(other), owned_(new XmlOwnedTexts{WString(other.name_), WString(other.text_)}) {
+    name_ = owned_->first;
+    text_ = owned_->second;
     isComment_ = other.isComment_;
     attributes_.reserve(other.attributes_.size());
     for (const XmlAttribute* a : other.attributes_)
@@ -228,45 +326,118 @@ void XmlElement::CopyContentFrom(const XmlElement& other) {
         children_.push_back(new XmlElement(*c));
 }
 
-// Deletes a subtree without recursing, so a tree of any depth can be destroyed.
-void XmlElement::DeleteTree(std::vector<XmlElement*>& children) {
+XmlElement& XmlElement::operator=(const XmlElement& other) {
+    if (this != &other) {
+        XmlElement copy(other);
+        Clear();
+        XmlOwnedTexts& o = Own();
+        o.first = std::move(copy.owned_->first);
+        o.second = std::move(copy.owned_->second);
+        name_ = o.first;
+        text_ = o.second;
+        isComment_ = copy.isComment_;
+        attributes_.swap(copy.attributes_);
+        children_.swap(copy.children_);
+    }
+    return *this;
+}
+
+XmlElement::~XmlElement() {
+    Clear();
+    if (!arena_)
+        delete owned_;
+}
+
+XmlOwnedTexts& XmlElement::Own() {
+    if (!owned_) {
+        owned_ = arena_ ? arena_->NewOwned(name_, text_) : new XmlOwnedTexts{WString(name_), WString(text_)};
+        name_ = owned_->first;
+        text_ = owned_->second;
+    }
+    return *owned_;
+}
+
+void XmlElement::SetName(WStringView name) {
+    XmlOwnedTexts& o = Own();
+    o.first.assign(name.data(), name.size());
+    name_ = o.first;
+}
+
+void XmlElement::SetText(WStringView text) {
+    XmlOwnedTexts& o = Own();
+    o.second.assign(text.data(), text.size());
+    text_ = o.second;
+}
+
+void XmlElement::SetComment(WStringView text) {
+    SetName(u"COMMENT");
+    SetText(text);
+    isComment_ = true;
+}
+
+// A parsed attribute belongs to the arena with everything it holds: unlinking it is enough.
+void XmlElement::DestroyAttribute(XmlAttribute* a) {
+    if (!a->arena_)
+        delete a;
+}
+
+// Deletes the elements of a list that were made through the interface, with their subtrees,
+// without recursing (so a tree of any depth can be destroyed). Parsed elements are only unlinked;
+// the arena frees them and whatever they were given later.
+void XmlElement::DestroyTree(XmlNodeList<XmlElement>& children) {
     std::vector<XmlElement*> pending;
-    pending.swap(children);
+    for (XmlElement* e : children)
+        if (!e->arena_)
+            pending.push_back(e);
+    children.clear();
     while (!pending.empty()) {
         XmlElement* e = pending.back();
         pending.pop_back();
-        pending.insert(pending.end(), e->children_.begin(), e->children_.end());
+        for (XmlElement* c : e->children_)
+            pending.push_back(c); // made through the interface too: copies never hold parsed items
         e->children_.clear();
         delete e;
     }
 }
 
-void XmlElement::Clear() {
+void XmlElement::Touch() {
+    if (arena_ && !touched_) {
+        touched_ = true;
+        arena_->Track(this);
+    }
+}
+
+void XmlElement::ReleaseHeapParts() {
     for (XmlAttribute* a : attributes_)
-        delete a;
+        DestroyAttribute(a);
+    attributes_.FreeStorage();
+    DestroyTree(children_);
+    children_.FreeStorage();
+}
+
+void XmlElement::Clear() {
+    Touch();
+    for (XmlAttribute* a : attributes_)
+        DestroyAttribute(a);
     attributes_.clear();
     if (!children_.empty())
-        DeleteTree(children_);
+        DestroyTree(children_);
     attributeCursor_ = childCursor_ = 0;
 }
 
 WString XmlElement::Dump() const {
-    WString out = u"XmlElement: " + name_ + u" attributes: ";
+    WString out = u"XmlElement: ";
+    out += name_;
+    out += u" attributes: ";
     AppendNumber(out, static_cast<unsigned long long>(attributes_.size()));
     out += u" children: ";
     AppendNumber(out, static_cast<unsigned long long>(children_.size()));
     return out;
 }
 
-void XmlElement::SetComment(const WString& text) {
-    name_ = u"COMMENT";
-    text_ = text;
-    isComment_ = true;
-}
-
 XmlAttribute* XmlElement::FindAttribute(WStringView name) {
     for (XmlAttribute* a : attributes_)
-        if (a->name_.size() == name.size() && a->name_ == name)
+        if (a->name_ == name)
             return a;
     return nullptr;
 }
@@ -279,13 +450,19 @@ XmlAttribute* XmlElement::GetAttributeAt(size_t index) const {
     return index < attributes_.size() ? attributes_[index] : nullptr;
 }
 
+namespace {
+template <typename T> WString DefaultText(const T& def) {
+    if constexpr (std::is_same_v<T, WStringView>)
+        return WString(def);
+    else
+        return ToString(def);
+}
+} // namespace
+
 template <typename T> XmlAttribute XmlElement::GetTyped(WStringView name, const T& def) const {
     if (const XmlAttribute* a = XmlElement::FindAttribute(name))
         return *a;
-    if constexpr (std::is_same_v<T, WString>)
-        return XmlAttribute(WString(name), def);
-    else
-        return XmlAttribute(WString(name), ToString(def));
+    return XmlAttribute(name, DefaultText(def));
 }
 
 XmlAttribute XmlElement::GetAttribute(WStringView name, const RectF& def) const {
@@ -316,64 +493,63 @@ XmlAttribute XmlElement::GetAttribute(WStringView name, double def) const {
     return GetTyped(name, def);
 }
 XmlAttribute XmlElement::GetAttribute(WStringView name, const char* def) const {
-    return GetTyped(name, FromUtf8(def ? def : ""));
+    return GetTyped(name, WStringView(FromUtf8(def ? def : "")));
 }
 XmlAttribute XmlElement::GetAttribute(WStringView name, const WString& def) const {
+    return GetTyped(name, WStringView(def));
+}
+XmlAttribute XmlElement::GetAttribute(WStringView name, WStringView def) const {
     return GetTyped(name, def);
 }
 
 XmlAttribute* XmlElement::InsertAttribute(XmlAttribute* attribute, int position) {
+    Touch();
     if (position < 0 || size_t(position) >= attributes_.size())
         attributes_.push_back(attribute);
     else
-        attributes_.insert(attributes_.begin() + position, attribute);
+        attributes_.insert(size_t(position), attribute);
     return attribute;
 }
 
-template <typename T> XmlAttribute* XmlElement::AddTyped(WStringView name, const T& value) {
-    return InsertAttribute(new XmlAttribute(WString(name), ToString(value)), -1);
-}
-
 XmlAttribute* XmlElement::AddAttribute(WStringView name, const RectF& value) {
-    return AddTyped(name, value);
+    return InsertAttribute(new XmlAttribute(name, ToString(value)), -1);
 }
 XmlAttribute* XmlElement::AddAttribute(WStringView name, const Rect& value) {
-    return AddTyped(name, value);
+    return InsertAttribute(new XmlAttribute(name, ToString(value)), -1);
 }
 XmlAttribute* XmlElement::AddAttribute(WStringView name, const Color& value) {
-    return AddTyped(name, value);
+    return InsertAttribute(new XmlAttribute(name, ToString(value)), -1);
 }
 XmlAttribute* XmlElement::AddAttribute(WStringView name, const PointF& value) {
-    return AddTyped(name, value);
+    return InsertAttribute(new XmlAttribute(name, ToString(value)), -1);
 }
 XmlAttribute* XmlElement::AddAttribute(WStringView name, const Point& value) {
-    return AddTyped(name, value);
+    return InsertAttribute(new XmlAttribute(name, ToString(value)), -1);
 }
 XmlAttribute* XmlElement::AddAttribute(WStringView name, bool value) {
-    return AddTyped(name, value);
+    return InsertAttribute(new XmlAttribute(name, ToString(value)), -1);
 }
 XmlAttribute* XmlElement::AddAttribute(WStringView name, float value) {
-    return AddTyped(name, value);
+    return InsertAttribute(new XmlAttribute(name, ToString(value)), -1);
 }
 XmlAttribute* XmlElement::AddAttribute(WStringView name, int value) {
-    return AddTyped(name, value);
+    return InsertAttribute(new XmlAttribute(name, ToString(value)), -1);
 }
 XmlAttribute* XmlElement::AddAttribute(WStringView name, double value) {
-    return AddTyped(name, value);
+    return InsertAttribute(new XmlAttribute(name, ToString(value)), -1);
 }
-
 XmlAttribute* XmlElement::AddAttribute(WStringView name, const char* value, int position) {
-    return InsertAttribute(new XmlAttribute(WString(name), FromUtf8(value ? value : "")), position);
+    return InsertAttribute(new XmlAttribute(name, FromUtf8(value ? value : "")), position);
 }
-
 XmlAttribute* XmlElement::AddAttribute(WStringView name, const WString& value, int position) {
-    return InsertAttribute(new XmlAttribute(WString(name), value), position);
+    return InsertAttribute(new XmlAttribute(name, value), position);
 }
-
+XmlAttribute* XmlElement::AddAttribute(WStringView name, WStringView value, int position) {
+    return InsertAttribute(new XmlAttribute(name, value), position);
+}
 XmlAttribute* XmlElement::AddAttribute(const XmlAttribute& attribute) {
     return InsertAttribute(new XmlAttribute(attribute), -1);
 }
-
 XmlAttribute* XmlElement::AddAttribute(const XmlAttribute* attribute) {
     return attribute ? AddAttribute(*attribute) : nullptr;
 }
@@ -391,7 +567,7 @@ XmlAttribute* XmlElement::NextAttribute() {
 
 XmlElement* XmlElement::FindChild(WStringView name) {
     for (XmlElement* c : children_)
-        if (c->name_.size() == name.size() && c->name_ == name)
+        if (c->name_ == name)
             return c;
     return nullptr;
 }
@@ -405,8 +581,10 @@ XmlElement* XmlElement::GetChildAt(size_t index) const {
 }
 
 XmlElement* XmlElement::AddChild(WStringView name) {
-    children_.push_back(new XmlElement(name));
-    return children_.back();
+    Touch();
+    XmlElement* child = new XmlElement(name);
+    children_.push_back(child);
+    return child;
 }
 
 XmlElement* XmlElement::AddChild(const XmlElement& element) {
@@ -414,11 +592,12 @@ XmlElement* XmlElement::AddChild(const XmlElement& element) {
 }
 
 XmlElement* XmlElement::InsertChild(const XmlElement& element, int position) {
+    Touch();
     XmlElement* copy = new XmlElement(element);
     if (position < 0 || size_t(position) >= children_.size())
         children_.push_back(copy);
     else
-        children_.insert(children_.begin() + position, copy);
+        children_.insert(size_t(position), copy);
     return copy;
 }
 
@@ -436,9 +615,11 @@ XmlElement* XmlElement::NextChild() {
 void XmlElement::RemoveChildAt(size_t index) {
     if (index >= children_.size())
         return;
-    std::vector<XmlElement*> one{children_[index]};
-    children_.erase(children_.begin() + long(index));
-    DeleteTree(one);
+    Touch();
+    XmlNodeList<XmlElement> one;
+    one.push_back(children_[index]);
+    children_.erase(index);
+    DestroyTree(one);
 }
 
 void XmlElement::RemoveChild(WStringView name) {
@@ -452,8 +633,9 @@ void XmlElement::RemoveChild(WStringView name) {
 void XmlElement::RemoveAttributeAt(size_t index) {
     if (index >= attributes_.size())
         return;
-    delete attributes_[index];
-    attributes_.erase(attributes_.begin() + long(index));
+    Touch();
+    DestroyAttribute(attributes_[index]);
+    attributes_.erase(index);
 }
 
 void XmlElement::RemoveAttribute(WStringView name) {
@@ -483,11 +665,8 @@ const XmlElement* XmlElement::FindElement(WStringView path) const {
 template <typename T>
 XmlAttribute XmlElement::GetTypedByPath(WStringView path, WStringView name, const T& def) const {
     if (const XmlElement* e = XmlElement::FindElement(path))
-        return e->GetAttribute(name, def);
-    if constexpr (std::is_same_v<T, WString>)
-        return XmlAttribute(WString(name), def);
-    else
-        return XmlAttribute(WString(name), ToString(def));
+        return e->GetTyped(name, def);
+    return XmlAttribute(name, DefaultText(def));
 }
 
 XmlAttribute XmlElement::GetAttributeByPath(WStringView path, WStringView name, const RectF& def) const {
@@ -518,10 +697,14 @@ XmlAttribute XmlElement::GetAttributeByPath(WStringView path, WStringView name, 
     return GetTypedByPath(path, name, def);
 }
 XmlAttribute XmlElement::GetAttributeByPath(WStringView path, WStringView name, const WString& def) const {
+    return GetTypedByPath(path, name, WStringView(def));
+}
+XmlAttribute XmlElement::GetAttributeByPath(WStringView path, WStringView name, WStringView def) const {
     return GetTypedByPath(path, name, def);
 }
 XmlAttribute XmlElement::GetAttributeByPath(WStringView path, WStringView name, const char* def) const {
-    return GetTypedByPath(path, name, FromUtf8(def ? def : ""));
+    const WString wide = FromUtf8(def ? def : "");
+    return GetTypedByPath(path, name, WStringView(wide));
 }
 
 // Element in file form. An element with text writes its children right after the text and
@@ -536,12 +719,12 @@ void XmlElement::AppendXmlAt(WString& out, WStringView indent, size_t tabs) cons
         out += u"<!--";
         // "-->" inside the text would end the comment early: keep the file readable.
         size_t from = 0;
-        for (size_t p = text_.find(u"-->"); p != WString::npos; p = text_.find(u"-->", from)) {
-            out.append(text_, from, p - from);
+        for (size_t p = text_.find(u"-->"); p != WStringView::npos; p = text_.find(u"-->", from)) {
+            out.append(text_.data() + from, p - from);
             out += u"-- >";
             from = p + 3;
         }
-        out.append(text_, from);
+        out.append(text_.data() + from, text_.size() - from);
         out += u"-->\r\n";
         return;
     }
@@ -589,6 +772,39 @@ WString XmlElement::ToXml(const WString& indent) const {
 // ---------------------------------------------------------------------------------------------
 // XmlDoc
 
+XmlDoc::XmlDoc() = default;
+
+XmlDoc::~XmlDoc() {
+    root_.Clear();
+}
+
+XmlDoc::XmlDoc(const XmlDoc& other) : Object(other), root_(other.root_) {}
+
+XmlDoc& XmlDoc::operator=(const XmlDoc& other) {
+    if (this != &other) {
+        XmlElement copy(other.root_);
+        Clear();
+        root_.children_.swap(copy.children_);
+        root_.attributes_.swap(copy.attributes_);
+    }
+    return *this;
+}
+
+XmlDoc::XmlDoc(XmlDoc&& other) noexcept : XmlDoc() {
+    *this = std::move(other);
+}
+
+XmlDoc& XmlDoc::operator=(XmlDoc&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        // The nodes stay where they are; only the ownership of the tree and its arena moves.
+        root_.children_.swap(other.root_.children_);
+        root_.attributes_.swap(other.root_.attributes_);
+        arena_.swap(other.arena_);
+    }
+    return *this;
+}
+
 WString XmlDoc::Dump() const {
     WString out = u"XmlDoc: Root elements count:";
     AppendNumber(out, static_cast<unsigned long long>(root_.GetChildCount()));
@@ -597,6 +813,14 @@ WString XmlDoc::Dump() const {
 
 void XmlDoc::Clear() {
     root_.Clear();
+    if (arena_)
+        arena_->Release();
+}
+
+XmlArena& XmlDoc::Arena() {
+    if (!arena_)
+        arena_ = std::make_unique<XmlArena>();
+    return *arena_;
 }
 
 void XmlDoc::SetupLexer(Lexer& lexer) {
@@ -609,39 +833,72 @@ bool XmlDoc::Parse(const WString& text) {
 
 bool XmlDoc::Parse(WString&& text) {
     Clear();
+    XmlArena& arena = Arena();
+    arena.Prepare(text.size());
+    // The tree's texts are views into the parsed text wherever no entity had to be decoded, so
+    // the arena keeps it. (A buffer on the heap keeps its address when moved.)
+    text.reserve(16);
     Lexer lexer;
     SetupLexer(lexer);
     lexer.SetText(std::move(text));
     if (!lexer.GetText().empty() && lexer.GetText()[0] == 0xFEFF)
         lexer.Skip(1); // a byte-order mark left in the text
+    keptText_ = &lexer.GetText();
     depth_ = 0;
-    return ParseDocument(lexer);
+    const bool ok = ParseDocument(lexer);
+    keptText_ = nullptr;
+    if (root_.children_.empty()) {
+        arena.Release();
+    } else {
+        lexer.TakeText(arena.source);
+    }
+    return ok;
 }
 
-bool XmlDoc::Load(const WString& path) {
-    TextFile file;
-    WString text;
-    if (!file.LoadText(path, text))
+namespace {
+
+// Bytes of a file to text: the byte-order mark gives the encoding, else Windows-1252.
+bool DecodeFileBytes(const uint8_t* bytes, size_t size, WString& text, const std::string& source) {
+    size_t mark = 0;
+    TextEncoding enc = DetectEncoding(bytes, size, &mark);
+    size_t bad = 0;
+    if (!DecodeTextFast(bytes + mark, size - mark, enc, text, &bad)) {
+        Log::GetInstance().Print("Error: %s is in a text encoding that cannot be read (%d).", source.c_str(),
+                                 int(enc));
         return false;
+    }
+    if (bad)
+        Log::GetInstance().Print("Warning: %zu malformed UTF-8 sequence(s) replaced while reading %s", bad,
+                                 source.c_str());
+    return true;
+}
+
+} // namespace
+
+bool XmlDoc::Load(const WString& path) {
+    File file;
+    if (!file.Open(path, FILEOPS_READ, FILEOPEN_OPENEXISTING))
+        return false;
+    std::vector<uint8_t> bytes;
+    file.ReadAll(bytes);
+    file.Close();
+    WString text;
+    if (!DecodeFileBytes(bytes.data(), bytes.size(), text, ToUtf8(path))) {
+        Clear();
+        return false;
+    }
+    bytes = {};
     return Parse(std::move(text));
 }
 
 bool XmlDoc::ParseMemory(const void* data, size_t size) {
     if (!data || size == 0)
         return Parse(WString());
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t mark = 0;
-    TextEncoding enc = DetectEncoding(bytes, size, &mark);
     WString text;
-    size_t bad = 0;
-    if (!DecodeText(bytes + mark, size - mark, enc, text, &bad)) {
+    if (!DecodeFileBytes(static_cast<const uint8_t*>(data), size, text, "XML text in memory")) {
         Clear();
-        Log::GetInstance().Print("Error: XML text is in an encoding that cannot be read (%d).", int(enc));
         return false;
     }
-    if (bad)
-        Log::GetInstance().Print("Warning: %zu malformed UTF-8 sequence(s) replaced while reading XML text",
-                                 bad);
     return Parse(std::move(text));
 }
 
@@ -655,6 +912,31 @@ WString XmlDoc::ToXml(const WString& encodingName) const {
 bool XmlDoc::Save(const WString& path, const WString& encodingName, int encoding) const {
     TextFile file;
     return file.SaveText(path, ToXml(encodingName), encoding);
+}
+
+namespace {
+bool HasAmpersand(WStringView s) {
+    for (WChar c : s)
+        if (c == u'&')
+            return true;
+    return false;
+}
+} // namespace
+
+inline WStringView XmlDoc::Keep(const Lexer& lexer, size_t start, size_t length, bool decode) {
+    const WString& text = lexer.GetText();
+    const WStringView raw(text.data() + start, length);
+    if (keptText_ == &text && !(decode && HasAmpersand(raw)))
+        return raw;
+    return KeepSlow(raw, decode);
+}
+
+WStringView XmlDoc::KeepSlow(WStringView raw, bool decode) {
+    if (decode && HasAmpersand(raw)) {
+        XmlDecodeEntities(raw, decodeScratch_);
+        return Arena().Copy(decodeScratch_);
+    }
+    return Arena().Copy(raw);
 }
 
 namespace {
@@ -698,8 +980,7 @@ bool XmlDoc::ParseDocument(Lexer& lexer) {
                 return false;
             }
             declarationSeen = true;
-            WString skipped;
-            if (!lexer.ReadUntil(u"?>", skipped)) {
+            if (!lexer.SkipUntil(u"?>")) {
                 LogUnexpectedEnd();
                 return false;
             }
@@ -722,6 +1003,18 @@ bool XmlDoc::ParseDocument(Lexer& lexer) {
 bool XmlDoc::ParseElement(Lexer& lexer, XmlElement* parent) {
     if (!parent)
         return false;
+    XmlElement* node = nullptr;
+    const bool ok = ParseNode(lexer, node, depth_);
+    if (node) {
+        parent->Touch();
+        parent->children_.push_back(node);
+    }
+    return ok;
+}
+
+// Reads one element or comment into `node` (which is set as soon as something was created, so a
+// failure still hands over what has to be freed).
+bool XmlDoc::ParseNode(Lexer& lexer, XmlElement*& node, int depth) {
     const LexerToken* t = &lexer.NextToken();
     if (!IsOp(*t, u'<')) {
         LogExpected("TOKEN_TYPE_OP_LESS", *t, lexer);
@@ -734,93 +1027,131 @@ bool XmlDoc::ParseElement(Lexer& lexer, XmlElement* parent) {
             LogExpected("TOKEN_TYPE_OP_DEC", *t, lexer);
             return false;
         }
-        WString text;
-        if (!lexer.ReadUntil(u"-->", text)) {
+        const size_t start = lexer.GetPosition();
+        if (!lexer.SkipUntil(u"-->")) {
             LogUnexpectedEnd();
             return false;
         }
+        const WStringView text = Keep(lexer, start, lexer.GetPosition() - start, false);
         lexer.Skip(3);
-        XmlElement* comment = new XmlElement(u"COMMENT");
-        comment->isComment_ = true;
-        comment->text_ = std::move(text);
-        parent->children_.push_back(comment);
+        XmlArena& arena = Arena();
+        node = new (arena.Allocate(sizeof(XmlElement))) XmlElement(&arena, u"COMMENT");
+        node->isComment_ = true;
+        node->text_ = text;
         return true;
     }
     if (!t->IsIdent()) {
         LogExpected("TOKEN_TYPE_IDENT", *t, lexer);
         return false;
     }
-    if (depth_ >= kMaxDepth) {
+    if (depth >= kMaxDepth) {
         Log::GetInstance().Print("Error: XML elements nested deeper than %d levels. Line: %d", kMaxDepth,
                                  lexer.GetLine() + 1);
         return false;
     }
-    XmlElement* element = new XmlElement(t->text);
-    parent->children_.push_back(element);
+    XmlArena& arena = Arena();
+    XmlElement* element = new (arena.Allocate(sizeof(XmlElement)))
+        XmlElement(&arena, Keep(lexer, t->start, t->text.size(), false));
+    node = element;
 
-    // Attributes.
+    // Attributes, gathered first and then placed side by side in the arena.
+    pendingAttributes_.clear();
+    bool ok = false, empty = false;
     for (;;) {
         t = &lexer.NextToken();
         if (t->IsIdent()) {
-            XmlAttribute* attribute = new XmlAttribute();
-            attribute->name_ = t->text;
-            element->attributes_.push_back(attribute);
+            const WStringView name = Keep(lexer, t->start, t->text.size(), false);
             t = &lexer.NextToken();
             if (!IsOp(*t, u'=')) {
                 LogExpected("XML_TOKEN_TYPE_OP_ASSIGN", *t, lexer);
-                return false;
+                break;
             }
             t = &lexer.NextToken();
             if (t->type != TOKEN_STRING) {
                 LogExpected("TOKEN_TYPE_STRING", *t, lexer);
-                return false;
+                break;
             }
-            XmlDecodeEntities(t->text, attribute->value_);
+            pendingAttributes_.push_back({name, Keep(lexer, t->start + 1, t->text.size(), true)});
             continue;
         }
         if (t->IsDelimiter() && t->text == u"/") {
             t = &lexer.NextToken();
-            if (!IsOp(*t, u'>')) {
+            if (!IsOp(*t, u'>'))
                 LogExpected("XML_TOKEN_TYPE_OP_GREATER", *t, lexer);
-                return false;
-            }
-            return true;
-        }
-        if (IsOp(*t, u'>'))
+            else
+                ok = empty = true;
             break;
+        }
+        if (IsOp(*t, u'>')) {
+            ok = true;
+            break;
+        }
         LogExpected("TOKEN_TYPE_IDENT", *t, lexer);
-        return false;
+        break;
     }
+    if (!ok)
+        return false;
+    if (!pendingAttributes_.empty()) {
+        const size_t n = pendingAttributes_.size();
+        auto* block = static_cast<XmlAttribute*>(arena.Allocate(n * sizeof(XmlAttribute)));
+        auto** list = static_cast<XmlAttribute**>(arena.Allocate(n * sizeof(XmlAttribute*)));
+        for (size_t i = 0; i < n; ++i) {
+            XmlAttribute* a = new (block + i) XmlAttribute();
+            a->name_ = pendingAttributes_[i].name;
+            a->value_ = pendingAttributes_[i].value;
+            a->arena_ = &arena;
+            list[i] = a;
+        }
+        element->attributes_.Adopt(list, n);
+    }
+    if (empty)
+        return true;
 
     // Content: text before the first child, then children.
+    if (childScratch_.size() <= size_t(depth))
+        childScratch_.resize(size_t(depth) + 1);
+    childScratch_[size_t(depth)].clear();
     bool childSeen = false;
-    WString raw;
+    ok = true;
     for (;;) {
-        const WChar c1 = lexer.PeekChar(1);
-        const WChar c2 = lexer.PeekChar(2);
+        WChar c1, c2;
+        lexer.PeekTwo(c1, c2);
         if (c2 == 0) {
             LogUnexpectedEnd();
-            return false;
+            ok = false;
+            break;
         }
         if (c1 == u'<' && c2 == u'/')
             break;
         if (c1 == u'<') {
-            ++depth_;
-            bool ok = ParseElement(lexer, element);
-            --depth_;
+            XmlElement* child = nullptr;
+            ok = ParseNode(lexer, child, depth + 1);
+            if (child)
+                childScratch_[size_t(depth)].push_back(child); // (the scratch list may have grown)
             if (!ok)
-                return false;
+                break;
             childSeen = true;
             continue;
         }
         if (childSeen)
             break;
-        if (!lexer.ReadUntilChar(u'<', raw)) {
+        const size_t start = lexer.GetPosition();
+        if (!lexer.SkipUntilChar(u'<')) {
             LogUnexpectedEnd();
-            return false;
+            ok = false;
+            break;
         }
-        XmlDecodeEntities(raw, element->text_);
+        element->text_ = Keep(lexer, start, lexer.GetPosition() - start, true);
     }
+    std::vector<XmlElement*>& kids = childScratch_[size_t(depth)];
+    if (!kids.empty()) {
+        auto** list = static_cast<XmlElement**>(arena.Allocate(kids.size() * sizeof(XmlElement*)));
+        std::copy(kids.begin(), kids.end(), list);
+        element->children_.Adopt(list, kids.size());
+        kids.clear();
+    }
+    if (!ok)
+        return false;
 
     // End tag.
     t = &lexer.NextToken();

@@ -3,6 +3,13 @@
 // attributes and children, and documents parsed through the lexer and written back as
 // "<?xml ...?>" + tab-indented elements with CR LF line ends.
 //
+// Storage: a parsed document keeps its nodes and texts in one arena that belongs to the document,
+// so reading a file costs no allocation per attribute and freeing it costs no free per string.
+// Names, values and texts are therefore handed out as views (WStringView). A view stays valid
+// until the item is changed or removed, or the document is cleared or destroyed — the same rule
+// as for the item pointers. Construct a WString from it to keep the text longer. Calling
+// GetName/GetValue on a temporary attribute (such as what GetAttribute returns) gives a WString.
+//
 // Attribute values are text; the typed getters and setters convert on every call (see
 // Conversions.h for the text forms). Every typed read takes a default used when the attribute is
 // missing. Names are compared exactly (case-sensitive).
@@ -10,6 +17,8 @@
 #include "engine/core/Object.h"
 #include "engine/xml/Conversions.h"
 
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -17,6 +26,88 @@
 namespace LLF {
 
 class Lexer;
+class XmlArena;
+
+// Texts an item holds once they were set through the interface (parsed texts live in the arena).
+struct XmlOwnedTexts {
+    WString first, second;
+};
+
+// The ordered attribute or child pointers of an element. A parsed element's list lives in the
+// document's arena; the first change that needs more room moves it to the heap.
+template <typename T> class XmlNodeList {
+public:
+    XmlNodeList() = default;
+    XmlNodeList(const XmlNodeList&) = delete;
+    XmlNodeList& operator=(const XmlNodeList&) = delete;
+    ~XmlNodeList() { FreeStorage(); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* operator[](size_t i) const { return data_[i]; }
+    T* const* begin() const { return data_; }
+    T* const* end() const { return data_ + size_; }
+    std::span<T* const> span() const { return {data_, size_}; }
+    bool OnHeap() const { return heap_; }
+
+    void reserve(size_t n) {
+        if (n > capacity_)
+            Reallocate(n);
+    }
+    void push_back(T* p) {
+        if (size_ == capacity_)
+            Reallocate(capacity_ < 4 ? 4 : capacity_ * 2);
+        data_[size_++] = p;
+    }
+    void insert(size_t pos, T* p) {
+        push_back(p);
+        for (size_t i = size_ - 1; i > pos; --i)
+            data_[i] = data_[i - 1];
+        data_[pos] = p;
+    }
+    void erase(size_t pos) {
+        for (size_t i = pos; i + 1 < size_; ++i)
+            data_[i] = data_[i + 1];
+        --size_;
+    }
+    void clear() { size_ = 0; }
+    // Uses `n` pointers at `array` (arena memory) as the list.
+    void Adopt(T** array, size_t n) {
+        FreeStorage();
+        data_ = array;
+        size_ = capacity_ = n;
+    }
+    void FreeStorage() {
+        if (heap_)
+            ::operator delete(data_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+        heap_ = false;
+    }
+    void swap(XmlNodeList& o) noexcept {
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(capacity_, o.capacity_);
+        std::swap(heap_, o.heap_);
+    }
+
+private:
+    void Reallocate(size_t capacity) {
+        T** fresh = static_cast<T**>(::operator new(capacity * sizeof(T*)));
+        for (size_t i = 0; i < size_; ++i)
+            fresh[i] = data_[i];
+        if (heap_)
+            ::operator delete(data_);
+        data_ = fresh;
+        capacity_ = capacity;
+        heap_ = true;
+    }
+
+    T** data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    bool heap_ = false;
+};
 
 // True when `name` can be written as an element or attribute name and read back by the parser:
 // ASCII letters, digits and "_", not empty and not starting with a digit.
@@ -34,18 +125,19 @@ class XmlAttribute : public Object {
     LLF_OBJECT(XmlAttribute, Object)
 public:
     XmlAttribute() = default;
-    XmlAttribute(WString name, WString value) : name_(std::move(name)), value_(std::move(value)) {}
-    XmlAttribute(const XmlAttribute&) = default;
-    XmlAttribute(XmlAttribute&&) noexcept = default;
-    XmlAttribute& operator=(const XmlAttribute&) = default;
-    XmlAttribute& operator=(XmlAttribute&&) noexcept = default;
-    ~XmlAttribute() override = default;
+    XmlAttribute(WStringView name, WStringView value);
+    // Copies always own their texts.
+    XmlAttribute(const XmlAttribute& other);
+    XmlAttribute& operator=(const XmlAttribute& other);
+    ~XmlAttribute() override;
 
     // The attribute as written in a file: name="escaped value".
     WString Dump() const override;
 
-    virtual const WString& GetName() const { return name_; }
-    virtual const WString& GetValue() const { return value_; }
+    virtual WStringView GetName() const& { return name_; }
+    virtual WString GetName() && { return WString(name_); }
+    virtual WStringView GetValue() const& { return value_; }
+    virtual WString GetValue() && { return WString(value_); }
     virtual int GetInt() const { return ToInt(value_); }
     virtual double GetDouble() const { return ToDouble(value_); }
     virtual float GetFloat() const { return ToFloat(value_); }
@@ -55,38 +147,42 @@ public:
     virtual Color GetColor() const { return ToColor(value_); }
     virtual Rect GetRect() const { return ToRect(value_); }
     virtual RectF GetRectF() const { return ToRectF(value_); }
-    virtual void SetName(const WString& name) { name_ = name; }
-    virtual void SetRectF(const RectF& v) { value_ = ToString(v); }
-    virtual void SetRect(const Rect& v) { value_ = ToString(v); }
-    virtual void SetColor(const Color& v) { value_ = ToString(v); }
-    virtual void SetPointF(const PointF& v) { value_ = ToString(v); }
-    virtual void SetPoint(const Point& v) { value_ = ToString(v); }
-    virtual void SetBool(bool v) { value_ = ToString(v); }
-    virtual void SetFloat(float v) { value_ = ToString(v); }
-    virtual void SetDouble(double v) { value_ = ToString(v); }
-    virtual void SetInt(int v) { value_ = ToString(v); }
-    virtual void SetValue(const WString& value) { value_ = value; }
+    virtual void SetName(WStringView name);
+    virtual void SetRectF(const RectF& v) { SetValue(ToString(v)); }
+    virtual void SetRect(const Rect& v) { SetValue(ToString(v)); }
+    virtual void SetColor(const Color& v) { SetValue(ToString(v)); }
+    virtual void SetPointF(const PointF& v) { SetValue(ToString(v)); }
+    virtual void SetPoint(const Point& v) { SetValue(ToString(v)); }
+    virtual void SetBool(bool v) { SetValue(ToString(v)); }
+    virtual void SetFloat(float v) { SetValue(ToString(v)); }
+    virtual void SetDouble(double v) { SetValue(ToString(v)); }
+    virtual void SetInt(int v) { SetValue(ToString(v)); }
+    virtual void SetValue(WStringView value);
 
-    void SetValue(WString&& value) { value_ = std::move(value); }
     bool NameIs(WStringView name) const { return name_ == name; }
 
 private:
-    friend class XmlDoc;
     friend class XmlElement;
-    WString name_;
-    WString value_;
+    friend class XmlDoc;
+    XmlOwnedTexts& Own();
+
+    WStringView name_;
+    WStringView value_;
+    XmlOwnedTexts* owned_ = nullptr;
+    // Set when the object lives in a document's arena, which then also owns `owned_`: freeing a
+    // parsed tree never has to visit its attributes.
+    XmlArena* arena_ = nullptr;
 };
 
 class XmlElement : public Object {
     LLF_OBJECT(XmlElement, Object)
 public:
-    XmlElement() : name_(u"NoName") {}
-    explicit XmlElement(WStringView name) : name_(name) {}
-    // Copies name, text, attributes and all children (iteration cursors start afresh).
+    XmlElement() : XmlElement(u"NoName") {}
+    explicit XmlElement(WStringView name);
+    // Copies name, text, attributes and all children (iteration cursors start afresh). The copy
+    // owns everything it holds and does not depend on the source's document.
     XmlElement(const XmlElement& other);
-    XmlElement(XmlElement&& other) noexcept;
     XmlElement& operator=(const XmlElement& other);
-    XmlElement& operator=(XmlElement&& other) noexcept;
     ~XmlElement() override;
 
     // "XmlElement: <name> attributes: <n> children: <n>".
@@ -106,9 +202,11 @@ public:
     // A narrow default is UTF-8.
     virtual XmlAttribute GetAttribute(WStringView name, const char* def) const;
     virtual XmlAttribute GetAttribute(WStringView name, const WString& def) const;
+    XmlAttribute GetAttribute(WStringView name, WStringView def) const;
     XmlAttribute GetAttribute(WStringView name, const char16_t* def) const {
-        return GetAttribute(name, WString(def));
+        return GetAttribute(name, WStringView(def));
     }
+    // The attribute itself, or null. Reading through it copies nothing.
     virtual XmlAttribute* FindAttribute(WStringView name);
     const XmlAttribute* FindAttribute(WStringView name) const;
     // Null when `index` is not below GetAttributeCount().
@@ -127,8 +225,9 @@ public:
     // Inserted before the attribute at `position`, or appended when it is -1 or not below the count.
     virtual XmlAttribute* AddAttribute(WStringView name, const char* value, int position = -1);
     virtual XmlAttribute* AddAttribute(WStringView name, const WString& value, int position = -1);
+    XmlAttribute* AddAttribute(WStringView name, WStringView value, int position = -1);
     XmlAttribute* AddAttribute(WStringView name, const char16_t* value, int position = -1) {
-        return AddAttribute(name, WString(value), position);
+        return AddAttribute(name, WStringView(value), position);
     }
     // Appends a copy.
     virtual XmlAttribute* AddAttribute(const XmlAttribute& attribute);
@@ -170,8 +269,9 @@ public:
     virtual XmlAttribute GetAttributeByPath(WStringView path, WStringView name, int def) const;
     virtual XmlAttribute GetAttributeByPath(WStringView path, WStringView name, double def) const;
     virtual XmlAttribute GetAttributeByPath(WStringView path, WStringView name, const WString& def) const;
+    XmlAttribute GetAttributeByPath(WStringView path, WStringView name, WStringView def) const;
     XmlAttribute GetAttributeByPath(WStringView path, WStringView name, const char16_t* def) const {
-        return GetAttributeByPath(path, name, WString(def));
+        return GetAttributeByPath(path, name, WStringView(def));
     }
     XmlAttribute GetAttributeByPath(WStringView path, WStringView name, const char* def) const;
     // Deletes all attributes and children; name and text stay.
@@ -179,37 +279,47 @@ public:
     // The element as written in a file, every line starting with `indent`.
     virtual WString ToXml(const WString& indent) const;
 
-    const WString& GetName() const { return name_; }
-    void SetName(const WString& name) { name_ = name; }
-    const WString& GetText() const { return text_; }
-    void SetText(const WString& text) { text_ = text; }
-    void SetText(WString&& text) { text_ = std::move(text); }
+    WStringView GetName() const { return name_; }
+    void SetName(WStringView name);
+    WStringView GetText() const { return text_; }
+    void SetText(WStringView text);
     bool IsComment() const { return isComment_; }
     // Turns the element into a comment named "COMMENT" carrying `text`.
-    void SetComment(const WString& text);
+    void SetComment(WStringView text);
     size_t GetAttributeCount() const { return attributes_.size(); }
     size_t GetChildCount() const { return children_.size(); }
     // Iteration without the cursors.
-    std::span<XmlAttribute* const> Attributes() const { return attributes_; }
-    std::span<XmlElement* const> Children() const { return children_; }
+    std::span<XmlAttribute* const> Attributes() const { return attributes_.span(); }
+    std::span<XmlElement* const> Children() const { return children_.span(); }
 
     // Appends the element in file form to `out` (what ToXml returns).
     void AppendXml(WString& out, WStringView indent) const;
 
 private:
     friend class XmlDoc;
+    friend class XmlArena;
+    XmlElement(XmlArena* arena, WStringView name) : name_(name), arena_(arena) {}
+    // A parsed element about to change: the arena will free what the change puts on the heap.
+    void Touch();
+    // Frees the heap parts of a parsed element (its arena memory goes with the arena).
+    void ReleaseHeapParts();
+    XmlOwnedTexts& Own();
     void AppendXmlAt(WString& out, WStringView indent, size_t tabs) const;
-    void CopyContentFrom(const XmlElement& other);
-    static void DeleteTree(std::vector<XmlElement*>& children);
+    static void DestroyAttribute(XmlAttribute* a);
+    static void DestroyTree(XmlNodeList<XmlElement>& children);
     template <typename T> XmlAttribute GetTyped(WStringView name, const T& def) const;
     template <typename T> XmlAttribute GetTypedByPath(WStringView path, WStringView name, const T& def) const;
-    template <typename T> XmlAttribute* AddTyped(WStringView name, const T& value);
     XmlAttribute* InsertAttribute(XmlAttribute* attribute, int position);
 
-    WString name_;
-    WString text_;
-    std::vector<XmlAttribute*> attributes_;
-    std::vector<XmlElement*> children_;
+    WStringView name_;
+    WStringView text_;
+    XmlOwnedTexts* owned_ = nullptr;
+    XmlNodeList<XmlAttribute> attributes_;
+    XmlNodeList<XmlElement> children_;
+    // Set when the object lives in a document's arena. Parsed items are never freed one by one:
+    // removing one unlinks it, and the arena frees everything at once.
+    XmlArena* arena_ = nullptr;
+    bool touched_ = false;
     unsigned attributeCursor_ = 0;
     unsigned childCursor_ = 0;
     bool isComment_ = false;
@@ -221,10 +331,13 @@ public:
     // Deeper nesting than this fails to parse, so hostile documents cannot exhaust the stack.
     static constexpr int kMaxDepth = 256;
 
-    XmlDoc() = default;
-    XmlDoc(const XmlDoc&) = default;
-    XmlDoc& operator=(const XmlDoc&) = default;
-    ~XmlDoc() override = default;
+    XmlDoc();
+    // A copy owns copies of every element and does not share the source's arena.
+    XmlDoc(const XmlDoc& other);
+    XmlDoc& operator=(const XmlDoc& other);
+    XmlDoc(XmlDoc&& other) noexcept;
+    XmlDoc& operator=(XmlDoc&& other) noexcept;
+    ~XmlDoc() override;
 
     // "XmlDoc: Root elements count:" + the number of top-level elements.
     WString Dump() const override;
@@ -241,7 +354,8 @@ public:
     virtual void Clear();
     virtual XmlElement* GetRoot() { return &root_; }
     const XmlElement* GetRoot() const { return &root_; }
-    // The lexer must hold the XML operator table (see Parse).
+    // The lexer must hold the XML operator table (SetupLexer). Elements read here belong to this
+    // document: `parent` must be its root or one of its elements.
     virtual bool ParseDocument(Lexer& lexer);
     virtual bool ParseElement(Lexer& lexer, XmlElement* parent);
 
@@ -256,8 +370,24 @@ public:
     static void SetupLexer(Lexer& lexer);
 
 private:
+    bool ParseNode(Lexer& lexer, XmlElement*& node, int depth);
+    XmlArena& Arena();
+    // A piece of the lexer's text that the tree keeps: a view into the kept text when this
+    // document owns it, else a copy in the arena. Entities are decoded on the way.
+    WStringView Keep(const Lexer& lexer, size_t start, size_t length, bool decode);
+    WStringView KeepSlow(WStringView raw, bool decode);
+
     XmlElement root_;
+    std::unique_ptr<XmlArena> arena_;
     int depth_ = 0;
+    const WString* keptText_ = nullptr; // the text being parsed, when the arena keeps it
+    // Reused between elements and parses so reading does not allocate per attribute or child.
+    struct PendingAttribute {
+        WStringView name, value;
+    };
+    std::vector<PendingAttribute> pendingAttributes_;
+    std::vector<std::vector<XmlElement*>> childScratch_;
+    WString decodeScratch_;
 };
 
 } // namespace LLF

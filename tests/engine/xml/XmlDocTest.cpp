@@ -144,8 +144,10 @@ TEST(XmlElement, BuildingFindingAndRemoving) {
 
     // Cursor iteration over attributes and children.
     std::u16string names;
-    for (XmlAttribute* a = video->FirstAttribute(); a; a = video->NextAttribute())
-        names += a->GetName() + u" ";
+    for (XmlAttribute* a = video->FirstAttribute(); a; a = video->NextAttribute()) {
+        names += a->GetName();
+        names += u" ";
+    }
     EXPECT_EQ(names, u"first width full gamma width late ");
     EXPECT_EQ(video->NextAttribute(), nullptr);
     config->AddChild(u"audio");
@@ -153,8 +155,10 @@ TEST(XmlElement, BuildingFindingAndRemoving) {
     extra.AddChild(u"keys")->SetText(u"wasd");
     config->InsertChild(extra, 0);
     names.clear();
-    for (XmlElement* c = config->FirstChild(); c; c = config->NextChild())
-        names += c->GetName() + u" ";
+    for (XmlElement* c = config->FirstChild(); c; c = config->NextChild()) {
+        names += c->GetName();
+        names += u" ";
+    }
     EXPECT_EQ(names, u"input video audio ");
     EXPECT_EQ(root.FindElement(u"config/input/keys")->GetText(), u"wasd");
 
@@ -312,10 +316,59 @@ TEST(XmlDoc, ParseWriteParseKeepsTheTree) {
     EXPECT_EQ(copy.GetRoot()->GetChildCount(), 3u);
 }
 
+// A parsed document keeps its items in its own memory; changing, adding and removing items must
+// work on them like on built ones (the sanitizer build checks that nothing leaks or dangles).
+TEST(XmlDoc, EditingAParsedDocument) {
+    XmlDoc doc;
+    ASSERT_TRUE(doc.Parse(u"<cfg a=\"1\" b=\"2\"><video w=\"800\"/><audio/><!--c--></cfg>"));
+    XmlElement* cfg = doc.GetRoot()->FindChild(u"cfg");
+    XmlAttribute* a = cfg->FindAttribute(u"a");
+    a->SetValue(u"one & more");
+    a->SetInt(5);
+    a->SetName(u"first");
+    cfg->FindAttribute(u"b")->SetValue(u"two");
+    cfg->RemoveAttribute(u"b");
+    cfg->AddAttribute(u"c", Point(1, 2));
+    cfg->SetName(u"config");
+    cfg->FindChild(u"video")->AddChild(u"mode")->AddAttribute(u"full", true);
+    cfg->FindChild(u"video")->SetText(u"v");
+    cfg->RemoveChild(u"audio");
+    cfg->InsertChild(*cfg->FindChild(u"video"), 0);
+    XmlElement* old = cfg->GetChildAt(1);
+    old->Clear();
+    old->AddChild(u"again");
+    EXPECT_EQ(Utf8(doc.ToXml(u"UTF-8")), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                         "<config first=\"5\" c=\"1,2\" >\r\n"
+                                         "\t<video w=\"800\" >v<mode full=\"true\" />\r\n"
+                                         "\t</video>\r\n"
+                                         "\t<video >v<again />\r\n"
+                                         "\t</video>\r\n"
+                                         "\t<!--c-->\r\n"
+                                         "</config>\r\n");
+    // A copy does not depend on the parsed document.
+    XmlDoc copy(doc);
+    XmlElement detached(*doc.GetRoot()->FindChild(u"config"));
+    ASSERT_TRUE(doc.Parse(u"<other/>"));
+    EXPECT_EQ(copy.GetRoot()->FindElement(u"config/video/mode")->GetAttribute(u"full", false).GetBool(),
+              true);
+    EXPECT_EQ(detached.GetChildCount(), 3u);
+    // Moving a document moves its tree without copying.
+    const XmlElement* other = doc.GetRoot()->GetChildAt(0);
+    XmlDoc moved(std::move(doc));
+    EXPECT_EQ(moved.GetRoot()->GetChildAt(0), other);
+    EXPECT_EQ(doc.GetRoot()->GetChildCount(), 0u);
+    XmlDoc assigned;
+    assigned = copy;
+    EXPECT_TRUE(SameTree(*assigned.GetRoot(), *copy.GetRoot()));
+    // Texts asked for on a temporary attribute come back as strings of their own.
+    WString kept = moved.GetRoot()->GetAttribute(u"x", u"default").GetValue();
+    EXPECT_EQ(kept, u"default");
+}
+
 TEST(XmlDoc, TextBeforeChildrenSurvivesRepeatedSaves) {
     XmlDoc doc;
     ASSERT_TRUE(doc.Parse(u"<a>\r\n  hello\r\n  <b/>\r\n</a>"));
-    const WString text = doc.GetRoot()->FindChild(u"a")->GetText();
+    const WString text(doc.GetRoot()->FindChild(u"a")->GetText());
     EXPECT_EQ(text, u"\r\n  hello\r\n  ");
     for (int round = 0; round < 4; ++round) {
         ASSERT_TRUE(doc.Parse(doc.ToXml(u"UTF-8")));
