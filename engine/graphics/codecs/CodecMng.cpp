@@ -29,12 +29,30 @@ MngState& StateOf(mng_handle handle) {
     return *static_cast<MngState*>(mng_get_userdata(handle));
 }
 
+// libmng sizes its internal pictures from every header in the stream, not only the frame size we
+// check, so all its memory comes out of a budget per decoding (the allocation callbacks have no
+// user pointer: the budget is per thread, and one decoding runs on one thread). Past the budget
+// an allocation fails and libmng gives up with an out-of-memory error.
+struct MngBudget {
+    uint64_t left = 0;
+};
+thread_local MngBudget* t_budget = nullptr;
+
 mng_ptr MNG_DECL MngAlloc(mng_size_t length) {
-    return std::calloc(1, length);
-} // libmng expects zeroed memory
-void MNG_DECL MngFree(mng_ptr p, mng_size_t) {
+    if (t_budget) {
+        if (length > t_budget->left)
+            return nullptr;
+        t_budget->left -= length;
+    }
+    return std::calloc(1, length); // libmng expects zeroed memory
+}
+
+void MNG_DECL MngFree(mng_ptr p, mng_size_t length) {
+    if (p && t_budget)
+        t_budget->left += length;
     std::free(p);
 }
+
 mng_bool MNG_DECL MngOpen(mng_handle) {
     return MNG_TRUE;
 }
@@ -123,6 +141,13 @@ bool CodecMng::CheckSignature(File& file) {
 // Reads the stream until the first frame is on the canvas (libmng then asks for a timer wait,
 // or has reached the end).
 Image* CodecMng::Decode(const uint8_t* data, size_t size, const WString& name, WString& error) {
+    // Room for a few pictures of the largest accepted size at 16 bits a channel, plus tables.
+    MngBudget budget{GetMaxImagePixels() * 8 * 2 + (uint64_t(16) << 20)};
+    struct BudgetScope {
+        MngBudget* saved;
+        explicit BudgetScope(MngBudget* b) : saved(t_budget) { t_budget = b; }
+        ~BudgetScope() { t_budget = saved; }
+    } scope(&budget);
     auto image = std::make_unique<Image>();
     MngState state;
     state.data = data;

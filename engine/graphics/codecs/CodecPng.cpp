@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,10 @@ void PngFlush(png_structp) {}
 
 enum class Step { Ok, LibraryError, TooLarge };
 
+// Ancillary chunks that do not change the decoded pixels (gAMA, sRGB and tRNS do and are kept).
+const png_byte kSkippedChunks[] = "bKGD\0cHRM\0eXIf\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0"
+                                  "sTER\0tEXt\0tIME\0zTXt";
+
 // Everything between setjmp and the end lives in the caller's frame (`image`, `rows`), so a jump
 // out of libpng skips no destructor.
 Step ReadPng(png_structp png, png_infop info, PngIo& io, Image& image, std::vector<png_bytep>& rows,
@@ -64,6 +69,10 @@ Step ReadPng(png_structp png, png_infop info, PngIo& io, Image& image, std::vect
     if (setjmp(png_jmpbuf(png)))
         return Step::LibraryError;
     png_set_read_fn(png, &io, PngRead);
+    // Only the chunks that change pixels are read; text, profiles and the like are skipped
+    // unread, and no ancillary chunk may ask for more memory than the file itself holds.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, int(sizeof kSkippedChunks / 5));
+    png_set_chunk_malloc_max(png, std::min<png_alloc_size_t>(io.size + 1, 8000000));
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;

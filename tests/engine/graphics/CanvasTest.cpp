@@ -2,12 +2,12 @@
 #include "engine/core/Strings.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
+#include "engine/graphics/render/RenderSystemSoftware.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <type_traits>
 
 using namespace LLF;
 
@@ -342,50 +342,6 @@ struct CountedData : ImageRenderData {
     ~CountedData() override { ++g_releasedData; }
 };
 
-// A render system that records what the images ask of it. Written without `override` so that it
-// keeps compiling as the interface grows; the test below runs while it is instantiable.
-class RecordingRender : public IRenderSystem {
-public:
-    bool IsHardware() const { return false; }
-    bool Init(const RenderSettings&) { return true; }
-    void Release() {}
-    bool UpdateImage(Image& image, const Rect* rect) {
-        ++updates;
-        lastRect = rect;
-        if (!image.GetRenderData())
-            image.SetRenderData(new CountedData);
-        return true;
-    }
-    void ReleaseImage(Image& image) {
-        ++releases;
-        delete image.GetRenderData();
-        image.SetRenderData(nullptr);
-    }
-    int updates = 0, releases = 0;
-    const Rect* lastRect = nullptr;
-};
-
-template <typename Render> void CheckUploadsAndReleases() {
-    if constexpr (std::is_abstract_v<Render>) {
-        GTEST_SKIP() << "the render interface has grown; the render module tests the upload path";
-    } else {
-        Render render;
-        RendersManager::GetInstance().SetCurrent(&render);
-        {
-            Image img(8, 8, IMGFORMAT_R8G8B8A8);
-            EXPECT_TRUE(img.Update(0, 0, true));
-            EXPECT_EQ(render.updates, 1);
-            EXPECT_EQ(render.lastRect, nullptr);
-            img.SetCells(2); // uploads again
-            img.SetLoops(2, true);
-            EXPECT_EQ(render.updates, 2);
-            EXPECT_NE(img.GetRenderData(), nullptr);
-        }
-        EXPECT_EQ(render.releases, 1);
-        RendersManager::GetInstance().SetCurrent(nullptr);
-    }
-}
-
 } // namespace
 
 TEST(Image, UpdateWithoutRenderSystemReturnsFalseAndTheDataIsFreed) {
@@ -400,6 +356,21 @@ TEST(Image, UpdateWithoutRenderSystemReturnsFalseAndTheDataIsFreed) {
     EXPECT_EQ(g_releasedData, 1);
 }
 
+// With a render system current, Update creates the back-end's copy and the image's destructor has
+// the back-end free it (a leak would show under the leak checker).
 TEST(Image, UploadsAndReleasesThroughTheCurrentRenderSystem) {
-    CheckUploadsAndReleases<RecordingRender>();
+    RenderSystemSoftware& render = RenderSystemSoftware::GetInstance();
+    RendersManager::GetInstance().SetCurrent(&render);
+    {
+        Image img(8, 4, IMGFORMAT_R8G8B8A8);
+        img.Fill(Color(10, 20, 30, 255));
+        EXPECT_TRUE(img.Update(0, 0, true));
+        auto* data = dynamic_cast<SoftwareImageData*>(img.GetRenderData());
+        ASSERT_NE(data, nullptr);
+        img.SetCells(2); // uploads again into the same record
+        EXPECT_EQ(img.GetRenderData(), data);
+        Image other(2, 2, IMGFORMAT_R8G8B8X8);
+        EXPECT_TRUE(other.Update());
+    }
+    RendersManager::GetInstance().SetCurrent(nullptr);
 }
