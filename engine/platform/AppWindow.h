@@ -132,6 +132,7 @@ private:
     AppWindow();
     struct Impl;
     void HandleEvent(const void* event);
+    void SetIcon(const WString& path);
     void PostButtonUp(int button, int x, int y, uint32_t time);
 
     WindowData data_;

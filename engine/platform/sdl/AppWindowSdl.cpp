@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
+#include "engine/graphics/ImagesManager.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/platform/sdl/KeyMap.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace LLF {
 
@@ -159,6 +161,8 @@ bool AppWindow::Create(const WindowSettings& settings) {
     }
     impl_->window = w;
     data_.hasWindow = true;
+    if (!settings.iconFile.empty())
+        SetIcon(settings.iconFile);
     data_.style = flags;
     mapping_ = ViewMapping{};
     SDL_ShowWindow(w);
@@ -168,6 +172,28 @@ bool AppWindow::Create(const WindowSettings& settings) {
     if (Application* app = GetApplication())
         app->OnActivate();
     return true;
+}
+
+void AppWindow::SetIcon(const WString& path) {
+    std::unique_ptr<Image> icon(ImagesManager::GetInstance().LoadImage(path, u"", true, true));
+    if (!icon || !impl_->window) {
+        Log::GetInstance().PrintLine(u"Warning: Can't load the window icon " + path);
+        return;
+    }
+    const int w = int(icon->GetWidth()), h = int(icon->GetHeight());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!s)
+        return;
+    const bool alpha = icon->GetFormat() == 1;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* dst = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        std::memcpy(dst, icon->GetRow(unsigned(y)), size_t(w) * 4);
+        if (!alpha)
+            for (int x = 0; x < w; ++x)
+                dst[x * 4 + 3] = 255;
+    }
+    SDL_SetWindowIcon(impl_->window, s);
+    SDL_FreeSurface(s);
 }
 
 void AppWindow::Destroy() {
