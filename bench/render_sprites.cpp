@@ -27,7 +27,9 @@ std::unique_ptr<Image> MakeSprite(int size) {
         for (int x = 0; x < size; ++x) {
             float dx = float(x) - size / 2.0f, dy = float(y) - size / 2.0f;
             float d = std::sqrt(dx * dx + dy * dy) / (size / 2.0f);
-            img->SetPixel(x, y, Color(255, uint8_t(200 * (1 - std::min(d, 1.0f))), 60, uint8_t(d > 1 ? 0 : 255 * (1 - d))));
+            img->SetPixel(
+                x, y,
+                Color(255, uint8_t(200 * (1 - std::min(d, 1.0f))), 60, uint8_t(d > 1 ? 0 : 255 * (1 - d))));
         }
     return img;
 }
@@ -97,9 +99,9 @@ double TypicalFrameMs(FrameParts& parts) {
         for (int x = 0; x < 800; ++x)
             background->SetPixel(x, y, Color(uint8_t(x), uint8_t(y), 128));
     auto sprite = MakeSprite(96);
-    Font* font = FontsManager::GetInstance().LoadFont(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12,
-                                                      u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,",
-                                                      u"bench", true, false);
+    Font* font = FontsManager::GetInstance().LoadFont(
+        u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12,
+        u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,", u"bench", true, false);
     auto pos = Positions(60);
     TextParams tp;
     tp.text = u"The quick brown fox jumps over the lazy dog, 0123456789.";
@@ -155,7 +157,8 @@ int main() {
     std::printf("  ratio ours / SDL2: %.2f\n", ours / sdl);
     FrameParts parts;
     const double frame = TypicalFrameMs(parts);
-    std::printf("Typical frame (800x600 background, 60 sprites of 96x96 (a third rotated), 40 lines of text): %.2f ms\n"
+    std::printf("Typical frame (800x600 background, 60 sprites of 96x96 (a third rotated), 40 lines of "
+                "text): %.2f ms\n"
                 "  background %.2f ms, sprites %.2f ms, text %.2f ms\n",
                 frame, parts.background, parts.sprites, parts.text);
     RendersManager::GetInstance().SetCurrent(nullptr);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace LLF::Raster {
 
@@ -37,6 +40,31 @@ inline uint32_t BlendAdd(uint32_t s, uint32_t d) {
     }
     return out;
 }
+
+#if defined(__SSE2__)
+// x * k / 255 per 16-bit lane (x, k <= 255), rounded.
+inline __m128i MulDiv255(__m128i x, __m128i k) {
+    __m128i p = _mm_add_epi16(_mm_mullo_epi16(x, k), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), 8);
+}
+
+// Four premultiplied source pixels, optionally scaled by a constant alpha, blended over four
+// destination pixels (normal blending).
+inline __m128i BlendNormal4(__m128i s, __m128i d, bool scale, __m128i k) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    if (scale) {
+        slo = MulDiv255(slo, k);
+        shi = MulDiv255(shi, k);
+    }
+    const __m128i full = _mm_set1_epi16(255);
+    __m128i alo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+    __m128i ahi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+    __m128i dlo = MulDiv255(_mm_unpacklo_epi8(d, zero), alo);
+    __m128i dhi = MulDiv255(_mm_unpackhi_epi8(d, zero), ahi);
+    return _mm_packus_epi16(_mm_add_epi16(slo, dlo), _mm_add_epi16(shi, dhi));
+}
+#endif
 
 inline uint32_t BlendPixel(uint32_t s, uint32_t d, Blend b) {
     return b == BLEND_ADDITIVE ? BlendAdd(s, d) : BlendNormal(s, d);
@@ -122,8 +150,28 @@ void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Verte
         float w0 = EdgeFn(v1.x, v1.y, v2.x, v2.y, px, py);
         float w1 = EdgeFn(v2.x, v2.y, v0.x, v0.y, px, py);
         float w2 = EdgeFn(v0.x, v0.y, v1.x, v1.y, px, py);
+        // Narrow the row to the span where every edge function can be non-negative (one pixel of
+        // slack each side; the exact tests below still decide).
+        int kFirst = 0, kLast = x1 - x0;
+        bool empty = false;
+        auto narrow = [&](float w, float a) {
+            if (a > 0)
+                kFirst = std::max(kFirst, int(std::ceil(-w / a)) - 1);
+            else if (a < 0)
+                kLast = std::min(kLast, int(std::floor(w / -a)) + 1);
+            else if (w < 0)
+                empty = true;
+        };
+        narrow(w0, a0);
+        narrow(w1, a1);
+        narrow(w2, a2);
+        if (empty || kFirst > kLast)
+            continue;
+        w0 += a0 * float(kFirst);
+        w1 += a1 * float(kFirst);
+        w2 += a2 * float(kFirst);
         uint32_t* row = t.pixels + size_t(y) * size_t(t.stride);
-        for (int x = x0; x <= x1; ++x, w0 += a0, w1 += a1, w2 += a2) {
+        for (int x = x0 + kFirst; x <= x0 + kLast; ++x, w0 += a0, w1 += a1, w2 += a2) {
             if (w0 < 0 || w1 < 0 || w2 < 0)
                 continue;
             if ((w0 == 0 && !tl0) || (w1 == 0 && !tl1) || (w2 == 0 && !tl2))
@@ -228,8 +276,31 @@ void Blit(Target& t, const Texture& tex, const Rect& srcIn, int dx, int dy, Colo
     for (int row = 0; row < src.height; ++row) {
         const uint32_t* s = tex.pixels.data() + size_t(src.y + row) * size_t(tex.width) + size_t(src.x);
         uint32_t* d = t.pixels + size_t(dy + row) * size_t(t.stride) + size_t(dx);
-        if (blend == BLEND_NORMAL && plain) {
-            for (int i = 0; i < src.width; ++i) {
+        if (blend == BLEND_NORMAL && (plain || k.white)) {
+            int i = 0;
+#if defined(__SSE2__)
+            const __m128i kk = _mm_set1_epi16(short(tint.a));
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 4 <= src.width; i += 4) {
+                const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) == 0xFFFF)
+                    continue; // fully transparent
+                __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+                if (plain && _mm_movemask_epi8(
+                                 _mm_cmpeq_epi32(_mm_srli_epi32(sp, 24), _mm_set1_epi32(255))) == 0xFFFF) {
+                    _mm_storeu_si128(dp, sp); // fully opaque
+                    continue;
+                }
+                _mm_storeu_si128(dp, BlendNormal4(sp, _mm_loadu_si128(dp), !plain, kk));
+            }
+#endif
+            if (!plain) {
+                for (; i < src.width; ++i)
+                    if (s[i] != 0)
+                        d[i] = BlendNormal(k.Apply(s[i]), d[i]);
+                continue;
+            }
+            for (; i < src.width; ++i) {
                 const uint32_t p = s[i];
                 const uint32_t a = p >> 24;
                 if (a == 255)
