@@ -84,32 +84,37 @@ size_t DecodeUtf8(const uint8_t* p, size_t n, char16_t* d, size_t& bad) {
 
 } // namespace
 
+// The output grows slice by slice: each slice is decoded straight into the string while that
+// part of it is still in the cache, so the text is written to memory once.
+constexpr size_t kSlice = 8192;
+
 bool DecodeTextFast(const uint8_t* data, size_t size, TextEncoding encoding, WString& out,
                     size_t* malformed) {
     if (malformed)
         *malformed = 0;
+    out.clear();
     switch (encoding) {
     case ENCODING_ANSI: {
-        out.resize(size);
-        char16_t* d = out.data();
-        size_t i = 0;
-        while (i < size) {
-            i += WidenAscii(data + i, size - i, d + i);
-            for (; i < size && data[i] >= 0x80; ++i)
-                d[i] = data[i] < 0xA0 ? kCp1252High[data[i] - 0x80] : char16_t(data[i]);
+        out.reserve(size);
+        for (size_t i = 0; i < size;) {
+            const size_t end = std::min(size, i + kSlice);
+            out.resize(end);
+            char16_t* d = out.data();
+            while (i < end) {
+                i += WidenAscii(data + i, end - i, d + i);
+                for (; i < end && data[i] >= 0x80; ++i)
+                    d[i] = data[i] < 0xA0 ? kCp1252High[data[i] - 0x80] : char16_t(data[i]);
+            }
         }
         return true;
     }
     case ENCODING_UTF8: {
-        // Decoded in slices through a small buffer, so the output is written only once. Every
-        // byte gives at most one UTF-16 unit (a 4-byte sequence gives two); a slice ends on a
-        // character boundary.
-        out.clear();
+        // Every byte gives at most one UTF-16 unit (a 4-byte sequence gives two); a slice ends on
+        // a character boundary.
         out.reserve(size);
-        char16_t buffer[8192];
         size_t bad = 0, i = 0;
         while (i < size) {
-            size_t end = std::min(size, i + sizeof buffer / sizeof buffer[0]);
+            size_t end = std::min(size, i + kSlice);
             if (end < size) {
                 // Step back over continuation bytes; a lead byte starts the next slice.
                 size_t back = end;
@@ -118,7 +123,9 @@ bool DecodeTextFast(const uint8_t* data, size_t size, TextEncoding encoding, WSt
                 if (back > i && end - back < 4)
                     end = back;
             }
-            out.append(buffer, DecodeUtf8(data + i, end - i, buffer, bad));
+            const size_t old = out.size();
+            out.resize(old + (end - i));
+            out.resize(old + DecodeUtf8(data + i, end - i, out.data() + old, bad));
             i = end;
         }
         if (malformed)
@@ -128,12 +135,16 @@ bool DecodeTextFast(const uint8_t* data, size_t size, TextEncoding encoding, WSt
     case ENCODING_UTF16BE:
     case ENCODING_UTF16LE: {
         const size_t n = size / 2;
-        out.resize(n);
-        char16_t* d = out.data();
         const bool le = encoding == ENCODING_UTF16LE;
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t a = data[2 * i], b = data[2 * i + 1];
-            d[i] = le ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
+        out.reserve(n);
+        for (size_t i = 0; i < n;) {
+            const size_t end = std::min(n, i + kSlice);
+            out.resize(end);
+            char16_t* d = out.data();
+            for (; i < end; ++i) {
+                const uint8_t a = data[2 * i], b = data[2 * i + 1];
+                d[i] = le ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
+            }
         }
         return true;
     }

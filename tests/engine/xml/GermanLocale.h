@@ -25,6 +25,9 @@ public:
         }
         setenv("LOCPATH", folder->Path().c_str(), 1);
         TrySet();
+        // The locale is loaded; later newlocale calls must not see LOCPATH (glibc keeps the
+        // parsed path list of such a call and never frees it).
+        unsetenv("LOCPATH");
     }
     ~GermanLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
     GermanLocale(const GermanLocale&) = delete;
