@@ -65,7 +65,8 @@ public:
     virtual void UnloadGroups();
 
     // Main thread: uploads the pictures decoded since the last call, then sends the queued
-    // messages in order. Returns the number of messages sent.
+    // messages in order. Returns the number of messages sent. Like every sender, the loader must
+    // not be deleted by a listener inside its message (the game's delete-later queue is for that).
     size_t DeliverPending();
     // Loads the groups synchronously: start, wait, deliver. True when every asset loaded.
     bool LoadNow();

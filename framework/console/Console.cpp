@@ -150,6 +150,10 @@ bool Console::RegisterVariable(const WString& name, int type, void* address) {
         Log::GetInstance().PrintLine(u"Warning: Console variable " + name + u" already exists.");
         return false;
     }
+    if (!address && type >= CONSOLE_CHAR && type <= CONSOLE_COLOR) {
+        Log::GetInstance().PrintLine(u"Warning: Console variable " + name + u" has no storage.");
+        return false;
+    }
     Entry e;
     e.type = type;
     e.address = address;

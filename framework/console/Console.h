@@ -63,7 +63,7 @@ public:
     virtual void SetShown(bool shown) { shown_ = shown; }
     virtual bool RegisterCommand(const LLF::WString& name, ConsoleProc procedure);
     // `address` points at storage of the type's kind; it belongs to the caller and must outlive
-    // the registration.
+    // the registration (a variable without storage is refused).
     virtual bool RegisterVariable(const LLF::WString& name, int type, void* address);
     // Removes an alias of that name if there is one, else the entry of that name.
     virtual bool UnregisterCommand(const LLF::WString& name);

@@ -159,6 +159,12 @@ TEST_F(ConsoleTest, VariablesShowAndSetTheirValues) {
     ASSERT_TRUE(console.RegisterVariable(u"v_color", HLF::CONSOLE_COLOR, &colour));
     EXPECT_FALSE(console.RegisterVariable(u"v_int", HLF::CONSOLE_INT, &i));
     EXPECT_TRUE(log.Contains("Warning: Console variable v_int already exists."));
+    EXPECT_FALSE(console.RegisterVariable(u"v_none", HLF::CONSOLE_INT, nullptr));
+    int unknownKind = 0;
+    ASSERT_TRUE(console.RegisterVariable(u"v_other", 8, &unknownKind));
+    log.Clear();
+    EXPECT_TRUE(console.Execute(u"v_other 5"));
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"v_other 5", "Unknown command type."}));
 
     console.Execute(u"v_char 300");
     EXPECT_EQ(c, 255);
