@@ -89,7 +89,7 @@ FontCodecTTF::FontCodecTTF() {
     version_ = u"1.0";
     description_ = u"Font codec for TrueTypeFont files.";
     shortDescription_ = u"TTF font codec";
-    extensions_ = u"ttf";
+    extensions_ = u"ttf otf"; // FreeType reads OpenType faces with CFF outlines too
 }
 
 bool FontCodecTTF::CheckSignature(File& file) {

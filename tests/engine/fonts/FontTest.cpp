@@ -205,6 +205,15 @@ TEST_F(Fonts, RefusedDescriptionsAndAppendedFonts) {
     EXPECT_TRUE(log.Contains("Error: Fonts you are trying to append have different sizes."));
 }
 
+TEST_F(Fonts, OpenTypeFacesLoadThroughTheTrueTypeCodec) {
+    const WString lobster = u"/usr/share/fonts/opentype/lobster/lobster.otf";
+    if (!OS_FileExists(lobster))
+        GTEST_SKIP() << "fonts-lobster is not installed";
+    std::unique_ptr<Font> f(FontsManager::GetInstance().LoadFont(lobster, 24, u"Reef", u"", true, true));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetGlyphs().size(), 3u); // 'e' twice keeps one entry
+}
+
 TEST_F(Fonts, ScreenshotsIncludeTheOverlay) {
     LLFTest::TempDir dir;
     r().FillRect(RectF(0, 0, 800, 600), Color(200, 100, 50, 255));
