@@ -1,0 +1,43 @@
+#include "framework/animation/TimeWarp.h"
+
+#include "engine/xml/XmlDoc.h"
+
+#include <cmath>
+
+namespace HLF {
+
+namespace {
+constexpr float kDegree = 0.017453292f;
+}
+
+TimeWarp* TimeWarp::CreateFromXml(LLF::XmlElement* element) const {
+    const LLF::XmlAttribute* a = element ? element->FindAttribute(u"timeWarp") : nullptr;
+    return a && a->GetValue() == name_ ? Clone() : nullptr;
+}
+
+float TimeWarpAccelerate::Warp(float t) const {
+    return t == 1.0f ? 1.0f : 1.0f - std::sin((90.0f * t + 90.0f) * kDegree);
+}
+
+float TimeWarpDecelerate::Warp(float t) const {
+    return t == 1.0f ? 1.0f : std::sin(90.0f * t * kDegree);
+}
+
+float TimeWarpAccDec::Warp(float t) const {
+    return t == 1.0f ? 1.0f : std::tan((t - 0.5f) * 2.5f) / 6.0f + 0.5f;
+}
+
+float TimeWarpDecAcc::Warp(float t) const {
+    return t == 1.0f ? 1.0f : std::atan((t - 0.5f) * 6.0f) / 2.5f + 0.5f;
+}
+
+void RegisterTimeWarpPrototypes() {
+    TimeWarpFactory& f = TimeWarpFactory::GetInstance();
+    f.Register(new TimeWarp());
+    f.Register(new TimeWarpAccelerate());
+    f.Register(new TimeWarpDecelerate());
+    f.Register(new TimeWarpAccDec());
+    f.Register(new TimeWarpDecAcc());
+}
+
+} // namespace HLF

@@ -1,0 +1,1071 @@
+#include "framework/core/Control.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Strings.h"
+#include "engine/graphics/RenderSystem.h"
+#include "engine/xml/XmlDoc.h"
+#include "framework/animation/Effect.h"
+#include "framework/animation/Modifier.h"
+#include "framework/core/GameServices.h"
+#include "framework/core/XmlDocEx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <memory>
+
+namespace HLF {
+
+using LLF::Color;
+using LLF::Message;
+using LLF::Point;
+using LLF::PointF;
+using LLF::Rect;
+using LLF::RectF;
+using LLF::WString;
+using LLF::XmlAttribute;
+using LLF::XmlElement;
+
+int Control::busyDepth_ = 0;
+
+namespace {
+
+constexpr char16_t kWorkspacePrefix[] = u"WSELEMENT_";
+constexpr char16_t kNoStyle[] = u"NoStyleNameDefined";
+
+// Copies of child lists for routing, one per nesting level, reused so that routing a message
+// does not allocate once the levels exist.
+class ChildListCopy {
+public:
+    explicit ChildListCopy(const std::vector<Control*>& children) {
+        if (depth_ == pool_.size())
+            pool_.emplace_back();
+        list_ = &pool_[depth_++];
+        list_->assign(children.begin(), children.end());
+    }
+    ~ChildListCopy() {
+        list_->clear();
+        --depth_;
+    }
+    ChildListCopy(const ChildListCopy&) = delete;
+    ChildListCopy& operator=(const ChildListCopy&) = delete;
+    const std::vector<Control*>& Get() const { return *list_; }
+
+private:
+    static inline std::deque<std::vector<Control*>> pool_; // a deque keeps references stable
+    static inline size_t depth_ = 0;
+    std::vector<Control*>* list_;
+};
+
+bool IsMouseCode(int code) {
+    return code == LLF::MSG_MOUSE_DOWN || code == LLF::MSG_MOUSE_MOVE || code == LLF::MSG_MOUSE_UP ||
+           code == LLF::MSG_MOUSE_WHEEL || code == LLF::MSG_MOUSE_DBLCLICK;
+}
+
+bool EditorShowsWorkspace(bool workspaceElement) {
+    return workspaceElement && GameServices().IsEditorOpen();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and destruction
+
+Control::Control() {
+    InitDefaults();
+}
+
+Control::Control(const WString& name) {
+    InitDefaults();
+    SetName(name);
+}
+
+void Control::InitDefaults() {
+    typeName_ = u"control";
+    size_ = Point(100, 100);
+    defCtrlColor_ = Color(164, 164, 164, 255);
+}
+
+Control::~Control() {
+    for (Modifier* m : modifiers_)
+        delete m;
+    modifiers_.clear();
+    for (Effect* e : effects_)
+        delete e;
+    effects_.clear();
+    std::vector<Control*> children;
+    children.swap(children_);
+    for (Control* c : children) {
+        c->parent_ = nullptr;
+        delete c;
+    }
+    UnlinkFromParent();
+    GameServices().ForgetControl(this);
+}
+
+void Control::UnlinkFromParent() {
+    if (!parent_)
+        return;
+    auto& list = parent_->children_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it != list.end()) {
+        list.erase(it);
+        parent_->childrenChanged_ = true;
+    }
+    parent_ = nullptr;
+}
+
+WString Control::Dump() const {
+    return u"Control: Name: " + name_;
+}
+
+void Control::DeleteChild(Control* child) {
+    if (!child)
+        return;
+    if (busyDepth_ > 0)
+        GameServices().DeleteLater(child);
+    else
+        delete child;
+}
+
+void Control::Dispose(Control* control) {
+    if (!control)
+        return;
+    if (control->parent_)
+        control->parent_->RemoveChild(control, true);
+    else
+        DeleteChild(control);
+}
+
+void Control::Send(const Message& msg) {
+    BusyScope busy;
+    StateMachine::Send(msg);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame update
+
+void Control::Update(uint32_t dt) {
+    BusyScope busy;
+    try {
+        // Modifiers and effects added during a pass wait for the next frame; removals leave a gap.
+        walkingModifiers_ = true;
+        const size_t modifierCount = modifiers_.size();
+        for (size_t i = 0; i < modifierCount && i < modifiers_.size(); ++i)
+            modifiers_[i]->Update(dt);
+        walkingModifiers_ = false;
+        RemoveFinishedModifiers();
+
+        walkingEffects_ = true;
+        const size_t effectCount = effects_.size();
+        for (size_t i = 0; i < effectCount && i < effects_.size(); ++i)
+            if (Effect* e = effects_[i])
+                e->Update(dt);
+        walkingEffects_ = false;
+        RemoveFinishedEffects();
+
+        UpdateChilds(dt);
+        StateMachine::Update(dt);
+    } catch (...) {
+        walkingModifiers_ = walkingEffects_ = false;
+        LLF::Log::GetInstance().PrintLine(u"Warning: Exception caught in Control::Update.");
+    }
+}
+
+void Control::UpdateChilds(uint32_t dt) {
+    BusyScope busy;
+    try {
+        size_t count = children_.size();
+        size_t i = 0;
+        while (i < children_.size()) {
+            Control* child = children_[i];
+            if (child->updatedThisFrame_) {
+                ++i;
+                continue;
+            }
+            child->updatedThisFrame_ = true;
+            child->Update(dt);
+            if (children_.size() != count || childrenChanged_) {
+                childrenChanged_ = false;
+                count = children_.size();
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+    } catch (...) {
+        LLF::Log::GetInstance().PrintLine(u"Warning: Exception caught in Control::UpdateChilds.");
+    }
+}
+
+void Control::ResetUpdateFlags() {
+    updatedThisFrame_ = false;
+    childrenChanged_ = false;
+    for (Control* c : children_)
+        c->ResetUpdateFlags();
+}
+
+void Control::RemoveFinishedModifiers() {
+    if (walkingModifiers_)
+        return;
+    CompactModifiers();
+}
+
+void Control::CompactModifiers() {
+    auto out = modifiers_.begin();
+    for (auto it = modifiers_.begin(); it != modifiers_.end(); ++it) {
+        if ((*it)->IsFinished())
+            delete *it;
+        else
+            *out++ = *it;
+    }
+    modifiers_.erase(out, modifiers_.end());
+}
+
+void Control::RemoveFinishedEffects() {
+    if (walkingEffects_)
+        return;
+    CompactEffects();
+}
+
+void Control::CompactEffects() {
+    auto out = effects_.begin();
+    for (auto it = effects_.begin(); it != effects_.end(); ++it) {
+        if (!*it)
+            continue;
+        if ((*it)->IsFinished())
+            delete *it;
+        else
+            *out++ = *it;
+    }
+    effects_.erase(out, effects_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup
+
+Effect* Control::GetEffect(size_t index) const {
+    return index < effects_.size() ? effects_[index] : nullptr;
+}
+
+Modifier* Control::GetModifier(size_t index) const {
+    return index < modifiers_.size() ? modifiers_[index] : nullptr;
+}
+
+Control* Control::GetChild(size_t index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+}
+
+Control* Control::FindChild(const WString& name) const {
+    for (size_t i = children_.size(); i-- > 0;)
+        if (children_[i]->GetName() == name)
+            return children_[i];
+    return nullptr;
+}
+
+Control* Control::FindControl(const WString& name) const {
+    for (size_t i = children_.size(); i-- > 0;) {
+        Control* c = children_[i];
+        if (c->GetName() == name)
+            return c;
+        if (Control* found = c->FindControl(name))
+            return found;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+PointF Control::GetAbsolutePos() const {
+    if (!parent_)
+        return pos_;
+    const PointF p = parent_->GetAbsolutePos();
+    return PointF(p.x + pos_.x, p.y + pos_.y);
+}
+
+Rect Control::GetAbsoluteRect() const {
+    const PointF p = GetAbsolutePos();
+    return Rect(int(p.x), int(p.y), size_.x, size_.y);
+}
+
+RectF Control::GetRect() const {
+    return RectF(pos_.x, pos_.y, float(size_.x), float(size_.y));
+}
+
+RectF Control::GetHitRect() const {
+    RectF r = GetRect();
+    if (!sidesOffset_.IsZero()) {
+        r.x += float(sidesOffset_.left);
+        r.y += float(sidesOffset_.top);
+        r.width = std::max(0.0f, r.width - float(sidesOffset_.left + sidesOffset_.right));
+        r.height = std::max(0.0f, r.height - float(sidesOffset_.top + sidesOffset_.bottom));
+    }
+    return r;
+}
+
+Control* Control::GetControlAt(PointF point) const {
+    for (size_t i = children_.size(); i-- > 0;) {
+        Control* c = children_[i];
+        if (!c->IsVisible() || c->IsActionsInvisible())
+            continue;
+        const PointF local(point.x - c->pos_.x, point.y - c->pos_.y);
+        if (!c->IsRenderable()) {
+            if (Control* found = c->GetControlAt(local))
+                return found;
+            continue;
+        }
+        const RectF hit = c->GetHitRect();
+        const bool inside = point.x >= hit.x && point.x < hit.x + hit.width && point.y >= hit.y &&
+                            point.y < hit.y + hit.height && c->HitTest(Point(int(local.x), int(local.y)));
+        if (!inside && c->IsHitClipping())
+            continue;
+        if (Control* found = c->GetControlAt(local))
+            return found;
+        if (inside)
+            return c;
+    }
+    return nullptr;
+}
+
+std::vector<Control*> Control::GetControlsAt(PointF point) const {
+    std::vector<Control*> out;
+    for (size_t i = children_.size(); i-- > 0;) {
+        Control* c = children_[i];
+        if (!c->IsVisible())
+            continue;
+        if (c->IsRenderable() && !c->IsActionsInvisible() && c->GetHitRect().Contains(point.x, point.y))
+            out.push_back(c);
+        const std::vector<Control*> inner =
+            c->GetControlsAt(PointF(point.x - c->pos_.x, point.y - c->pos_.y));
+        out.insert(out.end(), inner.begin(), inner.end());
+    }
+    return out;
+}
+
+LLF::Matrix4 Control::GetLocalTransform() const {
+    // About the centre: scale, then rotate; then move by pos - origin (row vectors).
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        const float rad = rotation_ * 3.1415927f / 180.0f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
+    LLF::Matrix4 m;
+    m.m[0][0] = scale_.x * cs;
+    m.m[0][1] = scale_.x * sn;
+    m.m[1][0] = -scale_.y * sn;
+    m.m[1][1] = scale_.y * cs;
+    const float ax = -transformCenter_.x * scale_.x, ay = -transformCenter_.y * scale_.y;
+    m.m[3][0] = ax * cs - ay * sn + transformCenter_.x - origin_.x + pos_.x;
+    m.m[3][1] = ax * sn + ay * cs + transformCenter_.y - origin_.y + pos_.y;
+    return m;
+}
+
+DrawState Control::MakeDrawState(const DrawState* parentState) const {
+    DrawState state;
+    state.matrix = GetLocalTransform();
+    state.alpha = alpha_;
+    if (parentState) {
+        state.alpha = uint8_t(unsigned(alpha_) * parentState->alpha / 255);
+        state.matrix = state.matrix * parentState->matrix;
+    }
+    return state;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flags
+
+bool Control::IsActionsInvisible() const {
+    return EditorShowsWorkspace(workspaceElement_) ? false : actionsInvisible_;
+}
+bool Control::IsVisible() const {
+    return EditorShowsWorkspace(workspaceElement_) ? true : visible_;
+}
+bool Control::IsDraggable() const {
+    return EditorShowsWorkspace(workspaceElement_) ? true : draggable_;
+}
+bool Control::IsPassDragToParent() const {
+    return EditorShowsWorkspace(workspaceElement_) ? false : passDragToParent_;
+}
+
+void Control::GetStartEffect(WString& file, WString& name) const {
+    file = startEffectFile_;
+    name = startEffectName_;
+}
+
+bool Control::HitTest(Point) const {
+    return true;
+}
+
+bool Control::IsActive() const {
+    return IsEnabled() && IsVisible() && !IsActionsInvisible();
+}
+bool Control::IsDrawable() const {
+    return IsVisible();
+}
+Control* Control::CreateDefault() const {
+    return new Control();
+}
+bool Control::IsValid() {
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters
+
+void Control::SetName(const WString& name) {
+    name_ = name;
+    workspaceElement_ = name_.find(kWorkspacePrefix) != WString::npos;
+}
+void Control::SetPos(float x, float y) {
+    SetPos(PointF(x, y));
+}
+void Control::SetPos(PointF pos) {
+    pos_ = pos;
+}
+void Control::SetOrigin(PointF origin) {
+    origin_ = origin;
+}
+void Control::SetSize(int width, int height) {
+    SetSize(Point(width, height));
+}
+void Control::SetSize(Point size) {
+    size_ = size;
+}
+void Control::SetVisible(bool visible) {
+    visible_ = visible;
+}
+void Control::SetRenderable(bool renderable) {
+    renderable_ = renderable;
+}
+void Control::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+}
+void Control::SetParent(Control* parent) {
+    parent_ = parent;
+}
+void Control::SetAlpha(uint8_t alpha) {
+    alpha_ = alpha;
+    for (Control* c : children_)
+        c->SetAlpha(alpha);
+}
+void Control::SetScale(PointF scale) {
+    scale_ = scale;
+}
+void Control::SetRotation(float degrees) {
+    rotation_ = degrees;
+}
+void Control::SetTransformCenterRelative(PointF relative) {
+    transformCenterRelative_ = relative;
+    transformCenter_ = PointF(float(size_.x) * relative.x, float(size_.y) * relative.y);
+}
+void Control::SetTransformCenter(PointF centre) {
+    transformCenter_ = centre;
+}
+void Control::SetDragBounds(const RectF& bounds) {
+    dragBounds_ = bounds;
+}
+void Control::SetUseClipping(bool use) {
+    useClipping_ = use;
+}
+void Control::SetActionsInvisible(bool invisible) {
+    actionsInvisible_ = invisible;
+}
+void Control::SetPassDragToParent(bool pass) {
+    passDragToParent_ = pass;
+}
+void Control::SetBringToFrontOnClick(bool bring) {
+    bringToFrontOnClick_ = bring;
+}
+void Control::SetDraggable(bool draggable) {
+    draggable_ = draggable;
+}
+void Control::SetHitClipping(bool clipping) {
+    hitClipping_ = clipping;
+}
+void Control::SetDefCtrlColor(Color colour) {
+    defCtrlColor_ = colour;
+}
+void Control::SetSidesOffset(const Sides& sides) {
+    sidesOffset_ = sides;
+}
+void Control::SetStartEffect(const WString& file, const WString& name) {
+    startEffectFile_ = file;
+    startEffectName_ = name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Child list
+
+bool Control::AddChild(Control* child) {
+    if (!child || child == this)
+        return false;
+    for (const Control* p = parent_; p; p = p->parent_)
+        if (p == child)
+            return false; // an ancestor cannot become a child
+    if (child->parent_)
+        child->parent_->RemoveChild(child, false);
+    if (!children_.empty())
+        children_.back()->OnTopLost();
+    child->SetParent(this);
+    children_.push_back(child);
+    childrenChanged_ = true;
+    if (!child->onTop_)
+        child->OnTopGained();
+    return true;
+}
+
+bool Control::AddChildToBack(Control* child) {
+    if (!child || child == this)
+        return false;
+    for (const Control* p = parent_; p; p = p->parent_)
+        if (p == child)
+            return false;
+    if (child->parent_)
+        child->parent_->RemoveChild(child, false);
+    child->SetParent(this);
+    children_.insert(children_.begin(), child);
+    childrenChanged_ = true;
+    if (children_.size() > 1 && child->onTop_)
+        child->OnTopLost();
+    return true;
+}
+
+bool Control::RemoveChild(int index, bool del) {
+    if (index < 0 || size_t(index) >= children_.size())
+        return false;
+    Control* child = children_[size_t(index)];
+    const bool wasTop = size_t(index) + 1 == children_.size();
+    children_.erase(children_.begin() + index);
+    child->parent_ = nullptr;
+    if (del)
+        DeleteChild(child);
+    childrenChanged_ = true;
+    if (wasTop && !children_.empty())
+        children_.back()->OnTopGained();
+    return true;
+}
+
+bool Control::RemoveChild(const WString& name, bool del) {
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->GetName() == name)
+            return RemoveChild(int(i), del);
+    return false;
+}
+
+bool Control::RemoveChild(Control* child, bool del) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end())
+        return false;
+    return RemoveChild(int(it - children_.begin()), del);
+}
+
+void Control::BringToFront() {
+    if (Control* p = parent_) {
+        p->RemoveChild(this, false);
+        p->AddChild(this);
+    }
+}
+
+void Control::SendToBack() {
+    if (Control* p = parent_) {
+        p->RemoveChild(this, false);
+        p->AddChildToBack(this);
+    }
+}
+
+void Control::CenterInParent(bool vertically, bool horizontally) {
+    const Point area = parent_ ? parent_->GetSize() : GameServices().GetClientSize();
+    const int x = horizontally ? (area.x - size_.x) / 2 : int(pos_.x);
+    const int y = vertically ? (area.y - size_.y) / 2 : int(pos_.y);
+    SetPos(float(x), float(y));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modifiers and effects
+
+bool Control::AddModifier(Modifier* modifier, bool keepTarget) {
+    if (!modifier)
+        return false;
+    modifiers_.push_back(modifier);
+    if (!keepTarget)
+        modifier->SetTarget(this);
+    return true;
+}
+
+bool Control::AddAndStartModifier(Modifier* modifier, bool keepTarget) {
+    if (!AddModifier(modifier, keepTarget))
+        return false;
+    modifier->Start();
+    return true;
+}
+
+bool Control::DeleteModifier(Modifier* modifier) {
+    auto it = std::find(modifiers_.begin(), modifiers_.end(), modifier);
+    if (!modifier || it == modifiers_.end())
+        return false;
+    if (walkingModifiers_) {
+        modifier->Stop(true); // deleted with the finished ones right after the pass
+        return true;
+    }
+    modifiers_.erase(it);
+    delete modifier;
+    return true;
+}
+
+bool Control::AddEffect(Effect* effect) {
+    if (!effect)
+        return false;
+    effects_.push_back(effect);
+    effect->SetTarget(this);
+    return true;
+}
+
+bool Control::AddAndStartEffect(Effect* effect) {
+    if (!AddEffect(effect))
+        return false;
+    effect->Start();
+    return true;
+}
+
+bool Control::RemoveEffect(Effect* effect) {
+    auto it = std::find(effects_.begin(), effects_.end(), effect);
+    if (!effect || it == effects_.end())
+        return false;
+    if (walkingEffects_)
+        *it = nullptr;
+    else
+        effects_.erase(it);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+Control::TransformScope::TransformScope(LLF::IRenderSystem* renderer, const Control& control)
+    : renderer_(renderer) {
+    if (renderer_)
+        renderer_->PushTransform(control.GetLocalTransform());
+}
+
+Control::TransformScope::~TransformScope() {
+    if (renderer_)
+        renderer_->PopTransform();
+}
+
+void Control::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) {
+    if (!renderer || !IsDrawable())
+        return;
+    const DrawState state = MakeDrawState(parentState);
+    if (IsRenderable()) {
+        Color fill = defCtrlColor_;
+        fill.a = uint8_t(unsigned(alpha_) * defCtrlColor_.a / 255);
+        if (fill.a != 0) {
+            TransformScope scope(renderer, *this);
+            renderer->FillRect(RectF(0, 0, float(size_.x), float(size_.y)), fill);
+        }
+    }
+    DrawChilds(renderer, state);
+}
+
+void Control::DrawChilds(LLF::IRenderSystem* renderer, const DrawState& state) {
+    if (!renderer || children_.empty())
+        return;
+    TransformScope scope(renderer, *this);
+    for (size_t i = 0; i < children_.size(); ++i) {
+        Control* child = children_[i];
+        const bool clip = child->IsUseClipping();
+        if (clip) {
+            const Rect r = child->GetAbsoluteRect();
+            renderer->SetClipRect(&r);
+        }
+        child->Draw(renderer, &state);
+        if (clip)
+            renderer->SetClipRect(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message routing
+
+bool Control::ProcessMessage(const Message& msg) {
+    if (!IsActive())
+        return false;
+    BusyScope busy;
+    return ProcessMessageChilds(msg);
+}
+
+bool Control::ProcessMessageChilds(const Message& msg) {
+    BusyScope busy;
+    const bool input = GameServices().IsInputMessage(msg);
+    const bool mouse = input && IsMouseCode(msg.GetCode());
+    try {
+        const ChildListCopy copy(children_);
+        const PointF absolute = mouse ? GetAbsolutePos() : PointF();
+        for (size_t i = copy.Get().size(); i-- > 0;) {
+            Control* child = copy.Get()[i];
+            if (!input || !child->IsRenderable() || child->IsActionsInvisible()) {
+                child->ProcessMessage(msg);
+                continue;
+            }
+            if (!child->IsEnabled() || !child->IsVisible())
+                continue;
+            if (!mouse) {
+                child->ProcessMessage(msg);
+                continue;
+            }
+            const PointF p(float(msg.GetDataPrimary()) - absolute.x,
+                           float(msg.GetDataSecondary()) - absolute.y);
+            const RectF hit = child->GetHitRect();
+            const bool inside =
+                p.x >= hit.x && p.x < hit.x + hit.width && p.y >= hit.y && p.y < hit.y + hit.height;
+            if (!inside && child->IsHitClipping())
+                continue;
+            if (!child->HitTest(Point(int(p.x - child->pos_.x), int(p.y - child->pos_.y))))
+                continue;
+            if (child->IsHitClipping()) {
+                child->ProcessMessage(msg);
+                return true;
+            }
+            if (child->ProcessMessage(msg))
+                return true;
+        }
+    } catch (...) {
+        LLF::Log::GetInstance().PrintLine(u"Warning: Exception caught in Control::ProcessMessageChilds");
+        return true;
+    }
+    if (!input)
+        return false;
+    if (!mouse)
+        return true;
+    return ProcessMouseOnSelf(msg);
+}
+
+bool Control::ProcessMouseOnSelf(const Message& msg) {
+    const PointF absolute = GetAbsolutePos();
+    float left = absolute.x, top = absolute.y, width = float(size_.x), height = float(size_.y);
+    if (!sidesOffset_.IsZero()) {
+        left += float(sidesOffset_.left);
+        top += float(sidesOffset_.top);
+        width = std::max(0.0f, width - float(sidesOffset_.left + sidesOffset_.right));
+        height = std::max(0.0f, height - float(sidesOffset_.top + sidesOffset_.bottom));
+    }
+    const float x = float(msg.GetDataPrimary()), y = float(msg.GetDataSecondary());
+    // The control's own right and bottom edges count as inside.
+    if (x < left || x > left + width || y < top || y > top + height)
+        return false;
+    if (!HitTest(Point(int(x - absolute.x), int(y - absolute.y))))
+        return false;
+    switch (msg.GetCode()) {
+    case LLF::MSG_MOUSE_DOWN:
+        OnMouseDown(msg);
+        break;
+    case LLF::MSG_MOUSE_MOVE:
+        OnMouseMove(msg);
+        break;
+    case LLF::MSG_MOUSE_UP:
+        OnMouseUp(msg);
+        break;
+    case LLF::MSG_MOUSE_WHEEL:
+        OnMouseWheel(msg);
+        break;
+    case LLF::MSG_MOUSE_DBLCLICK:
+        OnMouseDblClick(msg);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Event hooks
+
+void Control::OnTopGained() {
+    onTop_ = true;
+    Send(Message(this, CONTROL_MSG_TOP_GAINED));
+}
+
+void Control::OnTopLost() {
+    onTop_ = false;
+    Send(Message(this, CONTROL_MSG_TOP_LOST));
+}
+
+void Control::OnMouseEnter() {
+    mouseOver_ = true;
+    Send(Message(this, CONTROL_MSG_MOUSE_ENTER));
+}
+
+void Control::OnMouseHover() {}
+
+void Control::OnMouseLeave() {
+    mouseOver_ = false;
+    pressed_ = false;
+    Send(Message(this, CONTROL_MSG_MOUSE_LEAVE));
+}
+
+void Control::OnMouseDown(const Message&) {
+    pressed_ = true;
+    if (bringToFrontOnClick_) {
+        BringToFront();
+        return;
+    }
+    for (Control* p = parent_; p; p = p->parent_)
+        if (p->IsKindOf("Dialog")) {
+            p->BringToFront();
+            break;
+        }
+}
+
+void Control::OnMouseMove(const Message&) {
+    mouseOver_ = true;
+}
+
+void Control::OnMouseUp(const Message& msg) {
+    pressed_ = false;
+    Send(Message(this, CONTROL_MSG_MOUSE_UP, msg.GetParam(), msg.GetDataPrimary(), msg.GetDataSecondary(),
+                 msg.GetText()));
+}
+
+void Control::OnMouseDblClick(const Message&) {}
+void Control::OnMouseWheel(const Message&) {}
+
+void Control::OnDragBegin(Point mouse) {
+    dragging_ = true;
+    const PointF a = GetAbsolutePos();
+    dragGrab_ = Point(int(float(mouse.x) - a.x), int(float(mouse.y) - a.y));
+    Send(Message(this, CONTROL_MSG_DRAG_BEGIN));
+}
+
+void Control::OnDrag(Point mouse, PointF delta) {
+    PointF pos = pos_;
+    if (dragBounds_ == RectF()) {
+        pos.x += delta.x;
+        pos.y += delta.y;
+    } else {
+        const PointF a = GetAbsolutePos();
+        const Point m(int(float(mouse.x) - a.x), int(float(mouse.y) - a.y));
+        // Follow the mouse only once it has passed the grab point again.
+        if (delta.y > 0 && dragGrab_.y < m.y)
+            pos.y += float(m.y - dragGrab_.y);
+        if (delta.y < 0 && m.y < dragGrab_.y)
+            pos.y -= float(dragGrab_.y - m.y);
+        if (delta.x > 0 && dragGrab_.x < m.x)
+            pos.x += float(m.x - dragGrab_.x);
+        if (delta.x < 0 && m.x < dragGrab_.x)
+            pos.x -= float(dragGrab_.x - m.x);
+        if (dragBounds_.x > pos.x)
+            pos.x = dragBounds_.x;
+        else if (dragBounds_.x + dragBounds_.width < pos.x + float(size_.x))
+            pos.x = dragBounds_.x + dragBounds_.width - float(size_.x);
+        if (dragBounds_.y > pos.y)
+            pos.y = dragBounds_.y;
+        else if (dragBounds_.y + dragBounds_.height < pos.y + float(size_.y))
+            pos.y = dragBounds_.y + dragBounds_.height - float(size_.y);
+    }
+    SetPos(pos);
+    Send(Message(this, CONTROL_MSG_DRAG));
+}
+
+void Control::OnDragEnd() {
+    dragging_ = false;
+    Send(Message(this, CONTROL_MSG_DRAG_END));
+}
+
+// ---------------------------------------------------------------------------------------------
+// XML
+
+Control* Control::CreateFromXml(XmlElement* element) const {
+    if (!element || element->GetName() != typeName_)
+        return nullptr;
+    Control* control = CreateDefault();
+    if (control && control->LoadFromXml(element))
+        return control;
+    Dispose(control);
+    return nullptr;
+}
+
+Control* Control::CreateFromText(const WString& text) const {
+    XmlDocEx doc;
+    if (!doc.Parse(text))
+        return nullptr;
+    XmlElement* root = doc.GetFirstRootElement();
+    return root ? CreateFromXml(root) : nullptr;
+}
+
+bool Control::LoadFromText(const WString& text) {
+    XmlDocEx doc;
+    if (!doc.Parse(text))
+        return false;
+    XmlElement* root = doc.GetFirstRootElement();
+    return root && LoadFromXml(root);
+}
+
+bool Control::LoadFromXml(XmlElement* element) {
+    if (!element)
+        return false;
+    ApplyStyle(element);
+    const XmlAttribute* actionsInvisible = element->FindAttribute(u"actionsInvisible");
+    const XmlAttribute* rotation = element->FindAttribute(u"rotation");
+    const XmlAttribute* defCtrlColor = element->FindAttribute(u"defCtrlColor");
+    const XmlAttribute* origin = element->FindAttribute(u"origin");
+    const XmlAttribute* transformCenter = element->FindAttribute(u"transformCenter");
+    const XmlAttribute* passDragToParent = element->FindAttribute(u"passDragToParent");
+    const XmlAttribute* useClipping = element->FindAttribute(u"useClipping");
+    const XmlAttribute* enabled = element->FindAttribute(u"enabled");
+    const XmlAttribute* renderable = element->FindAttribute(u"renderable");
+    const XmlAttribute* visible = element->FindAttribute(u"visible");
+    const XmlAttribute* draggable = element->FindAttribute(u"draggable");
+    const XmlAttribute* alpha = element->FindAttribute(u"alpha");
+    const XmlAttribute* sidesOffset = element->FindAttribute(u"sidesOffset");
+    const XmlAttribute* name = element->FindAttribute(u"name");
+    const XmlAttribute* size = element->FindAttribute(u"size");
+    const XmlAttribute* scale = element->FindAttribute(u"scale");
+    const XmlAttribute* pos = element->FindAttribute(u"pos");
+    const XmlAttribute* centreRelative = element->FindAttribute(u"transformCenterRelative");
+    const XmlAttribute* effectFile = element->FindAttribute(u"startEffectFile");
+    const XmlAttribute* effectName = element->FindAttribute(u"startEffectName");
+
+    if (actionsInvisible)
+        SetActionsInvisible(actionsInvisible->GetBool());
+    if (rotation)
+        SetRotation(rotation->GetFloat());
+    if (defCtrlColor)
+        SetDefCtrlColor(defCtrlColor->GetColor());
+    if (origin)
+        SetOrigin(origin->GetPointF());
+    if (transformCenter)
+        SetTransformCenter(transformCenter->GetPointF());
+    if (passDragToParent)
+        SetPassDragToParent(passDragToParent->GetBool());
+    if (useClipping)
+        SetUseClipping(useClipping->GetBool());
+    if (enabled)
+        SetEnabled(enabled->GetBool());
+    if (renderable)
+        SetRenderable(renderable->GetBool());
+    if (visible)
+        SetVisible(visible->GetBool());
+    if (draggable)
+        SetDraggable(draggable->GetBool());
+    if (alpha)
+        SetAlpha(uint8_t(std::clamp(alpha->GetInt(), 0, 255)));
+    if (sidesOffset) {
+        const Rect r = sidesOffset->GetRect();
+        SetSidesOffset(Sides{r.x, r.y, r.width, r.height});
+    }
+    if (name)
+        SetName(WString(name->GetValue()));
+    if (size)
+        SetSize(size->GetPoint());
+    if (scale)
+        SetScale(scale->GetPointF());
+    if (pos)
+        SetPos(pos->GetPointF());
+    if (centreRelative)
+        SetTransformCenterRelative(centreRelative->GetPointF());
+    if (effectFile && effectName) {
+        // Kept, so that saving the layout writes them back.
+        SetStartEffect(WString(effectFile->GetValue()), WString(effectName->GetValue()));
+        AddAndStartEffect(new Effect(startEffectFile_, startEffectName_, nullptr, 0));
+    }
+    return true;
+}
+
+XmlElement* Control::SaveToXml(XmlElement* parent) const {
+    if (!parent)
+        return nullptr;
+    std::unique_ptr<Control> def(CreateDefault());
+    XmlElement* e = parent->AddChild(typeName_);
+    if (name_ != def->name_) {
+        WString name = name_;
+        const size_t at = name.find(kWorkspacePrefix);
+        if (at != WString::npos)
+            name.erase(at, std::char_traits<char16_t>::length(kWorkspacePrefix));
+        e->AddAttribute(u"name", name);
+    }
+    e->AddAttribute(u"size", size_);
+    e->AddAttribute(u"pos", pos_);
+    if (scale_ != def->scale_)
+        e->AddAttribute(u"scale", scale_);
+    if (draggable_ != def->draggable_)
+        e->AddAttribute(u"draggable", draggable_);
+    if (actionsInvisible_ != def->actionsInvisible_)
+        e->AddAttribute(u"actionsInvisible", actionsInvisible_);
+    if (passDragToParent_ != def->passDragToParent_)
+        e->AddAttribute(u"passDragToParent", passDragToParent_);
+    if (visible_ != def->visible_)
+        e->AddAttribute(u"visible", visible_);
+    if (renderable_ != def->renderable_)
+        e->AddAttribute(u"renderable", renderable_);
+    if (enabled_ != def->enabled_)
+        e->AddAttribute(u"enabled", enabled_);
+    if (useClipping_ != def->useClipping_)
+        e->AddAttribute(u"useClipping", useClipping_);
+    if (transformCenterRelative_ != def->transformCenterRelative_)
+        e->AddAttribute(u"transformCenterRelative", transformCenterRelative_);
+    else if (transformCenter_ != def->transformCenter_)
+        e->AddAttribute(u"transformCenter", transformCenter_);
+    if (origin_ != def->origin_)
+        e->AddAttribute(u"origin", origin_);
+    if (alpha_ != def->alpha_)
+        e->AddAttribute(u"alpha", int(alpha_));
+    if (defCtrlColor_ != def->defCtrlColor_)
+        e->AddAttribute(u"defCtrlColor", defCtrlColor_);
+    if (rotation_ != def->rotation_)
+        e->AddAttribute(u"rotation", rotation_);
+    if (sidesOffset_ != def->sidesOffset_)
+        e->AddAttribute(u"sidesOffset",
+                        Rect(sidesOffset_.left, sidesOffset_.top, sidesOffset_.right, sidesOffset_.bottom));
+    if (startEffectFile_ != def->startEffectFile_)
+        e->AddAttribute(u"startEffectFile", startEffectFile_);
+    if (startEffectName_ != def->startEffectName_)
+        e->AddAttribute(u"startEffectName", startEffectName_);
+    for (const Control* c : children_)
+        c->SaveToXml(e);
+    return e;
+}
+
+void Control::ApplyStyle(XmlElement* element) {
+    if (!element)
+        return;
+    const XmlAttribute* styleAttr = element->FindAttribute(u"style");
+    if (!styleAttr)
+        return;
+    const WString styleName(styleAttr->GetValue());
+    if (styleName == kNoStyle)
+        return;
+    const LLF::XmlDoc* doc = GameServices().GetStylesDoc();
+    const XmlElement* styles = doc ? doc->GetRoot()->FindElement(u"game/styles") : nullptr;
+    const XmlElement* style = nullptr;
+    if (styles)
+        for (const XmlElement* s : styles->Children()) {
+            const XmlAttribute* n = s->FindAttribute(u"styleName");
+            if ((n ? WString(n->GetValue()) : WString(kNoStyle)) == styleName) {
+                style = s;
+                break;
+            }
+        }
+    if (!style) {
+        LLF::Log::GetInstance().Print("Warning: Style \"%s\" not found.", LLF::ToUtf8(styleName).c_str());
+        return;
+    }
+    for (const XmlAttribute* a : style->Attributes()) {
+        if (a->NameIs(u"styleName") || element->FindAttribute(a->GetName()))
+            continue;
+        element->AddAttribute(*a);
+    }
+    if (XmlAttribute* mark = element->FindAttribute(u"style"))
+        mark->SetValue(kNoStyle);
+}
+
+EditorProperties Control::GetEditorProperties() {
+    return {};
+}
+
+bool Control::SetEditorProperty(const WString&, const WString&, const WString&) {
+    return false;
+}
+
+} // namespace HLF

@@ -1,0 +1,378 @@
+#pragma once
+// The node of the GUI tree. Every screen element (images, labels, buttons, dialogs, scenes,
+// mini-games, particle emitters) is a Control or derives from one.
+//
+// A control has a name, a rectangle in its parent (pos, size), a 2-D transform (origin, scale and
+// rotation about a transform centre), an alpha, flags, an ordered list of owned children (first
+// at the bottom, last on top: drawn last, hit first), and owned lists of modifiers and effects
+// that animate it. It is a state machine, and a message sender: listeners hear its events
+// (ControlMessage codes below; widgets send codes from 10 up).
+//
+// Writing a widget
+//   class StaticImage : public Control, public ImageProperty {
+//       LLF_OBJECT2(StaticImage, Control, ImageProperty)
+//   public:
+//       StaticImage() { SetTypeName(u"staticimage"); SetOwner(this); }
+//       Control* CreateDefault() const override { return new StaticImage; }
+//       bool LoadFromXml(LLF::XmlElement* e) override {
+//           return Control::LoadFromXml(e) && LoadImageProperty(e); }
+//       LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;  // Control's, then
+//                                                                            // the property's
+//       void Draw(LLF::IRenderSystem* r, const DrawState* parent) override {
+//           if (!IsDrawable()) return;
+//           DrawState state = MakeDrawState(parent);
+//           { TransformScope scope(r, *this); DrawImage(r, state); }
+//           DrawChilds(r, state);
+//       }
+//   };
+// and register a prototype with the control factory (ControlFactory::Register) in the module's
+// registration function. Every subclass overrides IsKindOf (LLF_OBJECT/LLF_OBJECT2), the
+// destructor when it owns anything, and CreateDefault; it sets its type name (the XML element
+// name) in its constructor. The operations most often overridden are Update, DoState, HitTest,
+// SetSize, SetVisible, SetEnabled, Draw, ProcessMessage, the mouse and drag hooks, LoadFromXml,
+// SaveToXml, the two editor operations, ProcessMessageChilds and IsValid (called by the factory
+// after the children exist: look named children up there).
+//
+// Frame. The game calls ResetUpdateFlags on the root, then Update(dt) on it, then Draw(renderer,
+// nullptr). Update runs, in this order: the modifiers, the effects (finished ones are deleted
+// right after their pass), the children (UpdateChilds: each child at most once per frame; a child
+// added meanwhile is updated in the same frame, a removed one is not) and the state machine.
+//
+// Drawing. When Draw is called the renderer's transform stack holds the parent's transform.
+// A control draws its own pixels inside a TransformScope (which pushes GetLocalTransform) and then
+// calls DrawChilds, which pushes the transform again around the children. DrawState carries the
+// absolute matrix and the alpha multiplied down the tree.
+//
+// Lifetime. A control owns its children, modifiers and effects. Remove a child with
+// RemoveChild(child, true) (or Control::Dispose for a control without parent) rather than
+// deleting it: while any control is updating, routing a message or sending one, the child is
+// unlinked at once and deleted from the game's delete-later queue at the start of the next frame.
+// The destructor tells the game to forget the control (hover and drag references).
+//
+// Threads: the main thread only.
+#include "engine/core/Message.h"
+#include "engine/graphics/Matrix.h"
+#include "framework/core/EditorProperties.h"
+#include "framework/core/StateMachine.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace LLF {
+class IRenderSystem;
+class XmlElement;
+} // namespace LLF
+
+namespace HLF {
+
+class Modifier;
+class Effect;
+
+// Events a control sends (sender = the control, numbers 0 and empty text unless stated).
+enum ControlMessage {
+    CONTROL_MSG_DRAG_BEGIN = 2,
+    CONTROL_MSG_DRAG = 3,
+    CONTROL_MSG_DRAG_END = 4,
+    CONTROL_MSG_MOUSE_ENTER = 5,
+    CONTROL_MSG_MOUSE_LEAVE = 6,
+    // param, dataPrimary (x), dataSecondary (y) and text copied from the mouse message.
+    CONTROL_MSG_MOUSE_UP = 7,
+    CONTROL_MSG_TOP_LOST = 8,
+    CONTROL_MSG_TOP_GAINED = 9,
+};
+
+// Insets of the rectangle used for mouse hits ("sidesOffset" = "left,top,right,bottom").
+struct Sides {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool IsZero() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    friend bool operator==(const Sides&, const Sides&) = default;
+};
+
+// What Draw passes down the tree: the absolute transform and the alpha multiplied down.
+struct DrawState {
+    LLF::Matrix4 matrix;
+    uint8_t alpha = 255;
+};
+
+class Control : public StateMachine {
+    LLF_OBJECT(Control, StateMachine)
+public:
+    Control();
+    explicit Control(const LLF::WString& name);
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    // Deletes the modifiers, the effects and the children (first to last), unlinks itself from a
+    // parent that still lists it, and tells the game to forget it.
+    ~Control() override;
+    // "Control: Name: " + name.
+    LLF::WString Dump() const override;
+    // Modifiers, effects, children, then the state machine (see the frame above).
+    void Update(uint32_t dt) override;
+    // Counts as sending for the delete-later rule.
+    void Send(const LLF::Message& msg) override;
+
+    // -- lookup
+    virtual const LLF::WString& GetName() const { return name_; }
+    virtual size_t GetEffectsCount() const { return effects_.size(); }
+    // Null past the end (also for the index of an effect removed during its own pass).
+    virtual Effect* GetEffect(size_t index) const;
+    virtual size_t GetModifiersCount() const { return modifiers_.size(); }
+    virtual Modifier* GetModifier(size_t index) const;
+    virtual size_t GetChildsCount() const { return children_.size(); }
+    virtual Control* GetChild(size_t index) const;
+    // Direct children only, from the topmost down; the first exact match.
+    virtual Control* FindChild(const LLF::WString& name) const;
+    // Depth-first from the topmost child: a child is matched before its own descendants.
+    virtual Control* FindControl(const LLF::WString& name) const;
+
+    // -- geometry
+    // Own pos plus the parent's absolute position (transforms are not applied).
+    virtual LLF::PointF GetAbsolutePos() const;
+    virtual LLF::PointF GetPos() const { return pos_; }
+    virtual LLF::PointF GetOrigin() const { return origin_; }
+    virtual LLF::Point GetSize() const { return size_; }
+    // The control's rectangle in window coordinates (absolute position, size): what DrawChilds
+    // clips a child with useClipping to.
+    virtual LLF::Rect GetAbsoluteRect() const;
+    virtual LLF::RectF GetRect() const;
+    virtual Control* GetParent() const { return parent_; }
+    // The deepest visible, hittable control under `point` (in this control's coordinates),
+    // searching the children from the topmost down; this control itself is never returned.
+    virtual Control* GetControlAt(LLF::PointF point) const;
+    // Every visible, not actionsInvisible control under `point`, topmost first, without HitTest
+    // or hit clipping.
+    virtual std::vector<Control*> GetControlsAt(LLF::PointF point) const;
+    virtual uint8_t GetAlpha() const { return alpha_; }
+    virtual LLF::PointF GetScale() const { return scale_; }
+    virtual float GetRotation() const { return rotation_; }
+
+    // -- flags
+    virtual bool IsActionsInvisible() const;
+    virtual LLF::PointF GetTransformCenter() const { return transformCenter_; }
+    virtual LLF::PointF GetTransformCenterRelative() const { return transformCenterRelative_; }
+    virtual bool IsVisible() const;
+    virtual bool IsRenderable() const { return renderable_; }
+    virtual bool IsEnabled() const { return enabled_; }
+    virtual bool IsDraggable() const;
+    virtual bool IsDragging() const { return dragging_; }
+    virtual bool IsPressed() const { return pressed_; }
+    virtual bool IsMouseOver() const { return mouseOver_; }
+    virtual LLF::RectF GetDragBounds() const { return dragBounds_; }
+    virtual bool IsUseClipping() const { return useClipping_; }
+    virtual bool IsPassDragToParent() const;
+    virtual bool IsBringToFrontOnClick() const { return bringToFrontOnClick_; }
+    virtual bool IsHitClipping() const { return hitClipping_; }
+    virtual LLF::Color GetDefCtrlColor() const { return defCtrlColor_; }
+    virtual const LLF::WString& GetTypeName() const { return typeName_; }
+    virtual bool IsOnTop() const { return onTop_; }
+    virtual Sides GetSidesOffset() const { return sidesOffset_; }
+    virtual void GetStartEffect(LLF::WString& file, LLF::WString& name) const;
+
+    // -- hit test: `local` is in the control's own pixels; the base accepts every point.
+    virtual bool HitTest(LLF::Point local) const;
+
+    // -- setters
+    virtual void SetName(const LLF::WString& name);
+    virtual void SetPos(float x, float y);
+    virtual void SetPos(LLF::PointF pos);
+    virtual void SetOrigin(LLF::PointF origin);
+    virtual void SetSize(int width, int height);
+    virtual void SetSize(LLF::Point size);
+    virtual void SetVisible(bool visible);
+    virtual void SetRenderable(bool renderable);
+    virtual void SetEnabled(bool enabled);
+    virtual void SetParent(Control* parent);
+    // Also sets every child's alpha.
+    virtual void SetAlpha(uint8_t alpha);
+    virtual void SetScale(LLF::PointF scale);
+    virtual void SetRotation(float degrees);
+    // Stores `relative` and sets the centre to (width * x, height * y) with the current size.
+    virtual void SetTransformCenterRelative(LLF::PointF relative);
+    virtual void SetTransformCenter(LLF::PointF centre);
+    virtual void SetDragBounds(const LLF::RectF& bounds);
+    virtual void SetUseClipping(bool use);
+    virtual void SetActionsInvisible(bool invisible);
+    virtual void SetPassDragToParent(bool pass);
+    virtual void SetBringToFrontOnClick(bool bring);
+
+    // -- child list
+    // Appends on top (the previous top child gets OnTopLost). False for the control itself.
+    virtual bool AddChild(Control* child);
+    // Inserts at the bottom.
+    virtual bool AddChildToBack(Control* child);
+    // Unlinks the child (deleting it when `del` is set; see Lifetime). When the top child goes,
+    // the new top child gets OnTopGained. False when nothing matches.
+    virtual bool RemoveChild(int index, bool del);
+    // The first child of that name from the bottom.
+    virtual bool RemoveChild(const LLF::WString& name, bool del);
+    virtual bool RemoveChild(Control* child, bool del);
+    virtual void SetDraggable(bool draggable);
+    virtual void SetHitClipping(bool clipping);
+
+    // -- modifiers and effects (owned; see framework/animation)
+    // Unless keepTarget, the modifier's target becomes this control.
+    virtual bool AddModifier(Modifier* modifier, bool keepTarget = false);
+    virtual bool AddAndStartModifier(Modifier* modifier, bool keepTarget = false);
+    // Deletes the modifier (during this control's modifier pass it is stopped and deleted right
+    // after the pass). False when it is not attached.
+    virtual bool DeleteModifier(Modifier* modifier);
+    virtual bool AddEffect(Effect* effect);
+    virtual bool AddAndStartEffect(Effect* effect);
+    // Detaches without deleting (the caller owns the effect again).
+    virtual bool RemoveEffect(Effect* effect);
+    virtual void SetDefCtrlColor(LLF::Color colour);
+    virtual void SetSidesOffset(const Sides& sides);
+    virtual void SetStartEffect(const LLF::WString& file, const LLF::WString& name);
+
+    // -- drawing and routing
+    // Nothing unless IsDrawable; a renderable base control fills its rectangle with
+    // defCtrlColor; then the children.
+    virtual void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState);
+    // Nothing unless IsActive; otherwise ProcessMessageChilds.
+    virtual bool ProcessMessage(const LLF::Message& msg);
+    virtual void BringToFront();
+    virtual void SendToBack();
+    // Centres in the parent (or the window's client area) on the chosen axes.
+    virtual void CenterInParent(bool vertically, bool horizontally);
+
+    // -- event hooks (called by the game and by ProcessMessageChilds)
+    virtual void OnTopGained();
+    virtual void OnTopLost();
+    virtual void OnMouseEnter();
+    virtual void OnMouseHover();
+    virtual void OnMouseLeave();
+    // Raises this control when bring-to-front-on-click is set, else the nearest "Dialog" ancestor.
+    virtual void OnMouseDown(const LLF::Message& msg);
+    virtual void OnMouseMove(const LLF::Message& msg);
+    virtual void OnMouseUp(const LLF::Message& msg);
+    virtual void OnMouseDblClick(const LLF::Message& msg);
+    virtual void OnMouseWheel(const LLF::Message& msg);
+    virtual void OnDragBegin(LLF::Point mouse);
+    // With drag bounds the control follows the mouse only once it passes the grab point again,
+    // and stays inside the bounds.
+    virtual void OnDrag(LLF::Point mouse, LLF::PointF delta);
+    virtual void OnDragEnd();
+
+    // -- XML
+    // A new instance (CreateDefault + LoadFromXml) when the element's name is the type name.
+    virtual Control* CreateFromXml(LLF::XmlElement* element) const;
+    virtual Control* CreateFromText(const LLF::WString& text) const;
+    // The common attributes (the style first); children are created by the factory.
+    virtual bool LoadFromXml(LLF::XmlElement* element);
+    virtual bool LoadFromText(const LLF::WString& text);
+    // Writes a new element named by the type name into `parent`, with the attributes that
+    // differ from a default instance ("size" and "pos" always) and the children. Returns it.
+    virtual LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const;
+
+    // -- frame passes
+    // Clears the per-frame marks of this control and its descendants.
+    virtual void ResetUpdateFlags();
+    virtual EditorProperties GetEditorProperties();
+    virtual bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
+                                   const LLF::WString& value);
+    virtual void RemoveFinishedEffects();
+    virtual void RemoveFinishedModifiers();
+    virtual void DrawChilds(LLF::IRenderSystem* renderer, const DrawState& state);
+    virtual void UpdateChilds(uint32_t dt);
+    virtual bool ProcessMessageChilds(const LLF::Message& msg);
+    // Copies the attributes of the element's "style" from the game's styles document into it
+    // (the element's own attributes win) and marks the style applied.
+    virtual void ApplyStyle(LLF::XmlElement* element);
+    // Enabled, visible and not actionsInvisible.
+    virtual bool IsActive() const;
+    virtual bool IsDrawable() const;
+    virtual Control* CreateDefault() const;
+    virtual bool IsValid();
+
+    // -- helpers for subclasses and the game
+    // Maps the control's pixels into its parent's: about the transform centre scale, then
+    // rotate, then move by pos - origin.
+    LLF::Matrix4 GetLocalTransform() const;
+    // (local transform, alpha), combined with the parent's state when there is one.
+    DrawState MakeDrawState(const DrawState* parentState) const;
+    // The rectangle used for mouse hits, in the parent's coordinates (sidesOffset applied).
+    LLF::RectF GetHitRect() const;
+    // Deletes a control that has no parent, or removes it from its parent with delete; while
+    // any control is busy the deletion goes through the delete-later queue.
+    static void Dispose(Control* control);
+    // True while some control is updating, routing or sending.
+    static bool IsAnyBusy() { return busyDepth_ > 0; }
+
+    // Pushes the control's local transform on the renderer for the duration of a scope.
+    class TransformScope {
+    public:
+        TransformScope(LLF::IRenderSystem* renderer, const Control& control);
+        ~TransformScope();
+        TransformScope(const TransformScope&) = delete;
+        TransformScope& operator=(const TransformScope&) = delete;
+
+    private:
+        LLF::IRenderSystem* renderer_;
+    };
+
+protected:
+    void SetTypeName(const LLF::WString& name) { typeName_ = name; }
+    bool IsUpdatedThisFrame() const { return updatedThisFrame_; }
+    // Marks a busy section (update, routing, sending) for the delete-later rule.
+    class BusyScope {
+    public:
+        BusyScope() { ++busyDepth_; }
+        ~BusyScope() { --busyDepth_; }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+    };
+    // Unlinks and deletes (or queues) a child that is no longer in the list.
+    static void DeleteChild(Control* child);
+
+private:
+    void InitDefaults();
+    bool ProcessMouseOnSelf(const LLF::Message& msg);
+    void CompactModifiers();
+    void CompactEffects();
+    void UnlinkFromParent();
+
+    static int busyDepth_;
+
+    LLF::WString typeName_;
+    LLF::WString startEffectFile_;
+    LLF::WString startEffectName_;
+    LLF::WString name_;
+    LLF::PointF pos_;
+    LLF::Point size_;
+    LLF::Point dragGrab_;
+    LLF::PointF origin_;
+    bool mouseOver_ = false;
+    bool pressed_ = false;
+    bool visible_ = true;
+    bool renderable_ = true;
+    bool enabled_ = true;
+    bool draggable_ = false;
+    bool dragging_ = false;
+    bool useClipping_ = false;
+    bool passDragToParent_ = false;
+    bool bringToFrontOnClick_ = false;
+    bool onTop_ = true;
+    bool hitClipping_ = true;
+    bool actionsInvisible_ = false;
+    bool workspaceElement_ = false; // the name contains "WSELEMENT_"
+    uint8_t alpha_ = 255;
+    LLF::Color defCtrlColor_;
+    LLF::RectF dragBounds_;
+    Sides sidesOffset_;
+    std::vector<Effect*> effects_;
+    std::vector<Modifier*> modifiers_;
+    Control* parent_ = nullptr;
+    std::vector<Control*> children_;
+    float rotation_ = 0;
+    LLF::PointF scale_{1, 1};
+    LLF::PointF transformCenter_;
+    LLF::PointF transformCenterRelative_;
+    bool updatedThisFrame_ = false;
+    bool childrenChanged_ = false;
+    // Set while the modifier or effect list is being walked: removals then leave a gap (null)
+    // that is closed after the pass.
+    bool walkingModifiers_ = false;
+    bool walkingEffects_ = false;
+};
+
+} // namespace HLF

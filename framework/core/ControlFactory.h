@@ -1,0 +1,33 @@
+#pragma once
+// Creates controls from XML elements by element name, with their children.
+#include "engine/core/Singleton.h"
+#include "framework/core/Control.h"
+#include "framework/core/ObjectFactory.h"
+
+namespace HLF {
+
+class ControlFactory : public ObjectFactory<Control>, public LLF::Singleton<ControlFactory> {
+    LLF_OBJECT(ControlFactory, ObjectFactory<Control>)
+public:
+    // Nothing for comments and for "vars", "effect" and "pages" elements. Otherwise the first
+    // prototype (last to first) that creates the element; then every child element is created
+    // in order and added with AddChild (children nothing creates are skipped); finally a control
+    // whose IsValid is false is deleted and null returned.
+    Control* Create(LLF::XmlElement* element) override;
+    // The first root element of the text, parsed as an XmlDocEx.
+    Control* CreateFromText(const LLF::WString& text);
+    // The element at `elementPath` of the file (an empty path: the first root element).
+    Control* CreateFromFile(const LLF::WString& path, const LLF::WString& elementPath);
+    // The first child element whose "name" is `name` under the element at `parentPath`.
+    Control* CreateFromFile(const LLF::WString& path, const LLF::WString& parentPath,
+                            const LLF::WString& name);
+
+private:
+    friend class LLF::Singleton<ControlFactory>;
+    ControlFactory() = default;
+};
+
+// Registers the framework core's prototypes ("control").
+void RegisterControlPrototypes();
+
+} // namespace HLF

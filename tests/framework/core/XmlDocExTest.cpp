@@ -1,0 +1,103 @@
+// Variables, includes and "#name;" substitution in script documents.
+#include "framework/core/XmlDocEx.h"
+#include "engine/core/Strings.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace HLF;
+using LLF::WString;
+
+namespace {
+WString AttributeOf(XmlDocEx& doc, const char16_t* path, const char16_t* name) {
+    LLF::XmlElement* e = doc.GetRoot()->FindElement(path);
+    return e && e->FindAttribute(name) ? WString(e->FindAttribute(name)->GetValue()) : u"<missing>";
+}
+} // namespace
+
+TEST(XmlDocEx, SubstitutionCases) {
+    XmlDocEx doc;
+    ASSERT_TRUE(
+        doc.Parse(u"<game><vars><var name=\"font_main\" value=\"Vera\"/>"
+                  u"<var name=\"nested\" value=\"#font_main;\"/><var name=\"novalue\"/></vars></game>"));
+    struct Case {
+        const char16_t* in;
+        const char16_t* out;
+        const char* logged; // a fragment of the error line, or null
+    } cases[] = {
+        {u"#font_main;", u"Vera", nullptr},
+        {u"##font_main;", u"#font_main;", nullptr},
+        {u"a#font_main;b", u"aVerab", nullptr},
+        {u"#font_main;#font_main;", u"VeraVera", nullptr},
+        {u"#font_main", u"Vera", nullptr},      // the name runs to the end
+        {u"#nested;", u"#font_main;", nullptr}, // values are not scanned again
+        {u"50#", u"50#", nullptr},
+        {u"no hash", u"no hash", nullptr},
+        {u"#missing;", u"#missing;", "Error: Unknown variable \"missing\" in text string \"#missing;\""},
+        {u"x#novalue;", u"x#novalue;",
+         "Error: No \"value\" attribute in variable \"novalue\" for text string \"x#novalue;\""},
+    };
+    for (const auto& c : cases) {
+        LLFTest::LogCapture log;
+        EXPECT_EQ(doc.SubstituteText(c.in), c.out) << LLF::ToUtf8(c.in);
+        if (c.logged)
+            EXPECT_TRUE(log.Contains(c.logged)) << LLF::ToUtf8(c.in);
+        else
+            EXPECT_TRUE(log.Lines().empty()) << LLF::ToUtf8(c.in);
+    }
+}
+
+TEST(XmlDocEx, ParsingSubstitutesAttributesButNotTextOrTheVarsThemselves) {
+    XmlDocEx doc;
+    ASSERT_TRUE(doc.Parse(u"<game><vars><var name=\"w\" value=\"640\"/></vars>"
+                          u"<dialog size=\"#w;,480\"><label text=\"##1 #w;\">#w;</label></dialog></game>"));
+    EXPECT_EQ(AttributeOf(doc, u"game/dialog", u"size"), u"640,480");
+    EXPECT_EQ(AttributeOf(doc, u"game/dialog/label", u"text"), u"#1 640");
+    EXPECT_EQ(doc.GetRoot()->FindElement(u"game/dialog/label")->GetText(), u"#w;");
+    ASSERT_NE(doc.GetVars(), nullptr);
+}
+
+TEST(XmlDocEx, DocumentWithoutVarsIsLeftAsParsed) {
+    XmlDocEx doc;
+    ASSERT_TRUE(doc.Parse(u"<game><label text=\"##x #y; #\"/></game>"));
+    EXPECT_EQ(AttributeOf(doc, u"game/label", u"text"), u"##x #y; #");
+    EXPECT_FALSE(doc.Parse(u"<!-- only a comment -->"));
+}
+
+TEST(XmlDocEx, IncludesAddOnlyNamesNotYetDefined) {
+    LLFTest::TempDir dir;
+    LLFTest::WriteFileBytes(dir.File("a.xml"), "<lib><set><var name=\"shared\" value=\"fromA\"/>"
+                                               "<var name=\"onlyA\" value=\"A\"/></set></lib>");
+    LLFTest::WriteFileBytes(dir.File("b.xml"),
+                            "<lib><set><var name=\"shared\" value=\"fromB\"/>"
+                            "<var name=\"local\" value=\"fromB\"/><var name=\"onlyB\" value=\"B\"/>"
+                            "</set></lib>");
+    const std::string text = "<game><vars><var name=\"local\" value=\"mine\"/>"
+                             "<include file=\"" +
+                             dir.File("a.xml") +
+                             "\" path=\"lib/set\"/>"
+                             "<include file=\"" +
+                             dir.File("b.xml") +
+                             "\" path=\"lib\\set\"/>"
+                             "<include file=\"" +
+                             dir.File("b.xml") +
+                             "\"/></vars>"
+                             "<x a=\"#local;\" b=\"#shared;\" c=\"#onlyA;#onlyB;\"/></game>";
+    LLFTest::LogCapture log;
+    XmlDocEx doc;
+    ASSERT_TRUE(doc.Parse(LLF::FromUtf8(text)));
+    EXPECT_EQ(AttributeOf(doc, u"game/x", u"a"), u"mine");
+    EXPECT_EQ(AttributeOf(doc, u"game/x", u"b"), u"fromA");
+    EXPECT_EQ(AttributeOf(doc, u"game/x", u"c"), u"AB");
+    EXPECT_TRUE(log.Contains("Error: No file or path attribute in include var command. Xml text: <include"));
+}
+
+TEST(XmlDocEx, LoadingAFileGoesThroughTheSameProcessing) {
+    LLFTest::TempDir dir;
+    LLFTest::WriteFileBytes(
+        dir.File("s.xml"),
+        "\xEF\xBB\xBF<game><vars><var name=\"v\" value=\"1\"/></vars><e a=\"#v;\"/></game>");
+    XmlDocEx doc;
+    ASSERT_TRUE(doc.Load(dir.WFile("s.xml")));
+    EXPECT_EQ(AttributeOf(doc, u"game/e", u"a"), u"1");
+}
