@@ -186,10 +186,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                times[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, std::pair<double, double>> times; // real, CPU
 };
 
 } // namespace
@@ -212,13 +212,17 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // CPU time is the fairer measure on a busy machine; wall-clock time is shown beside it.
     std::printf(
-        "\nOverhead of ImagesManager::LoadImage against the plain library decode (target <= 1.15x):\n");
+        "\nOverhead of ImagesManager::LoadImage against the plain library decode (target <= 1.15x)\n");
+    std::printf("  %-22s %12s %12s %8s %8s\n", "file", "ours cpu us", "plain cpu us", "cpu", "wall");
     for (const auto& n : names) {
         auto o = reporter.times.find(n + "/ours"), p = reporter.times.find(n + "/plain");
-        if (o != reporter.times.end() && p != reporter.times.end() && p->second > 0)
-            std::printf("  %-22s %10.1f us  %10.1f us  %.3fx\n", n.c_str(), o->second, p->second,
-                        o->second / p->second);
+        if (o == reporter.times.end() || p == reporter.times.end() || p->second.first <= 0 ||
+            p->second.second <= 0)
+            continue;
+        std::printf("  %-22s %12.1f %12.1f %7.3fx %7.3fx\n", n.c_str(), o->second.second, p->second.second,
+                    o->second.second / p->second.second, o->second.first / p->second.first);
     }
     benchmark::Shutdown();
     std::error_code ec;

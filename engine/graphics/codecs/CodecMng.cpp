@@ -5,9 +5,11 @@
 #include "engine/core/Strings.h"
 
 #include <libmng.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace LLF {
 
@@ -25,31 +27,60 @@ struct MngState {
     WString sizeError;
 };
 
+// A backstop on the work of one decoding: real files need a few hundred allocations.
+constexpr uint64_t kMaxAllocations = 200000;
+
 MngState& StateOf(mng_handle handle) {
     return *static_cast<MngState*>(mng_get_userdata(handle));
 }
 
 // libmng sizes its internal pictures from every header in the stream, not only the frame size we
-// check, so all its memory comes out of a budget per decoding (the allocation callbacks have no
-// user pointer: the budget is per thread, and one decoding runs on one thread). Past the budget
-// an allocation fails and libmng gives up with an out-of-memory error.
-struct MngBudget {
+// check, and after some errors it forgets buffers it allocated. So every allocation of one
+// decoding comes out of an arena: past its budget an allocation fails (libmng then gives up with
+// an out-of-memory error), and whatever libmng still holds after its cleanup is freed with the
+// arena. The allocation callbacks have no user pointer: the arena is per thread, and one decoding
+// runs on one thread.
+struct MngArena {
     uint64_t left = 0;
-};
-thread_local MngBudget* t_budget = nullptr;
-
-mng_ptr MNG_DECL MngAlloc(mng_size_t length) {
-    if (t_budget) {
-        if (length > t_budget->left)
-            return nullptr;
-        t_budget->left -= length;
+    uint64_t allocationsLeft = kMaxAllocations;
+    std::unordered_map<void*, size_t> live;
+    explicit MngArena(uint64_t budget) : left(budget) {}
+    MngArena(const MngArena&) = delete;
+    MngArena& operator=(const MngArena&) = delete;
+    ~MngArena() {
+        for (auto& [p, n] : live)
+            std::free(p);
     }
-    return std::calloc(1, length); // libmng expects zeroed memory
+};
+thread_local MngArena* t_arena = nullptr;
+
+mng_ptr MNG_DECL MngAlloc(mng_size_t length) noexcept {
+    MngArena* arena = t_arena;
+    if (!arena || length > arena->left || arena->allocationsLeft == 0)
+        return nullptr;
+    --arena->allocationsLeft;
+    void* p = std::calloc(1, length ? length : 1); // libmng expects zeroed memory
+    if (!p)
+        return nullptr;
+    try {
+        arena->live.emplace(p, length);
+    } catch (...) {
+        std::free(p);
+        return nullptr;
+    }
+    arena->left -= length;
+    return p;
 }
 
-void MNG_DECL MngFree(mng_ptr p, mng_size_t length) {
-    if (p && t_budget)
-        t_budget->left += length;
+void MNG_DECL MngFree(mng_ptr p, mng_size_t) noexcept {
+    MngArena* arena = t_arena;
+    if (!p || !arena)
+        return;
+    auto it = arena->live.find(p);
+    if (it == arena->live.end())
+        return; // not ours (never happens); leave it alone rather than corrupt the heap
+    arena->left += it->second;
+    arena->live.erase(it);
     std::free(p);
 }
 
@@ -138,20 +169,109 @@ bool CodecMng::CheckSignature(File& file) {
     return ok;
 }
 
+// The subset of MNG handed to libmng. libmng trusts sizes and checksums it reads (a header with a
+// huge width overflows its row arithmetic), so the stream is walked first: every chunk must be
+// whole with a correct CRC, every picture header must give an acceptable size, and chunks outside
+// a still-or-simple-animation subset (magnification, delta images, object copies, ...) are
+// refused. Only the first frame is wanted, so repeats are switched off in the copy handed to
+// libmng (TERM shows the last frame, LOOP runs once): a zero-delay endless animation would never
+// let libmng stop. `why` says what was wrong.
+static bool PrepareMngStream(std::vector<uint8_t>& stream, WString& why) {
+    uint8_t* data = stream.data();
+    const size_t size = stream.size();
+    auto putBe32 = [](uint8_t* p, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            p[i] = uint8_t(v >> (24 - 8 * i));
+    };
+    static const uint8_t kSignature[8] = {0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    static const char* const kAllowed[] = {
+        "MHDR", "MEND", "TERM", "BACK", "FRAM", "DEFI", "LOOP", "ENDL", "SAVE", "SEEK", "nEED", "eXPI",
+        "fPRI", "pHYg", "IHDR", "PLTE", "tRNS", "IDAT", "IEND", "gAMA", "cHRM", "sRGB", "iCCP", "bKGD",
+        "pHYs", "sBIT", "sPLT", "hIST", "tEXt", "zTXt", "iTXt", "tIME", "JHDR", "JDAT", "JDAA", "JSEP"};
+    auto be32 = [](const uint8_t* p) {
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    };
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) {
+        why = u"not an mng file";
+        return false;
+    }
+    size_t pos = 8;
+    bool first = true;
+    while (true) {
+        if (size - pos < 12) {
+            why = u"the file is truncated";
+            return false;
+        }
+        const uint32_t length = be32(data + pos);
+        uint8_t* type = data + pos + 4;
+        if (length > size - pos - 12) {
+            why = u"the file is truncated";
+            return false;
+        }
+        uint8_t* body = type + 4;
+        if (uint32_t(crc32(0, type, uInt(length + 4))) != be32(body + length)) {
+            why = u"CRC error in chunk " + W(std::string(reinterpret_cast<const char*>(type), 4));
+            return false;
+        }
+        const std::string name(reinterpret_cast<const char*>(type), 4);
+        if (first && name != "MHDR") {
+            why = u"the file does not start with MHDR";
+            return false;
+        }
+        first = false;
+        bool allowed = false;
+        for (const char* a : kAllowed)
+            allowed = allowed || name == a;
+        if (!allowed) {
+            why = u"unsupported chunk " + W(name);
+            return false;
+        }
+        if (name == "MHDR" || name == "IHDR" || name == "JHDR") {
+            if (length < 8) {
+                why = u"short " + W(name) + u" chunk";
+                return false;
+            }
+            WString sizeError;
+            if (!CheckImageSize(be32(body), be32(body + 4), &sizeError)) {
+                why = sizeError;
+                return false;
+            }
+        }
+        if ((name == "TERM" && length >= 1 && body[0] != 0) ||
+            (name == "LOOP" && length >= 5 && be32(body + 1) > 1)) {
+            if (name == "TERM")
+                body[0] = 0; // show the last frame, no repeat
+            else
+                putBe32(body + 1, 1); // one iteration
+            putBe32(body + length, uint32_t(crc32(0, type, uInt(length + 4))));
+        }
+        pos += size_t(length) + 12;
+        if (name == "MEND")
+            return true;
+    }
+}
+
 // Reads the stream until the first frame is on the canvas (libmng then asks for a timer wait,
 // or has reached the end).
 Image* CodecMng::Decode(const uint8_t* data, size_t size, const WString& name, WString& error) {
     // Room for a few pictures of the largest accepted size at 16 bits a channel, plus tables.
-    MngBudget budget{GetMaxImagePixels() * 8 * 2 + (uint64_t(16) << 20)};
-    struct BudgetScope {
-        MngBudget* saved;
-        explicit BudgetScope(MngBudget* b) : saved(t_budget) { t_budget = b; }
-        ~BudgetScope() { t_budget = saved; }
-    } scope(&budget);
+    // Declared first: it outlives libmng's handle and frees what the handle leaves behind.
+    MngArena arena(GetMaxImagePixels() * 8 * 2 + (uint64_t(16) << 20));
+    struct ArenaScope {
+        MngArena* saved;
+        explicit ArenaScope(MngArena* a) : saved(t_arena) { t_arena = a; }
+        ~ArenaScope() { t_arena = saved; }
+    } scope(&arena);
+    WString why;
+    std::vector<uint8_t> stream(data, data + size);
+    if (!PrepareMngStream(stream, why)) {
+        error = u"Can't read mng file (" + why + u"). Filename: " + name;
+        return nullptr;
+    }
     auto image = std::make_unique<Image>();
     MngState state;
-    state.data = data;
-    state.size = size;
+    state.data = stream.data();
+    state.size = stream.size();
     state.image = image.get();
     MngHandle handle{mng_initialize(&state, MngAlloc, MngFree, MNG_NULL)};
     if (!handle.handle) {
@@ -171,6 +291,10 @@ Image* CodecMng::Decode(const uint8_t* data, size_t size, const WString& name, W
     mng_retcode rc = mng_readdisplay(h);
     if (state.tooLarge) {
         error = state.sizeError + u" Filename: " + name;
+        return nullptr;
+    }
+    if (arena.allocationsLeft == 0) {
+        error = u"Can't read mng file (too much work for one picture). Filename: " + name;
         return nullptr;
     }
     if ((rc != MNG_NOERROR && rc != MNG_NEEDTIMERWAIT) || !state.haveCanvas) {

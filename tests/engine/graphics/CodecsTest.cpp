@@ -299,6 +299,21 @@ TEST(ImageCodecs, BrokenFilesAreRefusedWithOneErrorLine) {
          },
          "Can't read mng file"},
         {"mng_rgb.mng", "t.mng", [](auto& b) { SetBE32(b, 16, 50000), FixChunkCrc(b, 12); }, "is too large"},
+        // An embedded picture header whose width overflows 32-bit row sizes, with a valid CRC.
+        {"mng_rgb.mng", "t.mng",
+         [](auto& b) {
+             size_t ihdr = Find(b, {'I', 'H', 'D', 'R'});
+             SetBE32(b, ihdr + 4, 0x40000009);
+             FixChunkCrc(b, ihdr);
+         },
+         "Image size 1073741833 x 7 is too large"},
+        {"mng_rgb.mng", "t.mng",
+         [](auto& b) {
+             size_t ihdr = Find(b, {'I', 'H', 'D', 'R'});
+             b[ihdr] = 'M', b[ihdr + 1] = 'A', b[ihdr + 2] = 'G', b[ihdr + 3] = 'N';
+             FixChunkCrc(b, ihdr);
+         },
+         "unsupported chunk MAGN"},
     };
     LLFTest::TempDir dir;
     int n = 0;
