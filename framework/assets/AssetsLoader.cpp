@@ -5,6 +5,7 @@
 #include "engine/graphics/ImagesManager.h"
 #include "engine/graphics/fonts/FontsManager.h"
 #include "engine/sound/SoundSystem.h"
+#include "framework/core/XmlDocEx.h"
 
 namespace HLF {
 
@@ -82,7 +83,8 @@ bool AssetsLoader::AddGroup(const XmlElement* element) {
 bool AssetsLoader::AddGroupFromFile(const WString& file, const WString& groupName) {
     if (RefuseWhileRunning("AddGroupFromFile"))
         return false;
-    LLF::XmlDoc doc;
+    // Asset lists may use "vars" and "#name;" references.
+    XmlDocEx doc;
     if (!doc.Load(file))
         return false;
     const XmlElement* game = doc.GetRoot()->FindChild(u"game");

@@ -8,6 +8,7 @@
 #include "engine/platform/AppWindow.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/console/ConsoleFont.h"
+#include "framework/core/CharSets.h"
 
 #include <algorithm>
 #include <exception>
@@ -486,7 +487,7 @@ LLF::Font* Console::GetFont() {
         if (LLF::Font* font = host_->GetConsoleFont())
             return font;
     if (!ownFont_)
-        ownFont_ = LoadConsoleFont(Charset(u"english_rich_charset"));
+        ownFont_ = LoadConsoleFont(GetCharset(u"english_rich_charset"));
     return ownFont_;
 }
 
@@ -549,10 +550,6 @@ void Console::Draw() {
     text.position = LLF::PointF(float(width > panel.width ? panel.width - width + 2 : 4), float(input.y + 4));
     text.colour = colors_[COLOR_CURRENT];
     render->DrawText(*font, text);
-}
-
-WString Console::Charset(const WString& name) const {
-    return host_ ? host_->GetCharset(name) : DefaultConsoleCharset(name);
 }
 
 } // namespace HLF

@@ -135,7 +135,6 @@ private:
     void CreateFont(const LLF::WString& line);
     void AppendFonts(const LLF::WString& line);
     void DumpShort(const std::vector<ConsoleTreeNode>& nodes, const LLF::WString& indent);
-    LLF::WString Charset(const LLF::WString& name) const;
 
     bool shown_ = true;
     bool open_ = false;

@@ -9,6 +9,7 @@
 #include "engine/xml/Conversions.h"
 #include "framework/console/Console.h"
 #include "framework/console/ConsoleFont.h"
+#include "framework/core/CharSets.h"
 
 #include <memory>
 #include <vector>
@@ -201,7 +202,7 @@ void Console::CreateFont(const WString& line) {
     const WString source = GetWord(line, 3), destination = GetWord(line, 6);
     LLF::FontsManager& fonts = LLF::FontsManager::GetInstance();
     LLF::Font* font =
-        fonts.LoadFont(source, size, Charset(GetWord(line, 5)), {}, true, false, LLF::Point(2, 2));
+        fonts.LoadFont(source, size, GetCharset(GetWord(line, 5)), {}, true, false, LLF::Point(2, 2));
     if (!font) {
         TheLog().PrintLine(u"Error: Can't load font " + Quoted(source));
         return;
@@ -220,7 +221,7 @@ void Console::AppendFonts(const WString& line) {
     }
     const WString first = GetWord(line, 3), second = GetWord(line, 4), destination = GetWord(line, 5);
     LLF::FontsManager& fonts = LLF::FontsManager::GetInstance();
-    const WString charset = Charset(u"english_charset");
+    const WString charset = GetCharset(u"english_charset");
     LLF::Font* a = fonts.LoadFont(first, 14, charset, {}, false, false, LLF::Point(2, 2));
     LLF::Font* b = fonts.LoadFont(second, 14, charset, {}, false, false, LLF::Point(2, 2));
     if (!a || !b) {
@@ -295,7 +296,7 @@ void Console::CmdGetUniqueSymbols(const WString& line) {
         return;
     }
     const WString folder = GetWord(line, 2);
-    WString set = count == 3 ? Charset(GetWord(line, 3)) : WString();
+    WString set = count == 3 ? GetCharset(GetWord(line, 3)) : WString();
     std::vector<bool> seen(0x10000, false);
     for (char16_t c : set)
         seen[c] = true;

@@ -43,12 +43,6 @@ public:
 
     // The font the console should draw with, owned by the game; null lets the console find one.
     virtual LLF::Font* GetConsoleFont() { return nullptr; }
-    // The characters of a named character set ("english_charset", "file_<path>", ...).
-    virtual LLF::WString GetCharset(const LLF::WString& name) const;
 };
-
-// The character sets the console knows without a game: "english_charset" (A-Z, a-z, 0-9, ". !"),
-// "english_rich_charset" (A-Z, a-z, 0-9 and 33 punctuation signs); any other name is itself the set.
-LLF::WString DefaultConsoleCharset(const LLF::WString& name);
 
 } // namespace HLF
