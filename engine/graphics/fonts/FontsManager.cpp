@@ -34,8 +34,11 @@ Font* FontsManager::LoadFont(File& file, const WString& path, int size, const WS
                              const WString& id, bool unmanaged, bool noUpload, Point padding) {
     Log& log = Log::GetInstance();
     const WString key = id.empty() ? path : id;
-    if (Font* existing = AddRef(key))
-        return existing;
+    // An unmanaged font belongs to its caller, so it is never the shared one.
+    if (!unmanaged) {
+        if (Font* existing = AddRef(key))
+            return existing;
+    }
     const int64_t start = file.Tell();
     for (ICodec* codec : GetCodecs()) {
         if (!codec->IsKindOf("FontCodec")) {

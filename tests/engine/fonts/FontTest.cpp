@@ -113,6 +113,9 @@ TEST_F(Fonts, TrueTypeRendersLikeTheReferencePicture) {
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(log.Count("WARNING: Char \" \" is not found in font file"), 1u); // a space has no bitmap
     EXPECT_EQ(fm.LoadFont(kDejaVu, 30, u"x", u"dejavu16"), font);              // same id: same font
+    std::unique_ptr<Font> own(fm.LoadFont(kDejaVu, 16, u"R", u"dejavu16", true, true));
+    EXPECT_NE(own.get(), font); // an unmanaged load is the caller's own font
+    EXPECT_EQ(fm.GetRefCount(u"dejavu16"), 2);
     TextParams p;
     p.text = u"Reef Runner!";
     p.position = {10, 10};
