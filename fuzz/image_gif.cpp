@@ -1,29 +1,10 @@
-// Feeds arbitrary bytes to the gif decoder.
-#include "engine/core/File.h"
+// Feeds arbitrary bytes to the gif decoder (reading only): what it accepts is an opaque picture.
 #include "engine/graphics/codecs/CodecGif.h"
-
-#include <cstring>
-#include <memory>
-
-using namespace LLF;
+#include "fuzz/ImageFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Keep single inputs fast: pictures above 4 Mi pixels are refused like absurd ones.
-    static const bool limited = (SetMaxImagePixels(uint64_t(1) << 22), true);
-    (void)limited;
-    File file;
-    if (!file.OpenMemory(data, size, FILEOPS_READ))
-        return 0;
-    WString error;
-    std::unique_ptr<Image> image(CodecGif::GetInstance().Load(file, error));
-    if (!image) {
-        if (error.empty())
-            __builtin_trap(); // every refusal has a reason
-        return 0;
-    }
-    if (image->GetByteSize() != size_t(image->GetWidth()) * image->GetHeight() * 4)
-        __builtin_trap();
-    if (image->GetFormat() != IMGFORMAT_R8G8B8X8)
+    auto image = ImageFuzz::Decode(LLF::CodecGif::GetInstance(), data, size);
+    if (image && image->GetFormat() != LLF::IMGFORMAT_R8G8B8X8)
         __builtin_trap();
     return 0;
 }

@@ -1,32 +1,15 @@
-// Feeds arbitrary bytes to the jpeg decoder. Small pictures are also encoded again.
-#include "engine/core/File.h"
+// Feeds arbitrary bytes to the jpeg decoder. Encoding what it accepts must work (small pictures
+// only, to keep the runs fast; JPEG is lossy, so the pixels are not compared).
 #include "engine/graphics/codecs/CodecJpg.h"
-
-#include <cstring>
-#include <memory>
-
-using namespace LLF;
+#include "fuzz/ImageFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Keep single inputs fast: pictures above 4 Mi pixels are refused like absurd ones.
-    static const bool limited = (SetMaxImagePixels(uint64_t(1) << 22), true);
-    (void)limited;
-    File file;
-    if (!file.OpenMemory(data, size, FILEOPS_READ))
-        return 0;
-    WString error;
-    std::unique_ptr<Image> image(CodecJpg::GetInstance().Load(file, error));
-    if (!image) {
-        if (error.empty())
-            __builtin_trap(); // every refusal has a reason
-        return 0;
-    }
-    if (image->GetByteSize() != size_t(image->GetWidth()) * image->GetHeight() * 4)
-        __builtin_trap();
-    // Encoding what was decoded must work (small pictures only, to keep the runs fast).
-    if (image->GetWidth() * image->GetHeight() <= 256 * 256) {
+    auto& codec = LLF::CodecJpg::GetInstance();
+    auto image = ImageFuzz::Decode(codec, data, size);
+    if (image && image->GetWidth() * image->GetHeight() <= 256 * 256) {
         std::vector<uint8_t> encoded;
-        if (!CodecJpg::GetInstance().Encode(*image, u"fuzz", encoded, error) || encoded.size() < 4)
+        LLF::WString error;
+        if (!codec.Encode(*image, u"fuzz", encoded, error) || encoded.size() < 4)
             __builtin_trap();
     }
     return 0;
