@@ -93,6 +93,105 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) { // w in 0..256
     return rb | ag;
 }
 
+// Blends one colour (premultiplied) over a span of pixels.
+void FillSpan(uint32_t* d, int n, uint32_t s, Blend blend) {
+    if (s == 0)
+        return; // adds nothing in either mode
+    int i = 0;
+    if (blend == BLEND_ADDITIVE) {
+#if defined(__SSE2__)
+        const __m128i ss = _mm_set1_epi32(int(s));
+        for (; i + 4 <= n; i += 4) {
+            __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+            _mm_storeu_si128(dp, _mm_adds_epu8(_mm_loadu_si128(dp), ss));
+        }
+#endif
+        for (; i < n; ++i)
+            d[i] = BlendAdd(s, d[i]);
+        return;
+    }
+    const uint32_t sa = s >> 24;
+    if (sa == 255) {
+        std::fill_n(d, n, s);
+        return;
+    }
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(s)), zero);
+    const __m128i k = _mm_set1_epi16(short(255 - sa));
+    for (; i + 4 <= n; i += 4) {
+        __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+        const __m128i dd = _mm_loadu_si128(dp);
+        const __m128i lo = _mm_add_epi16(s16, MulDiv255(_mm_unpacklo_epi8(dd, zero), k));
+        const __m128i hi = _mm_add_epi16(s16, MulDiv255(_mm_unpackhi_epi8(dd, zero), k));
+        _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = s + ScalePixel(d[i], 255 - sa);
+}
+
+// Blends a span of premultiplied source pixels, modulated by a tint, over the destination.
+void BlendRow(uint32_t* d, const uint32_t* s, int n, const Tint& k, Blend blend) {
+    const bool plain = k.white && k.a == 255;
+    if (blend == BLEND_NORMAL && k.white) {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i kk = _mm_set1_epi16(short(k.a));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4) {
+            const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) == 0xFFFF)
+                continue; // fully transparent
+            __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+            if (plain &&
+                _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sp, 24), _mm_set1_epi32(255))) == 0xFFFF) {
+                _mm_storeu_si128(dp, sp); // fully opaque
+                continue;
+            }
+            _mm_storeu_si128(dp, BlendNormal4(sp, _mm_loadu_si128(dp), !plain, kk));
+        }
+#endif
+        if (!plain) {
+            for (; i < n; ++i)
+                if (s[i] != 0)
+                    d[i] = BlendNormal(k.Apply(s[i]), d[i]);
+            return;
+        }
+        for (; i < n; ++i) {
+            const uint32_t p = s[i];
+            const uint32_t a = p >> 24;
+            if (a == 255)
+                d[i] = p;
+            else if (p != 0)
+                d[i] = p + ScalePixel(d[i], 255 - a);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = s[i];
+        if (p == 0)
+            continue;
+        d[i] = BlendPixel(plain ? p : k.Apply(p), d[i], blend);
+    }
+}
+
+// The pixels whose centres c + 0.5 lie in [min(a, b), max(a, b)), limited to [lo, hi): the
+// top-left rule for the edges of an axis-aligned rectangle.
+inline void PixelRange(double a, double b, int lo, int hi, int& first, int& end) {
+    if (a > b)
+        std::swap(a, b);
+    first = int(std::clamp(std::ceil(a - 0.5), double(lo), double(hi)));
+    end = int(std::clamp(std::ceil(b - 0.5), double(lo), double(hi)));
+}
+
+// Scratch rows for DrawRect, kept between calls so that steady drawing does not allocate.
+struct RectScratch {
+    std::vector<int> i0, i1;
+    std::vector<uint32_t> w, row;
+};
+thread_local RectScratch g_scratch;
+
 inline float EdgeFn(float ax, float ay, float bx, float by, float px, float py) {
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
@@ -133,6 +232,7 @@ void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Verte
 
     const bool flatColour = v0.c == v1.c && v1.c == v2.c;
     const Tint flatTint(v0.c);
+    const uint32_t flatPixel = Premultiply(v0.c.r, v0.c.g, v0.c.b, v0.c.a);
     int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
     if (tex) {
         Rect b = bounds ? *bounds : Rect(0, 0, tex->width, tex->height);
@@ -146,32 +246,36 @@ void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Verte
 
     for (int y = y0; y <= y1; ++y) {
         const float py = float(y) + 0.5f;
-        float px = float(x0) + 0.5f;
-        float w0 = EdgeFn(v1.x, v1.y, v2.x, v2.y, px, py);
-        float w1 = EdgeFn(v2.x, v2.y, v0.x, v0.y, px, py);
-        float w2 = EdgeFn(v0.x, v0.y, v1.x, v1.y, px, py);
+        const float px = float(x0) + 0.5f;
+        const float e0 = EdgeFn(v1.x, v1.y, v2.x, v2.y, px, py);
+        const float e1 = EdgeFn(v2.x, v2.y, v0.x, v0.y, px, py);
+        const float e2 = EdgeFn(v0.x, v0.y, v1.x, v1.y, px, py);
         // Narrow the row to the span where every edge function can be non-negative (one pixel of
         // slack each side; the exact tests below still decide).
         int kFirst = 0, kLast = x1 - x0;
+        const float span = float(kLast) + 2.0f; // keeps the quotients convertible to int
         bool empty = false;
         auto narrow = [&](float w, float a) {
             if (a > 0)
-                kFirst = std::max(kFirst, int(std::ceil(-w / a)) - 1);
+                kFirst = std::max(kFirst, int(std::ceil(std::clamp(-w / a, -1.0f, span))) - 1);
             else if (a < 0)
-                kLast = std::min(kLast, int(std::floor(w / -a)) + 1);
+                kLast = std::min(kLast, int(std::floor(std::clamp(w / -a, -2.0f, span))) + 1);
             else if (w < 0)
                 empty = true;
         };
-        narrow(w0, a0);
-        narrow(w1, a1);
-        narrow(w2, a2);
+        narrow(e0, a0);
+        narrow(e1, a1);
+        narrow(e2, a2);
         if (empty || kFirst > kLast)
             continue;
-        w0 += a0 * float(kFirst);
-        w1 += a1 * float(kFirst);
-        w2 += a2 * float(kFirst);
         uint32_t* row = t.pixels + size_t(y) * size_t(t.stride);
-        for (int x = x0 + kFirst; x <= x0 + kLast; ++x, w0 += a0, w1 += a1, w2 += a2) {
+        // Each pixel's edge values come from the row start in one step rather than by summing the
+        // steps: summing drifts, and a pixel centre exactly on a vertical edge would land on
+        // either side of it from row to row.
+        for (int k = kFirst; k <= kLast; ++k) {
+            const int x = x0 + k;
+            const float fk = float(k);
+            const float w0 = e0 + a0 * fk, w1 = e1 + a1 * fk, w2 = e2 + a2 * fk;
             if (w0 < 0 || w1 < 0 || w2 < 0)
                 continue;
             if ((w0 == 0 && !tl0) || (w1 == 0 && !tl1) || (w2 == 0 && !tl2))
@@ -206,7 +310,7 @@ void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Verte
                     s = Tint(c).Apply(s);
                 }
             } else if (flatColour) {
-                s = Premultiply(v0.c.r, v0.c.g, v0.c.b, v0.c.a);
+                s = flatPixel;
             } else {
                 s = Premultiply(uint8_t(l0 * v0.c.r + l1 * v1.c.r + l2 * v2.c.r + 0.5f),
                                 uint8_t(l0 * v0.c.g + l1 * v1.c.g + l2 * v2.c.g + 0.5f),
@@ -233,12 +337,139 @@ void Clear(Target& t, Color c) {
         std::fill_n(t.pixels + size_t(y) * size_t(t.stride) + t.clip.x, t.clip.width, p);
 }
 
+namespace {
+
+inline bool SameVertex(const Vertex& a, const Vertex& b) {
+    return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.c == b.c;
+}
+
+// Draws v[0..5] through FillRect or DrawRect when they are the two triangles (q0 q1 q2, q0 q2 q3)
+// of an axis-aligned rectangle of one colour whose texture coordinates follow the axes.
+bool TryRect(Target& t, const Vertex* v, const Texture* tex, const Rect* bounds, Blend blend, bool filter) {
+    const Vertex &q0 = v[0], &q1 = v[1], &q2 = v[2], &q3 = v[5];
+    if (!SameVertex(v[3], q0) || !SameVertex(v[4], q2))
+        return false;
+    if (q1.c != q0.c || q2.c != q0.c || q3.c != q0.c)
+        return false;
+    // p sits at (xs.x, ys.y) with texture position (xs.u, ys.v).
+    auto corner = [tex](const Vertex& p, const Vertex& xs, const Vertex& ys) {
+        return p.x == xs.x && p.y == ys.y && (!tex || (p.u == xs.u && p.v == ys.v));
+    };
+    if (!((corner(q1, q2, q0) && corner(q3, q0, q2)) || (corner(q1, q0, q2) && corner(q3, q2, q0))))
+        return false;
+    if (!std::isfinite(q0.x) || !std::isfinite(q0.y) || !std::isfinite(q2.x) || !std::isfinite(q2.y))
+        return false;
+    if (!tex) {
+        FillRect(t, q0.x, q0.y, q2.x, q2.y, q0.c, blend);
+        return true;
+    }
+    if (!std::isfinite(q0.u) || !std::isfinite(q0.v) || !std::isfinite(q2.u) || !std::isfinite(q2.v))
+        return false;
+    DrawRect(t, *tex, bounds, q0.x, q0.y, q2.x, q2.y, q0.u, q0.v, q2.u, q2.v, q0.c, blend, filter);
+    return true;
+}
+
+} // namespace
+
 void DrawTriangles(Target& t, const Vertex* v, size_t count, const Texture* tex, const Rect* bounds,
-                   Blend blend, bool filter) {
+                   Blend blend, bool filter, bool fastPaths) {
     if (t.clip.IsEmpty())
         return;
-    for (size_t i = 0; i + 2 < count; i += 3)
+    for (size_t i = 0; i + 2 < count;) {
+        if (fastPaths && i + 5 < count && TryRect(t, v + i, tex, bounds, blend, filter)) {
+            i += 6;
+            continue;
+        }
         RasterTriangle(t, v[i], v[i + 1], v[i + 2], tex, bounds, blend, filter);
+        i += 3;
+    }
+}
+
+void FillRect(Target& t, float x0, float y0, float x1, float y1, Color c, Blend blend) {
+    const Rect& clip = t.clip;
+    if (clip.IsEmpty() || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) ||
+        !std::isfinite(y1))
+        return;
+    int xs, xe, ys, ye;
+    PixelRange(x0, x1, clip.x, clip.x + clip.width, xs, xe);
+    PixelRange(y0, y1, clip.y, clip.y + clip.height, ys, ye);
+    if (xs >= xe || ys >= ye)
+        return;
+    const uint32_t s = Premultiply(c.r, c.g, c.b, c.a);
+    for (int y = ys; y < ye; ++y)
+        FillSpan(t.pixels + size_t(y) * size_t(t.stride) + size_t(xs), xe - xs, s, blend);
+}
+
+void DrawRect(Target& t, const Texture& tex, const Rect* bounds, float x0, float y0, float x1, float y1,
+              float u0, float v0, float u1, float v1, Color tint, Blend blend, bool filter) {
+    const Rect& clip = t.clip;
+    for (float f : {x0, y0, x1, y1, u0, v0, u1, v1})
+        if (!std::isfinite(f))
+            return;
+    if (clip.IsEmpty() || x0 == x1 || y0 == y1 || tex.pixels.empty())
+        return;
+    const Rect b = bounds ? *bounds : Rect(0, 0, tex.width, tex.height);
+    const int bx0 = std::max(0, b.x), by0 = std::max(0, b.y);
+    const int bx1 = std::min(tex.width, b.x + b.width) - 1, by1 = std::min(tex.height, b.y + b.height) - 1;
+    if (bx1 < bx0 || by1 < by0)
+        return;
+    int xs, xe, ys, ye;
+    PixelRange(x0, x1, clip.x, clip.x + clip.width, xs, xe);
+    PixelRange(y0, y1, clip.y, clip.y + clip.height, ys, ye);
+    if (xs >= xe || ys >= ye)
+        return;
+    const int n = xe - xs;
+    // Texture position at a pixel centre: linear along each axis, as the triangles interpolate it.
+    const double su = (double(u1) - u0) / (double(x1) - x0), sv = (double(v1) - v0) / (double(y1) - y0);
+    auto uAt = [&](int x) { return double(u0) + (double(x) + 0.5 - x0) * su; };
+    auto vAt = [&](int y) { return double(v0) + (double(y) + 0.5 - y0) * sv; };
+    // A sample position kept within one texel of the frame, so that it converts to int safely;
+    // positions beyond that clamp to the frame's edge texels either way.
+    auto keep = [](double p, int lo, int hi) { return std::clamp(p, double(lo) - 1.0, double(hi) + 1.0); };
+
+    RectScratch& sc = g_scratch;
+    if (sc.row.size() < size_t(n)) {
+        sc.i0.resize(size_t(n));
+        sc.i1.resize(size_t(n));
+        sc.w.resize(size_t(n));
+        sc.row.resize(size_t(n));
+    }
+    int* i0 = sc.i0.data();
+    int* i1 = sc.i1.data();
+    uint32_t* wu = sc.w.data();
+    uint32_t* row = sc.row.data();
+    for (int i = 0; i < n; ++i) {
+        if (filter) {
+            const double fu = keep(uAt(xs + i) - 0.5, bx0, bx1);
+            const double iu = std::floor(fu);
+            wu[i] = uint32_t((fu - iu) * 256.0);
+            i0[i] = std::clamp(int(iu), bx0, bx1);
+            i1[i] = std::clamp(int(iu) + 1, bx0, bx1);
+        } else {
+            i0[i] = std::clamp(int(std::floor(keep(uAt(xs + i), bx0, bx1))), bx0, bx1);
+        }
+    }
+    const Tint k(tint);
+    const uint32_t* texels = tex.pixels.data();
+    const size_t tw = size_t(tex.width);
+    for (int y = ys; y < ye; ++y) {
+        uint32_t* d = t.pixels + size_t(y) * size_t(t.stride) + size_t(xs);
+        if (filter) {
+            const double fv = keep(vAt(y) - 0.5, by0, by1);
+            const double iv = std::floor(fv);
+            const uint32_t wv = uint32_t((fv - iv) * 256.0);
+            const uint32_t* t0 = texels + size_t(std::clamp(int(iv), by0, by1)) * tw;
+            const uint32_t* t1 = texels + size_t(std::clamp(int(iv) + 1, by0, by1)) * tw;
+            for (int i = 0; i < n; ++i)
+                row[i] = Lerp(Lerp(t0[i0[i]], t0[i1[i]], wu[i]), Lerp(t1[i0[i]], t1[i1[i]], wu[i]), wv);
+        } else {
+            const uint32_t* t0 =
+                texels + size_t(std::clamp(int(std::floor(keep(vAt(y), by0, by1))), by0, by1)) * tw;
+            for (int i = 0; i < n; ++i)
+                row[i] = t0[i0[i]];
+        }
+        BlendRow(d, row, n, k, blend);
+    }
 }
 
 void Blit(Target& t, const Texture& tex, const Rect& srcIn, int dx, int dy, Color tint, Blend blend) {
@@ -272,50 +503,10 @@ void Blit(Target& t, const Texture& tex, const Rect& srcIn, int dx, int dy, Colo
     if (src.width <= 0 || src.height <= 0 || tint.a == 0)
         return;
     const Tint k(tint);
-    const bool plain = k.white && tint.a == 255;
     for (int row = 0; row < src.height; ++row) {
         const uint32_t* s = tex.pixels.data() + size_t(src.y + row) * size_t(tex.width) + size_t(src.x);
         uint32_t* d = t.pixels + size_t(dy + row) * size_t(t.stride) + size_t(dx);
-        if (blend == BLEND_NORMAL && (plain || k.white)) {
-            int i = 0;
-#if defined(__SSE2__)
-            const __m128i kk = _mm_set1_epi16(short(tint.a));
-            const __m128i zero = _mm_setzero_si128();
-            for (; i + 4 <= src.width; i += 4) {
-                const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) == 0xFFFF)
-                    continue; // fully transparent
-                __m128i* dp = reinterpret_cast<__m128i*>(d + i);
-                if (plain && _mm_movemask_epi8(
-                                 _mm_cmpeq_epi32(_mm_srli_epi32(sp, 24), _mm_set1_epi32(255))) == 0xFFFF) {
-                    _mm_storeu_si128(dp, sp); // fully opaque
-                    continue;
-                }
-                _mm_storeu_si128(dp, BlendNormal4(sp, _mm_loadu_si128(dp), !plain, kk));
-            }
-#endif
-            if (!plain) {
-                for (; i < src.width; ++i)
-                    if (s[i] != 0)
-                        d[i] = BlendNormal(k.Apply(s[i]), d[i]);
-                continue;
-            }
-            for (; i < src.width; ++i) {
-                const uint32_t p = s[i];
-                const uint32_t a = p >> 24;
-                if (a == 255)
-                    d[i] = p;
-                else if (p != 0)
-                    d[i] = p + ScalePixel(d[i], 255 - a);
-            }
-        } else {
-            for (int i = 0; i < src.width; ++i) {
-                const uint32_t p = s[i];
-                if (p == 0)
-                    continue;
-                d[i] = BlendPixel(plain ? p : k.Apply(p), d[i], blend);
-            }
-        }
+        BlendRow(d, s, src.width, k, blend);
     }
 }
 

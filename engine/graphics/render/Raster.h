@@ -38,8 +38,21 @@ void Clear(Target& t, Color c);
 
 // Triangles (count a multiple of 3). `tex` null draws flat colour. `bounds` limits sampling to a
 // frame of the texture so neighbouring frames never bleed in. `filter` selects bilinear sampling.
+// A pair of triangles that forms an axis-aligned rectangle (the order quads are emitted in:
+// q0 q1 q2, q0 q2 q3) with one colour, and texture coordinates that follow the axes, goes through
+// FillRect or DrawRect with the same pixels; `fastPaths` false draws every triangle as such.
 void DrawTriangles(Target& t, const Vertex* v, size_t count, const Texture* tex, const Rect* bounds,
-                   Blend blend, bool filter);
+                   Blend blend, bool filter, bool fastPaths = true);
+
+// Fills the pixels whose centres lie in [x0, x1) x [y0, y1) (the corners in either order) with a
+// colour (not premultiplied), as the two triangles of that rectangle would.
+void FillRect(Target& t, float x0, float y0, float x1, float y1, Color c, Blend blend);
+
+// Draws the texture over [x0, x1) x [y0, y1) with texture position (u0, v0) at corner (x0, y0) and
+// (u1, v1) at (x1, y1), scaled and possibly mirrored, sampled as DrawTriangles samples (nearest, or
+// bilinear with `filter`, both kept inside `bounds`), modulated by `tint`.
+void DrawRect(Target& t, const Texture& tex, const Rect* bounds, float x0, float y0, float x1, float y1,
+              float u0, float v0, float u1, float v1, Color tint, Blend blend, bool filter);
 
 // Copies a texture rectangle 1:1 to an integer position, modulated by a colour (the fast path for
 // unrotated, unscaled sprites and glyphs).
