@@ -185,12 +185,26 @@ inline void PixelRange(double a, double b, int lo, int hi, int& first, int& end)
     end = int(std::clamp(std::ceil(b - 0.5), double(lo), double(hi)));
 }
 
-// Scratch rows for DrawRect, kept between calls so that steady drawing does not allocate.
+// Scratch rows for rectangles and triangle spans, kept between calls so that steady drawing does
+// not allocate.
 struct RectScratch {
     std::vector<int> i0, i1;
     std::vector<uint32_t> w, row;
 };
 thread_local RectScratch g_scratch;
+
+// A texture position kept within one texel of the frame [lo, hi], so that it converts to int
+// safely; positions beyond that sample the frame's edge texels either way. NaN goes to lo.
+inline float KeepNear(float p, int lo, int hi) {
+    const float a = float(lo) - 1.0f, b = float(hi) + 1.0f;
+    return p > a ? (p < b ? p : b) : a;
+}
+
+// std::floor for values well inside int's range, without a library call.
+inline int FloorToInt(float f) {
+    const int i = int(f);
+    return i - (f < float(i) ? 1 : 0);
+}
 
 inline float EdgeFn(float ax, float ay, float bx, float by, float px, float py) {
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
@@ -244,6 +258,13 @@ void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Verte
             return;
     }
 
+    const uint32_t* texels = tex ? tex->pixels.data() : nullptr;
+    const size_t tw = tex ? size_t(tex->width) : 0;
+    const Tint kNoTint(Color(255, 255, 255, 255));
+    if (g_scratch.row.size() < size_t(x1 - x0 + 1))
+        g_scratch.row.resize(size_t(x1 - x0 + 1));
+    uint32_t* samples = g_scratch.row.data();
+
     for (int y = y0; y <= y1; ++y) {
         const float py = float(y) + 0.5f;
         const float px = float(x0) + 0.5f;
@@ -268,57 +289,67 @@ void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Verte
         narrow(e2, a2);
         if (empty || kFirst > kLast)
             continue;
-        uint32_t* row = t.pixels + size_t(y) * size_t(t.stride);
         // Each pixel's edge values come from the row start in one step rather than by summing the
         // steps: summing drifts, and a pixel centre exactly on a vertical edge would land on
-        // either side of it from row to row.
-        for (int k = kFirst; k <= kLast; ++k) {
-            const int x = x0 + k;
+        // either side of it from row to row. Each edge's test is then monotonic along the row, so
+        // the covered pixels are one run, found from both ends.
+        auto covered = [&](int k) {
             const float fk = float(k);
             const float w0 = e0 + a0 * fk, w1 = e1 + a1 * fk, w2 = e2 + a2 * fk;
-            if (w0 < 0 || w1 < 0 || w2 < 0)
-                continue;
-            if ((w0 == 0 && !tl0) || (w1 == 0 && !tl1) || (w2 == 0 && !tl2))
-                continue;
-            const float l0 = w0 * inv, l1 = w1 * inv, l2 = w2 * inv;
+            return !(w0 < 0 || w1 < 0 || w2 < 0 || (w0 == 0 && !tl0) || (w1 == 0 && !tl1) ||
+                     (w2 == 0 && !tl2));
+        };
+        while (kFirst <= kLast && !covered(kFirst))
+            ++kFirst;
+        while (kLast > kFirst && !covered(kLast))
+            --kLast;
+        if (kFirst > kLast)
+            continue;
+        uint32_t* dst = t.pixels + size_t(y) * size_t(t.stride) + size_t(x0 + kFirst);
+        const int n = kLast - kFirst + 1;
+        if (!tex && flatColour) {
+            FillSpan(dst, n, flatPixel, blend);
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            const float fk = float(kFirst + i);
+            const float l0 = (e0 + a0 * fk) * inv, l1 = (e1 + a1 * fk) * inv, l2 = (e2 + a2 * fk) * inv;
             uint32_t s;
             if (tex) {
-                float u = l0 * v0.u + l1 * v1.u + l2 * v2.u;
-                float v = l0 * v0.v + l1 * v1.v + l2 * v2.v;
+                const float u = l0 * v0.u + l1 * v1.u + l2 * v2.u;
+                const float v = l0 * v0.v + l1 * v1.v + l2 * v2.v;
                 if (filter) {
-                    float fu = u - 0.5f, fv = v - 0.5f;
-                    int iu = int(std::floor(fu)), iv = int(std::floor(fv));
-                    uint32_t wu = uint32_t((fu - float(iu)) * 256.0f),
-                             wv = uint32_t((fv - float(iv)) * 256.0f);
-                    int u0 = std::clamp(iu, bx0, bx1), u1 = std::clamp(iu + 1, bx0, bx1);
-                    int r0 = std::clamp(iv, by0, by1), r1 = std::clamp(iv + 1, by0, by1);
-                    const uint32_t* t0 = tex->pixels.data() + size_t(r0) * size_t(tex->width);
-                    const uint32_t* t1 = tex->pixels.data() + size_t(r1) * size_t(tex->width);
+                    const float fu = KeepNear(u - 0.5f, bx0, bx1), fv = KeepNear(v - 0.5f, by0, by1);
+                    const int iu = FloorToInt(fu), iv = FloorToInt(fv);
+                    const uint32_t wu = uint32_t((fu - float(iu)) * 256.0f),
+                                   wv = uint32_t((fv - float(iv)) * 256.0f);
+                    const int u0 = std::clamp(iu, bx0, bx1), u1 = std::clamp(iu + 1, bx0, bx1);
+                    const int r0 = std::clamp(iv, by0, by1), r1 = std::clamp(iv + 1, by0, by1);
+                    const uint32_t* t0 = texels + size_t(r0) * tw;
+                    const uint32_t* t1 = texels + size_t(r1) * tw;
                     s = Lerp(Lerp(t0[u0], t0[u1], wu), Lerp(t1[u0], t1[u1], wu), wv);
                 } else {
-                    int iu = std::clamp(int(std::floor(u)), bx0, bx1),
-                        iv = std::clamp(int(std::floor(v)), by0, by1);
-                    s = tex->pixels[size_t(iv) * size_t(tex->width) + size_t(iu)];
+                    const int iu = std::clamp(FloorToInt(KeepNear(u, bx0, bx1)), bx0, bx1),
+                              iv = std::clamp(FloorToInt(KeepNear(v, by0, by1)), by0, by1);
+                    s = texels[size_t(iv) * tw + size_t(iu)];
                 }
-                if (flatColour) {
-                    s = flatTint.Apply(s);
-                } else {
+                if (!flatColour) {
                     Color c(uint8_t(l0 * v0.c.r + l1 * v1.c.r + l2 * v2.c.r + 0.5f),
                             uint8_t(l0 * v0.c.g + l1 * v1.c.g + l2 * v2.c.g + 0.5f),
                             uint8_t(l0 * v0.c.b + l1 * v1.c.b + l2 * v2.c.b + 0.5f),
                             uint8_t(l0 * v0.c.a + l1 * v1.c.a + l2 * v2.c.a + 0.5f));
                     s = Tint(c).Apply(s);
                 }
-            } else if (flatColour) {
-                s = flatPixel;
             } else {
                 s = Premultiply(uint8_t(l0 * v0.c.r + l1 * v1.c.r + l2 * v2.c.r + 0.5f),
                                 uint8_t(l0 * v0.c.g + l1 * v1.c.g + l2 * v2.c.g + 0.5f),
                                 uint8_t(l0 * v0.c.b + l1 * v1.c.b + l2 * v2.c.b + 0.5f),
                                 uint8_t(l0 * v0.c.a + l1 * v1.c.a + l2 * v2.c.a + 0.5f));
             }
-            row[x] = BlendPixel(s, row[x], blend);
+            samples[i] = s;
         }
+        // A flat colour tints the texels while blending; per-vertex colours are applied above.
+        BlendRow(dst, samples, n, tex && flatColour ? flatTint : kNoTint, blend);
     }
 }
 
@@ -428,12 +459,12 @@ void DrawRect(Target& t, const Texture& tex, const Rect* bounds, float x0, float
     auto keep = [](double p, int lo, int hi) { return std::clamp(p, double(lo) - 1.0, double(hi) + 1.0); };
 
     RectScratch& sc = g_scratch;
-    if (sc.row.size() < size_t(n)) {
-        sc.i0.resize(size_t(n));
-        sc.i1.resize(size_t(n));
-        sc.w.resize(size_t(n));
-        sc.row.resize(size_t(n));
-    }
+    for (auto* v : {&sc.i0, &sc.i1})
+        if (v->size() < size_t(n))
+            v->resize(size_t(n));
+    for (auto* v : {&sc.w, &sc.row})
+        if (v->size() < size_t(n))
+            v->resize(size_t(n));
     int* i0 = sc.i0.data();
     int* i1 = sc.i1.data();
     uint32_t* wu = sc.w.data();
