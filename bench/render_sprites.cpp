@@ -1,21 +1,42 @@
 // Software rendering throughput: 32x32 alpha-blended sprites at 800x600 through our software
 // back-end against SDL2's own software renderer doing the same draws, both headless; then the
 // frame time of a typical scene (opaque background, 60 mid-sized sprites, 40 lines of text).
+// Times are the CPU time of the drawing thread (the machine is shared), each the median of
+// several runs: `bench_render [runs]`, 5 by default.
 #include "engine/core/EngineParts.h"
 #include "engine/graphics/fonts/FontsManager.h"
 #include "engine/graphics/render/RenderSystemSoftware.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <stdlib.h>
+#include <time.h>
 #include <vector>
 
 using namespace LLF;
-using Clock = std::chrono::steady_clock;
+
+namespace {
+// The calling thread's CPU time, so that other work on the machine does not count.
+struct Clock {
+    using time_point = std::chrono::duration<double>;
+    static time_point now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9);
+    }
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+} // namespace
 
 namespace {
 constexpr int kSprites = 2000;
@@ -138,7 +159,8 @@ double TypicalFrameMs(FrameParts& parts) {
 }
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     EngineParts::RegisterFontCodecs();
     RenderSettings settings;
@@ -149,18 +171,31 @@ int main() {
         return 1;
     RendersManager::GetInstance().SetCurrent(&r);
     auto pos = Positions(kSprites);
-    const double ours = OursSpritesPerSecond(pos);
-    const double sdl = SdlSpritesPerSecond(pos);
+    std::vector<double> ours, sdl, frame, background, sprites, text;
+    for (int i = 0; i < runs; ++i) {
+        ours.push_back(OursSpritesPerSecond(pos));
+        sdl.push_back(SdlSpritesPerSecond(pos));
+        FrameParts parts;
+        frame.push_back(TypicalFrameMs(parts));
+        background.push_back(parts.background);
+        sprites.push_back(parts.sprites);
+        text.push_back(parts.text);
+    }
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("Medians of %d runs, CPU time of the drawing thread; load average %.2f %.2f %.2f\n", runs,
+                load[0], load[1], load[2]);
     std::printf("32x32 alpha sprites, 800x600, software:\n");
-    std::printf("  ours: %8.0f sprites per frame at 60 fps\n", ours / 60.0);
-    std::printf("  SDL2: %8.0f sprites per frame at 60 fps\n", sdl / 60.0);
-    std::printf("  ratio ours / SDL2: %.2f\n", ours / sdl);
-    FrameParts parts;
-    const double frame = TypicalFrameMs(parts);
+    std::printf("  ours: %8.0f sprites per frame at 60 fps\n", Median(ours) / 60.0);
+    std::printf("  SDL2: %8.0f sprites per frame at 60 fps\n", Median(sdl) / 60.0);
+    std::vector<double> ratios;
+    for (int i = 0; i < runs; ++i)
+        ratios.push_back(ours[size_t(i)] / sdl[size_t(i)]);
+    std::printf("  ratio ours / SDL2: %.2f\n", Median(ratios));
     std::printf("Typical frame (800x600 background, 60 sprites of 96x96 (a third rotated), 40 lines of "
                 "text): %.2f ms\n"
                 "  background %.2f ms, sprites %.2f ms, text %.2f ms\n",
-                frame, parts.background, parts.sprites, parts.text);
+                Median(frame), Median(background), Median(sprites), Median(text));
     RendersManager::GetInstance().SetCurrent(nullptr);
     r.Shutdown();
     return 0;

@@ -206,6 +206,106 @@ inline int FloorToInt(float f) {
     return i - (f < float(i) ? 1 : 0);
 }
 
+#if defined(__SSE2__)
+// Per-lane max / min of 32-bit integers (SSE2 has only the 16-bit ones).
+inline __m128i Max32(__m128i a, __m128i b) {
+    const __m128i gt = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(gt, a), _mm_andnot_si128(gt, b));
+}
+inline __m128i Min32(__m128i a, __m128i b) {
+    const __m128i gt = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(gt, b), _mm_andnot_si128(gt, a));
+}
+
+// KeepNear and FloorToInt on four lanes (maxps yields its second operand for NaN, as KeepNear
+// sends NaN to lo).
+inline __m128 KeepNear4(__m128 p, int lo, int hi) {
+    return _mm_min_ps(_mm_max_ps(p, _mm_set1_ps(float(lo) - 1.0f)), _mm_set1_ps(float(hi) + 1.0f));
+}
+inline __m128i FloorToInt4(__m128 f) {
+    const __m128i i = _mm_cvttps_epi32(f);
+    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(f, _mm_cvtepi32_ps(i))));
+}
+
+// Weights of four pixels (32-bit lanes) spread over the 16-bit channels of two pixels each.
+inline void SpreadWeights(__m128i w, __m128i& lo, __m128i& hi) {
+    const __m128i w16 = _mm_packs_epi32(w, w);
+    const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+    lo = _mm_unpacklo_epi32(pairs, pairs);
+    hi = _mm_unpackhi_epi32(pairs, pairs);
+}
+
+// Lerp on 16-bit channels.
+inline __m128i Lerp16(__m128i a, __m128i b, __m128i w) {
+    const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, iw), _mm_mullo_epi16(b, w)), 8);
+}
+
+// Lerp of four pixel pairs.
+inline __m128i Lerp4(__m128i a, __m128i b, __m128i wlo, __m128i whi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = Lerp16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wlo);
+    const __m128i hi = Lerp16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), whi);
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i Gather4(const uint32_t* texels, const int32_t* row, const int32_t* col) {
+    return _mm_setr_epi32(int(texels[row[0] + col[0]]), int(texels[row[1] + col[1]]),
+                          int(texels[row[2] + col[2]]), int(texels[row[3] + col[3]]));
+}
+
+// A triangle's edge values at the row start, their steps along x, and 1 / area, on four lanes.
+struct Edges4 {
+    __m128 e0, e1, e2, a0, a1, a2, inv;
+};
+
+// Samples the texture for pixels k .. k + 3 of a row, as the scalar loop of RasterTriangle does.
+void SampleFour(const Edges4& ev, int k, const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                const Texture& tex, bool filter, int bx0, int bx1, int by0, int by1, uint32_t* out) {
+    const __m128 fk = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(k), _mm_setr_epi32(0, 1, 2, 3)));
+    const __m128 l0 = _mm_mul_ps(_mm_add_ps(ev.e0, _mm_mul_ps(ev.a0, fk)), ev.inv);
+    const __m128 l1 = _mm_mul_ps(_mm_add_ps(ev.e1, _mm_mul_ps(ev.a1, fk)), ev.inv);
+    const __m128 l2 = _mm_mul_ps(_mm_add_ps(ev.e2, _mm_mul_ps(ev.a2, fk)), ev.inv);
+    const __m128 u =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(l0, _mm_set1_ps(v0.u)), _mm_mul_ps(l1, _mm_set1_ps(v1.u))),
+                   _mm_mul_ps(l2, _mm_set1_ps(v2.u)));
+    const __m128 v =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(l0, _mm_set1_ps(v0.v)), _mm_mul_ps(l1, _mm_set1_ps(v1.v))),
+                   _mm_mul_ps(l2, _mm_set1_ps(v2.v)));
+    const __m128i ulo = _mm_set1_epi32(bx0), uhi = _mm_set1_epi32(bx1);
+    const __m128i vlo = _mm_set1_epi32(by0), vhi = _mm_set1_epi32(by1);
+    const __m128i width = _mm_set1_epi32(tex.width), one = _mm_set1_epi32(1);
+    // Row offsets: iv * width, with 16-bit halves multiplied (texture sides fit in 16 bits).
+    auto rowOffset = [&](__m128i iv) { return _mm_madd_epi16(iv, width); };
+    alignas(16) int32_t c0[4], c1[4], r0[4], r1[4];
+    if (!filter) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(c0),
+                        Min32(Max32(FloorToInt4(KeepNear4(u, bx0, bx1)), ulo), uhi));
+        _mm_store_si128(reinterpret_cast<__m128i*>(r0),
+                        rowOffset(Min32(Max32(FloorToInt4(KeepNear4(v, by0, by1)), vlo), vhi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Gather4(tex.pixels.data(), r0, c0));
+        return;
+    }
+    const __m128 half = _mm_set1_ps(0.5f), scale = _mm_set1_ps(256.0f);
+    const __m128 fu = KeepNear4(_mm_sub_ps(u, half), bx0, bx1), fv = KeepNear4(_mm_sub_ps(v, half), by0, by1);
+    const __m128i iu = FloorToInt4(fu), iv = FloorToInt4(fv);
+    const __m128i wu = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(fu, _mm_cvtepi32_ps(iu)), scale));
+    const __m128i wv = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(fv, _mm_cvtepi32_ps(iv)), scale));
+    _mm_store_si128(reinterpret_cast<__m128i*>(c0), Min32(Max32(iu, ulo), uhi));
+    _mm_store_si128(reinterpret_cast<__m128i*>(c1), Min32(Max32(_mm_add_epi32(iu, one), ulo), uhi));
+    _mm_store_si128(reinterpret_cast<__m128i*>(r0), rowOffset(Min32(Max32(iv, vlo), vhi)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(r1),
+                    rowOffset(Min32(Max32(_mm_add_epi32(iv, one), vlo), vhi)));
+    const uint32_t* texels = tex.pixels.data();
+    __m128i wulo, wuhi, wvlo, wvhi;
+    SpreadWeights(wu, wulo, wuhi);
+    SpreadWeights(wv, wvlo, wvhi);
+    const __m128i top = Lerp4(Gather4(texels, r0, c0), Gather4(texels, r0, c1), wulo, wuhi);
+    const __m128i bottom = Lerp4(Gather4(texels, r1, c0), Gather4(texels, r1, c1), wulo, wuhi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Lerp4(top, bottom, wvlo, wvhi));
+}
+#endif
+
 inline float EdgeFn(float ax, float ay, float bx, float by, float px, float py) {
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
@@ -217,7 +317,7 @@ inline bool IsTopLeft(float ax, float ay, float bx, float by) {
 }
 
 void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Vertex& v2in, const Texture* tex,
-                    const Rect* bounds, Blend blend, bool filter) {
+                    const Rect* bounds, Blend blend, bool filter, bool fourWide) {
     Vertex v1 = v1in, v2 = v2in;
     float area = EdgeFn(v0.x, v0.y, v1.x, v1.y, v2.x, v2.y);
     if (area == 0 || !std::isfinite(area))
@@ -311,7 +411,17 @@ void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Verte
             FillSpan(dst, n, flatPixel, blend);
             continue;
         }
-        for (int i = 0; i < n; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        if (fourWide && tex && flatColour && tex->width < 32768 && tex->height < 32768) {
+            // Four pixels at a time with the same float operations, in the same order, as below.
+            const Edges4 ev{_mm_set1_ps(e0), _mm_set1_ps(e1), _mm_set1_ps(e2), _mm_set1_ps(a0),
+                            _mm_set1_ps(a1), _mm_set1_ps(a2), _mm_set1_ps(inv)};
+            for (; i + 4 <= n; i += 4)
+                SampleFour(ev, kFirst + i, v0, v1, v2, *tex, filter, bx0, bx1, by0, by1, samples + i);
+        }
+#endif
+        for (; i < n; ++i) {
             const float fk = float(kFirst + i);
             const float l0 = (e0 + a0 * fk) * inv, l1 = (e1 + a1 * fk) * inv, l2 = (e2 + a2 * fk) * inv;
             uint32_t s;
@@ -411,7 +521,7 @@ void DrawTriangles(Target& t, const Vertex* v, size_t count, const Texture* tex,
             i += 6;
             continue;
         }
-        RasterTriangle(t, v[i], v[i + 1], v[i + 2], tex, bounds, blend, filter);
+        RasterTriangle(t, v[i], v[i + 1], v[i + 2], tex, bounds, blend, filter, fastPaths);
         i += 3;
     }
 }

@@ -249,6 +249,33 @@ TEST(RasterFastPaths, OnlyAxisAlignedQuadsOfOneColourTakeTheFastPath) {
         }
 }
 
+TEST(RasterFastPaths, TexturedTrianglesSampledFourAtATimeMatchExactly) {
+    // Rotated and sheared sprites of one colour: the four-wide sampling does the same float
+    // operations as the pixel-by-pixel loop, so the pixels are identical.
+    std::mt19937 rng(77);
+    const auto background = RandomBackground(rng);
+    std::uniform_real_distribution<float> pos(-30, 190), tpos(-6, 70);
+    std::uniform_int_distribution<int> byte(0, 255), coin(0, 1), size(1, 64);
+    for (int i = 0; i < 400; ++i) {
+        const Texture tex = RandomTexture(rng, size(rng), size(rng));
+        const Color c =
+            coin(rng) ? Color(255, 255, 255, 255)
+                      : Color(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)));
+        Vertex v[3];
+        for (auto& q : v)
+            q = {pos(rng), pos(rng), tpos(rng), tpos(rng), c};
+        const Rect frame(byte(rng) % tex.width, byte(rng) % tex.height, 1 + byte(rng) % tex.width,
+                         1 + byte(rng) % tex.height);
+        const Rect* bounds = coin(rng) ? &frame : nullptr;
+        const Blend blend = coin(rng) ? BLEND_ADDITIVE : BLEND_NORMAL;
+        const bool filter = coin(rng);
+        Canvas general(background, Rect(0, 0, kW, kH)), fast(background, Rect(0, 0, kW, kH));
+        DrawTriangles(general.target, v, 3, &tex, bounds, blend, filter, false);
+        DrawTriangles(fast.target, v, 3, &tex, bounds, blend, filter, true);
+        ASSERT_EQ(general.pixels, fast.pixels) << "case " << i << " filter " << filter;
+    }
+}
+
 TEST(RasterFastPaths, HugeAndNonFiniteCoordinatesStayInsideTheClip) {
     std::mt19937 rng(9);
     const Texture tex = RandomTexture(rng, 4, 4);
