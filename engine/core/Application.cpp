@@ -153,10 +153,11 @@ int RunApplication(const WString& commandLine, Application& app) {
     OS_CreateDirTree(app.GetGlobalDataFolder());
     OS_CreateDirTree(app.GetTempFolder());
 
-    if (app.Init(commandLine))
+    const bool started = app.Init(commandLine);
+    if (started)
         app.MainLoop();
     app.Shutdown();
-    return 0;
+    return started ? 0 : 1;
 }
 
 MonitorFormat ClassifyMonitorFormat(int widthMm, int heightMm) {

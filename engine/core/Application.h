@@ -107,7 +107,8 @@ protected:
 // The one application object (null before construction and after destruction).
 Application* GetApplication();
 
-// The entry point's only call into the engine. Returns the process exit status.
+// The entry point's only call into the engine. Returns the process exit status: 0, or 1 when the
+// command line was refused or start-up failed.
 int RunApplication(const WString& commandLine, Application& application);
 
 } // namespace LLF

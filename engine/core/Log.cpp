@@ -31,6 +31,11 @@ void Log::SetHook(Hook hook) {
     hook_ = std::move(hook);
 }
 
+Log::Hook Log::GetHook() const {
+    MutexLock guard(const_cast<Mutex&>(mutex_));
+    return hook_;
+}
+
 void Log::SetFolder(const WString& folder) {
     MutexLock guard(mutex_);
     folder_ = folder;

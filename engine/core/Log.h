@@ -22,6 +22,8 @@ public:
     void PrintStars();
     // Installs the hook that sees every finished line (null removes it).
     void SetHook(Hook hook);
+    // The installed hook (empty when none), so that a new one can pass lines on to it.
+    Hook GetHook() const;
     // The folder "log.txt" is written to; by default the application's user data folder. With no
     // application and no folder set, lines only go to the hook.
     void SetFolder(const WString& folder);

@@ -468,7 +468,7 @@ void Console::Complete() {
 // ---- panel ----------------------------------------------------------------------------------
 
 void Console::Open() {
-    const LLF::XmlElement* config = host_ ? host_->GetGameConfig() : nullptr;
+    const LLF::XmlElement* config = host_ ? host_->GetGameConfigRoot() : nullptr;
     if (!config || !config->GetAttributeByPath(u"config/game", u"enableConsole", false).GetBool())
         return;
     if (open_)

@@ -29,7 +29,7 @@ public:
 
     // The game configuration document's root (its "config/game" element holds "enableConsole"),
     // or null.
-    virtual const LLF::XmlElement* GetGameConfig() const = 0;
+    virtual const LLF::XmlElement* GetGameConfigRoot() const = 0;
     // Switches between windowed and full-screen presentation.
     virtual void SetWindowed(bool windowed) = 0;
     // The children of the root control ("GAME" and "EDITOR"), with their subtrees.

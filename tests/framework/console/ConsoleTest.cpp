@@ -34,7 +34,7 @@ public:
         config.Parse(enabled ? u"<config><game enableConsole=\"true\"/></config>"
                              : u"<config><game/></config>");
     }
-    const XmlElement* GetGameConfig() const override { return config.GetRoot(); }
+    const XmlElement* GetGameConfigRoot() const override { return config.GetRoot(); }
     void SetWindowed(bool windowed) override { modes.push_back(windowed); }
     std::vector<ConsoleTreeNode> GetControlTree() const override { return tree; }
     bool IsEditorInitialised() const override { return editorReady; }

@@ -1,0 +1,849 @@
+#include "framework/app/Game.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/OSUtils.h"
+#include "engine/core/Strings.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImagesManager.h"
+#include "engine/graphics/RenderSystem.h"
+#include "engine/platform/AppWindow.h"
+#include "engine/sound/SoundDriver.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/xml/Conversions.h"
+#include "framework/animation/Effect.h"
+#include "framework/animation/ModifierFactory.h"
+#include "framework/animation/TimeWarp.h"
+#include "framework/console/Console.h"
+#include "framework/core/ControlFactory.h"
+#include "framework/core/StateMachine.h"
+
+#include <cmath>
+#include <ctime>
+#include <exception>
+
+namespace HLF {
+
+using LLF::Color;
+using LLF::Log;
+using LLF::Message;
+using LLF::Point;
+using LLF::PointF;
+using LLF::WString;
+using LLF::XmlElement;
+
+namespace {
+
+Game* g_game = nullptr;
+
+const WString kImagesPath = u"scripts/images.xml";
+const WString kSoundsPath = u"scripts/sounds.xml";
+const WString kMusicsPath = u"scripts/musics.xml";
+const WString kFontsPath = u"scripts/fonts.xml";
+const WString kStylesPath = u"scripts/styles.xml";
+const WString kSplashPath = u"scripts/splash.xml";
+const WString kConfigPath = u"scripts/game.xml";
+const WString kStringsPath = u"scripts/strings.xml";
+
+Log& TheLog() {
+    return Log::GetInstance();
+}
+
+const char* MouseEventName(int code) {
+    switch (code) {
+    case LLF::MSG_MOUSE_DOWN:
+        return "MouseDown";
+    case LLF::MSG_MOUSE_MOVE:
+        return "MouseMove";
+    case LLF::MSG_MOUSE_UP:
+        return "MouseUp";
+    case LLF::MSG_MOUSE_WHEEL:
+        return "MouseWheel";
+    case LLF::MSG_MOUSE_DBLCLICK:
+        return "MouseDblClick";
+    default:
+        return nullptr;
+    }
+}
+
+XmlElement* EnsurePath(XmlElement* from, std::initializer_list<const char16_t*> names) {
+    for (const char16_t* name : names) {
+        XmlElement* next = from->FindChild(name);
+        from = next ? next : from->AddChild(name);
+    }
+    return from;
+}
+
+void SetAttribute(XmlElement* element, const char16_t* name, const WString& value) {
+    if (LLF::XmlAttribute* a = element->FindAttribute(name))
+        a->SetValue(value);
+    else
+        element->AddAttribute(name, value);
+}
+
+ConsoleTreeNode TreeNode(const Control& control) {
+    ConsoleTreeNode node;
+    node.name = control.GetName();
+    node.visible = control.IsVisible();
+    node.position = control.GetPos();
+    for (size_t i = 0; i < control.GetModifiersCount(); ++i)
+        if (Modifier* m = control.GetModifier(i))
+            node.modifiers.push_back(m->GetTypeName());
+    for (size_t i = 0; i < control.GetEffectsCount(); ++i)
+        if (Effect* e = control.GetEffect(i))
+            node.effects.push_back(e->GetName());
+    for (size_t i = 0; i < control.GetChildsCount(); ++i)
+        if (Control* c = control.GetChild(i))
+            node.children.push_back(TreeNode(*c));
+    return node;
+}
+
+// The data folder: the executable's own folder when it holds "scripts/", else "data/" beside
+// it (the build tree), else the installed "share/<name>/" under the install prefix.
+WString FindDataFolder(const WString& installName) {
+    WString exe = LLF::OS_GetExecutablePath();
+    const size_t slash = exe.find_last_of(u'/');
+    const WString dir = slash == WString::npos ? WString(u"./") : exe.substr(0, slash + 1);
+    const WString candidates[] = {dir, dir + u"data/", dir + u"../share/" + installName + u"/"};
+    for (const WString& c : candidates)
+        if (LLF::OS_DirExists(c + u"scripts"))
+            return c;
+    for (const WString& c : candidates)
+        if (LLF::OS_DirExists(c) && c != dir)
+            return c;
+    return dir;
+}
+
+} // namespace
+
+Game* GetGame() {
+    return g_game;
+}
+
+Game::Game() {
+    g_game = this;
+    SetGameServices(this);
+    seed_ = uint32_t(std::time(nullptr));
+    monitorFormat_ = LLF::GetMonitorFormat();
+    windowSettings_ = Application::GetWindowSettings();
+    renderSettings_ = Application::GetRenderSettings();
+    rootControl_.SetName(u"ROOT");
+    rootControl_.SetRenderable(false);
+    auto* gameLayer = new Control();
+    gameLayer->SetName(u"GAME");
+    gameLayer->SetRenderable(false);
+    rootControl_.AddChild(gameLayer);
+    auto* editorLayer = new Control();
+    editorLayer->SetName(u"EDITOR");
+    editorLayer->SetRenderable(false);
+    editorLayer->SetVisible(false);
+    rootControl_.AddChild(editorLayer);
+}
+
+Game::~Game() {
+    assetsLoader_.Terminate();
+    currentStateMachine_.reset();
+    deleteLater_.Flush();
+    while (rootControl_.GetChildsCount() > 0)
+        rootControl_.RemoveChild(0, true);
+    mouseOver_ = dragTarget_ = popup_ = nullptr;
+    if (Console::GetInstance().GetHost() == this)
+        Console::GetInstance().SetHost(nullptr);
+    if (&GameServices() == this)
+        SetGameServices(nullptr);
+    if (g_game == this)
+        g_game = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shutdown
+
+bool Game::ParseCommandLine(const WString&) {
+    // Every finished log line also goes to the console panel (and on to a hook already there).
+    Log::Hook previous = TheLog().GetHook();
+    TheLog().SetHook([previous](const WString& line) {
+        Console::GetInstance().AddLine(line);
+        if (previous)
+            previous(line);
+    });
+    WString folder = dataFolder_;
+    if (folder.empty()) {
+        WString install;
+        for (char16_t c : GetName())
+            if (c != u' ')
+                install += LLF::ToLowerChar(c);
+        folder = FindDataFolder(install);
+    }
+    if (!LLF::OS_SetCurrentDir(folder))
+        TheLog().PrintLine(u"Error: can't use the data folder " + folder);
+    RegisterControlPrototypes();
+    RegisterModifierPrototypes();
+    RegisterTimeWarpPrototypes();
+    return true;
+}
+
+bool Game::Init(const WString& cmdLine) {
+    if (LLF::MessageSender* window = &LLF::AppWindow::GetInstance()) {
+        window->AddReceiver(this);
+        window->AddReceiver(&Console::GetInstance());
+        receiversRegistered_ = true;
+    }
+    Console::GetInstance().SetHost(this);
+    LoadConfigDocs();
+    return Application::Init(cmdLine);
+}
+
+void Game::PreInit(const WString& cmdLine) {
+    Application::PreInit(cmdLine);
+    TheLog().Print("HLF library. v%02.1f build %s date %s", 1.0, "2.137", "Wed Jun 23 06:26:59 2010");
+}
+
+bool Game::OnInit(const WString& cmdLine) {
+    // The display was first asked for during Init: read the monitor shape again.
+    monitorFormat_ = LLF::GetMonitorFormat();
+    const WString title = GetStringVar(u"gamename");
+    LLF::AppWindow::GetInstance().SetTitle(title.empty() ? GetName() : title);
+    const Point size = GetClientSize();
+    rootControl_.SetSize(size);
+    for (size_t i = 0; i < rootControl_.GetChildsCount(); ++i)
+        rootControl_.GetChild(i)->SetSize(size);
+    if (!Application::OnInit(cmdLine))
+        return false;
+    SetupCursor();
+    frameTimer_.Start();
+    return ApplyConfig();
+}
+
+void Game::OnShutdown() {
+    currentStateMachine_.reset();
+    SaveConfig();
+    frameTimer_.Stop();
+    EndDragAndHover();
+    popup_ = nullptr;
+    deleteLater_.Flush();
+    rootControl_.RemoveChild(u"GAME", true);
+    rootControl_.RemoveChild(u"EDITOR", true);
+    ControlFactory::GetInstance().Clear();
+    if (receiversRegistered_) {
+        LLF::AppWindow::GetInstance().RemoveReceiver(&Console::GetInstance());
+        LLF::AppWindow::GetInstance().RemoveReceiver(this);
+        receiversRegistered_ = false;
+    }
+    Console::GetInstance().SetHost(nullptr);
+    Console::GetInstance().ReleaseFont();
+    SetUseCustomCursor(false);
+    assetsLoader_.Terminate();
+    assetsLoader_.DeliverPending(); // uploads still queued belong to images about to be freed
+    assetsLoader_.UnloadGroups();
+}
+
+void Game::OnActivate() {
+    Application::OnActivate();
+    if (LLF::ISoundDriver* driver = LLF::SoundSystem::GetInstance().GetCurrentDriver())
+        driver->ResumeAll();
+    TheLog().PrintLine(u"Game window has been activated.");
+}
+
+void Game::OnDeactivate(bool& waitForMessages) {
+    // A drag or hover in progress ends here: the button may be released outside the window.
+    EndDragAndHover();
+    Application::OnDeactivate(waitForMessages);
+    if (LLF::ISoundDriver* driver = LLF::SoundSystem::GetInstance().GetCurrentDriver())
+        driver->PauseAll();
+    TheLog().PrintLine(u"Game window has been deactivated.");
+}
+
+void Game::EndDragAndHover() {
+    Control* drag = dragTarget_;
+    dragTarget_ = nullptr;
+    if (drag && drag->IsDragging()) {
+        try {
+            drag->OnDragEnd();
+        } catch (const std::exception&) {
+            TheLog().PrintLine(u"Error: Exception in drag end when the window lost focus.");
+        }
+    }
+    Control* over = mouseOver_;
+    mouseOver_ = nullptr;
+    hoverTimer_.Stop();
+    if (over) {
+        try {
+            over->OnMouseLeave();
+        } catch (const std::exception&) {
+            TheLog().PrintLine(u"Error: Exception in mouse leave when the window lost focus.");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+void Game::MoveAsideCorrupt(const WString& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    WString target = path + u".corrupt-" + LLF::FromUtf8(stamp);
+    for (int n = 1; LLF::OS_FileExists(target); ++n)
+        target = path + u".corrupt-" + LLF::FromUtf8(stamp) + u"-" + LLF::W(std::to_string(n));
+    const std::string from = LLF::ToNativePath(path), to = LLF::ToNativePath(target);
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        TheLog().PrintLine(u"Error: " + path + u" is damaged and can't be read. It was moved to " + target +
+                           u" and a new one is created.");
+    else
+        TheLog().PrintLine(u"Error: " + path +
+                           u" is damaged and can't be read, and it could not be moved to " + target + u".");
+}
+
+bool Game::LoadDoc(XmlDocEx& doc, const WString& path) {
+    if (doc.Load(path))
+        return true;
+    doc.Clear();
+    if (LLF::OS_FileExists(path))
+        MoveAsideCorrupt(path);
+    return false;
+}
+
+void Game::CreateDefaultDoc(XmlDocEx& doc, const WString& path, const WString& comment,
+                            const WString& rootName) {
+    doc.Clear();
+    XmlElement* root = doc.GetRoot()->AddChild(u"game")->AddChild(rootName);
+    if (!comment.empty())
+        root->AddChild(u"COMMENT")->SetComment(comment);
+    if (!doc.Save(path))
+        TheLog().PrintLine(u"Error: can't write " + path);
+}
+
+void Game::CreateDefaultSplash(const WString& path) {
+    splash_.Clear();
+    XmlElement* splash = splash_.GetRoot()->AddChild(u"splash");
+    splash->AddAttribute(u"fadeInTime", u"1.0");
+    splash->AddAttribute(u"fadeOutTime", u"1.0");
+    splash->AddAttribute(u"fadeColor", u"0,0,0");
+    splash->AddAttribute(u"noLastFadeIn", false);
+    splash->AddChild(u"COMMENT")
+        ->SetComment(u"How to add a splash screen: <vendor id=\"vendor\" image=\"splash/vendor.png\" "
+                     u"sound=\"splash_sound\" showTime=\"2.0\" bgColor=\"255,255,255\"/>");
+    if (!splash_.Save(path))
+        TheLog().PrintLine(u"Error: can't write " + path);
+}
+
+void Game::CreateDefaultConfig(const WString& path) {
+    config_.Clear();
+    XmlElement* config = config_.GetRoot()->AddChild(u"config");
+    config->AddChild(u"info")->AddAttribute(u"icon", u"images/game.ico");
+    XmlElement* video = config->AddChild(u"video");
+    video->AddAttribute(u"preferHardware", u"true");
+    video->AddAttribute(u"windowed", u"true");
+    video->AddAttribute(u"enableWidescreen", u"true");
+    video->AddAttribute(u"vsync", u"true");
+    XmlElement* normal = video->AddChild(u"normal");
+    normal->AddAttribute(u"width", u"800");
+    normal->AddAttribute(u"height", u"600");
+    XmlElement* wide = video->AddChild(u"wide");
+    wide->AddAttribute(u"width", u"960");
+    wide->AddAttribute(u"height", u"600");
+    XmlElement* audio = config->AddChild(u"audio");
+    audio->AddAttribute(u"preferHardware", u"true");
+    audio->AddChild(u"music")->AddAttribute(u"volume", u"100");
+    audio->AddChild(u"sound")->AddAttribute(u"volume", u"100");
+    XmlElement* game = config->AddChild(u"game");
+    game->AddChild(u"help")->AddAttribute(u"showTips", u"true");
+    game->AddChild(u"gameplay")->AddAttribute(u"difficulty", u"0");
+    XmlElement* cursor = game->AddChild(u"cursor");
+    cursor->AddAttribute(u"useCustom", false);
+    cursor->AddAttribute(u"assetFile", u"images.xml");
+    cursor->AddAttribute(u"assetName", u"CURSORS");
+    if (!config_.Save(path))
+        TheLog().PrintLine(u"Error: can't write " + path);
+}
+
+void Game::CreateDefaultStrings(const WString& path) {
+    strings_.Clear();
+    XmlElement* vars = strings_.GetRoot()->AddChild(u"game")->AddChild(u"vars");
+    XmlElement* language = vars->AddChild(u"var");
+    language->AddAttribute(u"name", u"language");
+    language->AddAttribute(u"value", u"english");
+    vars->AddChild(u"COMMENT")->SetComment(u"Example string: <var name=\"gamename\" value=\"My game\"/>");
+    if (!strings_.Save(path))
+        TheLog().PrintLine(u"Error: can't write " + path);
+}
+
+bool Game::LoadConfigDocs() {
+    struct AssetDoc {
+        XmlDocEx& doc;
+        const WString& path;
+        const char16_t* comment;
+        const char16_t* root;
+    };
+    const AssetDoc docs[] = {
+        {images_, kImagesPath,
+         u"How to add an image: <GROUP><image name=\"button_ok\" src=\"images/gui/button_ok.png\" "
+         u"cells=\"4\" "
+         u"loops=\"1\"/></GROUP>",
+         u"assets"},
+        {sounds_, kSoundsPath,
+         u"How to add a sound: <GROUP><sound name=\"click\" src=\"sounds/click.wav\" volume=\"100\" "
+         u"looped=\"false\"/></GROUP>",
+         u"assets"},
+        {musics_, kMusicsPath,
+         u"How to add a music: <GROUP><music name=\"menu\" src=\"music/menu.ogg\" volume=\"100\" "
+         u"looped=\"true\"/></GROUP>",
+         u"assets"},
+        {fonts_, kFontsPath,
+         u"How to add a font: <GROUP><font name=\"main\" src=\"fonts/main.xml\" charset=\"ANSI\"/></GROUP>",
+         u"assets"},
+        {styles_, kStylesPath,
+         u"How to add a style: <style styleName=\"title\" font=\"main\" color=\"255,255,255\"/>", u"styles"},
+    };
+    for (const AssetDoc& d : docs)
+        if (!LoadDoc(d.doc, d.path))
+            CreateDefaultDoc(d.doc, d.path, d.comment, d.root);
+    if (!LoadDoc(splash_, kSplashPath))
+        CreateDefaultSplash(kSplashPath);
+
+    const WString userConfig = GetUserDataFolder() + u"game.xml";
+    if (!LoadDoc(config_, userConfig) && !LoadDoc(config_, kConfigPath))
+        CreateDefaultConfig(kConfigPath);
+
+    const WString profilesPath = GetGlobalDataFolder() + u"profiles.xml";
+    if (!LoadDoc(profiles_, profilesPath) || !profiles_.GetRoot()->FindChild(u"profiles")) {
+        profiles_.Clear();
+        profiles_.GetRoot()->AddChild(u"profiles");
+        if (!profiles_.Save(profilesPath))
+            TheLog().PrintLine(u"Error: can't write " + profilesPath);
+    }
+    if (const XmlElement* game = config_.GetRoot()->FindElement(u"config/game"))
+        if (const LLF::XmlAttribute* current = game->FindAttribute(u"currentProfile"))
+            SetCurrentProfile(WString(current->GetValue()));
+
+    const bool stringsLoaded = LoadDoc(strings_, kStringsPath);
+    if (!stringsLoaded)
+        CreateDefaultStrings(kStringsPath);
+    else {
+        const WString language = GetStringVar(u"language");
+        if (language == u"english" || language == u"german" || language == u"japanese" ||
+            language == u"spanish")
+            thousandsSeparator_ = u',';
+        else if (language == u"french")
+            thousandsSeparator_ = u' ';
+    }
+    windowSettings_.iconFile =
+        WString(config_.GetRoot()->GetAttributeByPath(u"config/info", u"icon", WString()).GetValue());
+    windowSettings_.title = GetName();
+    return true;
+}
+
+WString Game::GetStringVar(const WString& name) const {
+    const XmlElement* vars = strings_.GetRoot()->FindElement(u"game/vars");
+    if (!vars) {
+        TheLog().PrintLine(u"Error: Can't find appropriate path to vars in strings.xml file.");
+        return {};
+    }
+    for (size_t i = 0; i < vars->GetChildCount(); ++i) {
+        const XmlElement* var = vars->GetChildAt(i);
+        if (var->IsComment())
+            continue;
+        const LLF::XmlAttribute* n = var->FindAttribute(u"name");
+        if (n && n->GetValue() == name) {
+            const LLF::XmlAttribute* v = var->FindAttribute(u"value");
+            return v ? WString(v->GetValue()) : WString();
+        }
+    }
+    TheLog().PrintLine(u"Error: Can't find string var with name \"" + name + u"\"");
+    return {};
+}
+
+XmlElement* Game::FindProfile(const WString& name) {
+    XmlElement* profiles = profiles_.GetRoot()->FindChild(u"profiles");
+    if (!profiles)
+        return nullptr;
+    for (size_t i = 0; i < profiles->GetChildCount(); ++i) {
+        XmlElement* p = profiles->GetChildAt(i);
+        const LLF::XmlAttribute* n = p->FindAttribute(u"name");
+        if (!p->IsComment() && p->GetName() == u"profile" && n && n->GetValue() == name)
+            return p;
+    }
+    return nullptr;
+}
+
+std::vector<WString> Game::GetProfileNames() const {
+    std::vector<WString> names;
+    if (const XmlElement* profiles = profiles_.GetRoot()->FindChild(u"profiles"))
+        for (size_t i = 0; i < profiles->GetChildCount(); ++i) {
+            const XmlElement* p = profiles->GetChildAt(i);
+            if (p->IsComment())
+                continue;
+            const LLF::XmlAttribute* n = p->FindAttribute(u"name");
+            names.push_back(n ? WString(n->GetValue()) : WString());
+        }
+    return names;
+}
+
+void Game::SetCurrentProfile(const WString& name) {
+    currentProfile_ = name;
+    XmlElement* profiles = profiles_.GetRoot()->FindChild(u"profiles");
+    if (!profiles)
+        profiles = profiles_.GetRoot()->AddChild(u"profiles");
+    if (!name.empty() && !FindProfile(name))
+        profiles->AddChild(u"profile")->AddAttribute(u"name", name);
+    XmlElement* config = config_.GetRoot()->FindChild(u"config");
+    if (!config)
+        config = config_.GetRoot()->AddChild(u"config");
+    SetAttribute(EnsurePath(config, {u"game"}), u"currentProfile", name);
+    SaveConfig();
+}
+
+bool Game::DeleteProfile(const WString& name) {
+    XmlElement* profiles = profiles_.GetRoot()->FindChild(u"profiles");
+    if (!profiles)
+        return false;
+    for (size_t i = 0; i < profiles->GetChildCount(); ++i) {
+        const XmlElement* p = profiles->GetChildAt(i);
+        const LLF::XmlAttribute* n = p->IsComment() ? nullptr : p->FindAttribute(u"name");
+        if (n && n->GetValue() == name) {
+            profiles->RemoveChildAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Game::SaveConfig() {
+    const bool config = config_.Save(GetUserDataFolder() + u"game.xml");
+    const bool profiles = profiles_.Save(GetGlobalDataFolder() + u"profiles.xml");
+    if (!config || !profiles)
+        TheLog().PrintLine(u"Error: can't save the game configuration or the player profiles.");
+    return config && profiles;
+}
+
+WString Game::FormatNumber(long long value) const {
+    const bool negative = value < 0;
+    unsigned long long v =
+        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    WString digits = LLF::W(std::to_string(v));
+    WString out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += thousandsSeparator_;
+        out += digits[i];
+    }
+    return negative ? u"-" + out : out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Configuration
+
+float Game::GetMusicVolume() const {
+    return config_.GetRoot()->GetAttributeByPath(u"config/audio/music", u"volume", 100.0f).GetFloat();
+}
+
+float Game::GetSoundVolume() const {
+    return config_.GetRoot()->GetAttributeByPath(u"config/audio/sound", u"volume", 100.0f).GetFloat();
+}
+
+bool Game::ApplyConfig() {
+    const XmlElement* root = config_.GetRoot();
+    bool windowed = root->GetAttributeByPath(u"config/video", u"windowed", true).GetBool();
+    if (!IsWindowedAllowed())
+        windowed = false;
+    SetWindowed(windowed);
+    SetUseCustomCursor(root->GetAttributeByPath(u"config/game/cursor", u"useCustom", false).GetBool());
+    if (LLF::ISoundDriver* driver = LLF::SoundSystem::GetInstance().GetCurrentDriver()) {
+        driver->SetSoundVolume(GetSoundVolume());
+        driver->SetMusicVolume(GetMusicVolume());
+    }
+    return true;
+}
+
+void Game::SetWindowed(bool windowed) {
+    if (windowed && !IsWindowedAllowed())
+        return;
+    if (monitorFormat_ == LLF::MONITOR_FORMAT_WIDE_16_10 || monitorFormat_ == LLF::MONITOR_FORMAT_WIDE_16_9) {
+        const XmlElement* root = config_.GetRoot();
+        if (windowed)
+            LLF::AppWindow::GetInstance().SetClientSize(windowSettings_.width, windowSettings_.height);
+        else
+            LLF::AppWindow::GetInstance().SetClientSize(
+                root->GetAttributeByPath(u"config/video/normal", u"width", 800).GetInt(),
+                root->GetAttributeByPath(u"config/video/normal", u"height", 600).GetInt());
+    }
+    if (LLF::IRenderSystem* render = LLF::CurrentRenderSystem()) {
+        // The setting follows what the display really shows, so a refused switch is not recorded.
+        render->SwitchMode(windowed);
+        renderSettings_.windowed = render->IsWindowed();
+    } else {
+        renderSettings_.windowed = windowed;
+    }
+}
+
+void Game::SetupCursor() {
+    const XmlElement* root = config_.GetRoot();
+    const WString file =
+        WString(root->GetAttributeByPath(u"config/game/cursor", u"assetFile", WString()).GetValue());
+    const WString name =
+        WString(root->GetAttributeByPath(u"config/game/cursor", u"assetName", WString()).GetValue());
+    if (!file.empty() && !name.empty()) {
+        const WString path = file.find(u'/') == WString::npos ? u"scripts/" + file : file;
+        if (assetsLoader_.SetGroupFromFile(path, name))
+            assetsLoader_.LoadNow();
+    }
+    SetCursorName(u"cursor_default");
+}
+
+void Game::SetUseCustomCursor(bool use) {
+    if (use == customCursor_)
+        return;
+    customCursor_ = use;
+    cursorImage_ = use ? LLF::ImagesManager::GetInstance().Find(cursorName_) : nullptr;
+    LLF::AppWindow::GetInstance().SetSystemCursorVisible(cursorImage_ == nullptr);
+}
+
+void Game::GetClearColor(bool& clear, Color& colour) const {
+    clear = clearScreen_;
+    colour = clearColor_;
+}
+
+void Game::SetClearColor(bool clear, Color colour) {
+    clearScreen_ = clear;
+    clearColor_ = colour;
+}
+
+void Game::SetCurrentStateMachine(StateMachine* machine) {
+    if (machine != currentStateMachine_.get())
+        currentStateMachine_.reset(machine);
+}
+
+Control* Game::GetGameLayer() const {
+    return rootControl_.FindChild(u"GAME");
+}
+Control* Game::GetEditorLayer() const {
+    return rootControl_.FindChild(u"EDITOR");
+}
+Control* Game::GetControlAt(PointF point) const {
+    return rootControl_.GetControlAt(point);
+}
+
+bool Game::IsEditorOpen() const {
+    const Control* editor = GetEditorLayer();
+    return editor && editor->IsVisible();
+}
+
+int Game::Random() {
+    seed_ = seed_ * 214013u + 2531011u;
+    return int((seed_ >> 16) & 0x7fff);
+}
+
+bool Game::IsInputMessage(const Message& msg) const {
+    return msg.GetSender() == &LLF::AppWindow::GetInstance();
+}
+
+Point Game::GetClientSize() const {
+    return Point(windowSettings_.width, windowSettings_.height);
+}
+
+std::vector<ConsoleTreeNode> Game::GetControlTree() const {
+    std::vector<ConsoleTreeNode> nodes;
+    for (size_t i = 0; i < rootControl_.GetChildsCount(); ++i)
+        nodes.push_back(TreeNode(*rootControl_.GetChild(i)));
+    return nodes;
+}
+
+void Game::SetPopup(Control* popup) {
+    if (popup_ && popup_ != popup) {
+        // Closing a popup hides it; menus that need more do it when they lose their visibility.
+        Control* old = popup_;
+        popup_ = nullptr;
+        old->SetVisible(false);
+    }
+    popup_ = popup;
+}
+
+void Game::ForgetControl(Control* control) {
+    if (!control)
+        return;
+    if (mouseOver_ == control) {
+        mouseOver_ = nullptr;
+        hoverTimer_.Stop();
+    }
+    if (dragTarget_ == control)
+        dragTarget_ = nullptr;
+    if (popup_ == control)
+        popup_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+void Game::Update() {
+    if (mouseOver_ && hoverTimer_.IsStarted() && hoverTimer_.GetElapsed() >= kHoverDelayMs) {
+        hoverTimer_.Stop();
+        try {
+            mouseOver_->OnMouseHover();
+        } catch (const std::exception&) {
+            TheLog().PrintLine(u"Error: Exception in mouse hover.");
+            mouseOver_ = nullptr;
+        }
+    }
+    uint32_t dt = frameTimer_.GetFrameDelta();
+    if (skipNextFrameTime_) {
+        dt = 0;
+        skipNextFrameTime_ = false;
+    }
+    UpdateFrame(dt);
+
+    LLF::IRenderSystem* render = LLF::CurrentRenderSystem();
+    if (!render || !render->BeginFrame())
+        return;
+    if (clearScreen_ || IsEditorOpen())
+        render->Clear(clearColor_);
+    rootControl_.Draw(render, nullptr);
+    DrawOverlay(render);
+    Console::GetInstance().Draw();
+    if (cursorImage_ && (mousePos_.x != -1 || mousePos_.y != -1)) {
+        LLF::DrawParams params;
+        params.position = mousePos_;
+        render->DrawImage(*cursorImage_, params);
+    }
+    render->EndFrame();
+}
+
+void Game::UpdateFrame(uint32_t dt) {
+    deleteLater_.Flush();
+    assetsLoader_.DeliverPending();
+    if (!IsActive() || IsPaused())
+        return;
+    rootControl_.ResetUpdateFlags();
+    if (currentStateMachine_) {
+        try {
+            currentStateMachine_->Update(dt);
+        } catch (const std::exception&) {
+            TheLog().PrintLine(u"Error: Unhandled exception in _currentStateMachine->Update()");
+        }
+    }
+    try {
+        rootControl_.Update(dt);
+    } catch (const std::exception&) {
+        TheLog().PrintLine(u"Error: Unhandled exception in _rootCOntrol.Update()");
+    }
+}
+
+void Game::DrawOverlay(LLF::IRenderSystem*) {}
+
+bool Game::TakeScreenshot() {
+    LLF::IRenderSystem* render = LLF::CurrentRenderSystem();
+    if (!render)
+        return false;
+    const WString folder = GetGlobalDataFolder();
+    WString path;
+    for (int i = 0; i < 10000; ++i) {
+        path = folder + LLF::WFormat("shot_%04d.png", i);
+        if (!LLF::OS_FileExists(path))
+            break;
+    }
+    return render->RequestScreenshot(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+bool Game::ReceiveMsg(const Message& msg) {
+    if (!IsInputMessage(msg))
+        return true;
+    const int code = msg.GetCode();
+    if (MouseEventName(code))
+        RouteMouse(msg);
+    if (code == LLF::MSG_KEY_UP && msg.GetParam() == LLF::KEY_F1 + 7)
+        SetWindowed(!renderSettings_.windowed);
+    if (code == LLF::MSG_KEY_UP && msg.GetParam() == LLF::KEY_PRINTSCREEN)
+        TakeScreenshot();
+    rootControl_.ProcessMessage(msg);
+    if (code == LLF::MSG_MOUSE_DOWN && popup_ && popup_ != mouseOver_) {
+        bool inside = false;
+        for (Control* p = mouseOver_; p && !inside; p = p->GetParent())
+            inside = p == popup_;
+        if (!inside)
+            SetPopup(nullptr);
+    }
+    return true;
+}
+
+void Game::RouteMouse(const Message& msg) {
+    const int code = msg.GetCode();
+    const PointF pos(float(msg.GetDataPrimary()), float(msg.GetDataSecondary()));
+    // The window sends (-1, -1) when the pointer leaves it: that ends hovering but is no place to
+    // drag to.
+    const bool left = code == LLF::MSG_MOUSE_MOVE && pos.x == -1 && pos.y == -1;
+    mousePos_ = pos;
+    Control* target = left ? nullptr : GetControlAt(pos);
+    if (target && Console::GetInstance().IsInputLogging())
+        TheLog().PrintLine(u"Event: " + LLF::FromUtf8(MouseEventName(code)) + u" Object under mouse: " +
+                           target->GetName());
+
+    if (code == LLF::MSG_MOUSE_MOVE && !left) {
+        try {
+            if (dragTarget_ && dragTarget_->IsDragging()) {
+                const PointF delta(pos.x - lastDragPos_.x, pos.y - lastDragPos_.y);
+                lastDragPos_ = pos;
+                dragTarget_->OnDrag(Point(int(pos.x), int(pos.y)), delta);
+            } else if (dragTarget_ && (lastDragPos_.x != pos.x || lastDragPos_.y != pos.y) &&
+                       dragTarget_->IsEnabled()) {
+                lastDragPos_ = pos;
+                dragTarget_->OnDragBegin(Point(int(pos.x), int(pos.y)));
+            }
+        } catch (const std::exception&) {
+            TheLog().PrintLine(
+                u"Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Drag event.");
+            dragTarget_ = nullptr;
+        }
+    }
+    if (code == LLF::MSG_MOUSE_MOVE && target != mouseOver_) {
+        try {
+            if (Control* old = mouseOver_) {
+                mouseOver_ = nullptr;
+                old->OnMouseLeave();
+            }
+            mouseOver_ = target;
+            if (target) {
+                target->OnMouseEnter();
+                hoverTimer_.Start();
+            } else {
+                hoverTimer_.Stop();
+            }
+        } catch (const std::exception&) {
+            TheLog().PrintLine(
+                u"Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Enter\\Leave events.");
+            mouseOver_ = nullptr;
+        }
+    }
+    if (code == LLF::MSG_MOUSE_DOWN && mouseOver_ && !dragTarget_ &&
+        (mouseOver_->IsDraggable() || mouseOver_->IsPassDragToParent())) {
+        Control* p = mouseOver_;
+        while (p->IsPassDragToParent() && p->GetParent()) {
+            if (!p->GetParent()->IsDraggable())
+                break;
+            p = p->GetParent();
+        }
+        if (mouseOver_->IsDraggable() || p != mouseOver_) {
+            dragTarget_ = p;
+            lastDragPos_ = pos;
+        }
+    } else if (code == LLF::MSG_MOUSE_UP && dragTarget_) {
+        Control* drag = dragTarget_;
+        dragTarget_ = nullptr;
+        try {
+            drag->OnDragEnd();
+        } catch (const std::exception&) {
+            TheLog().PrintLine(
+                u"Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Drag event.");
+        }
+    }
+    const bool moved = lastMousePos_.x != pos.x || lastMousePos_.y != pos.y;
+    if (code != LLF::MSG_MOUSE_MOVE || moved) {
+        lastMousePos_ = pos;
+        if (mouseOver_)
+            hoverTimer_.Start();
+    }
+}
+
+} // namespace HLF

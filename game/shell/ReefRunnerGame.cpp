@@ -1,0 +1,42 @@
+#include "game/shell/ReefRunnerGame.h"
+
+#include "engine/core/Log.h"
+#include "framework/core/ControlFactory.h"
+#include "game/shell/TestScreen.h"
+
+namespace RR {
+
+bool ReefRunnerGame::ParseCommandLine(const LLF::WString& cmdLine) {
+    if (!Game::ParseCommandLine(cmdLine))
+        return false;
+    RegisterTestScreenPrototypes();
+    return true;
+}
+
+bool ReefRunnerGame::OnInit(const LLF::WString& cmdLine) {
+    if (!Game::OnInit(cmdLine))
+        return false;
+    ShowTestScreen();
+    return true;
+}
+
+bool ReefRunnerGame::ShowTestScreen() {
+    HLF::AssetsLoader& loader = GetAssetsLoader();
+    loader.SetGroupFromFile(u"scripts/images.xml", u"TESTSCREEN");
+    loader.AddGroupFromFile(u"scripts/fonts.xml", u"TESTSCREEN");
+    loader.AddGroupFromFile(u"scripts/sounds.xml", u"TESTSCREEN");
+    if (!loader.GetGroups().empty() && !loader.LoadNow())
+        LLF::Log::GetInstance().PrintLine(u"Error: some assets of the test screen did not load.");
+    HLF::Control* screen =
+        HLF::ControlFactory::GetInstance().CreateFromFile(u"scripts/testscreen.xml", u"game", u"TESTSCREEN");
+    if (!screen) {
+        LLF::Log::GetInstance().PrintLine(
+            u"Error: can't create the test screen from scripts/testscreen.xml.");
+        return false;
+    }
+    GetGameLayer()->AddChild(screen);
+    SkipNextFrameTime();
+    return true;
+}
+
+} // namespace RR

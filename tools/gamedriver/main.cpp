@@ -1,0 +1,394 @@
+// Runs the game with no display from a script of steps, for end-to-end tests and for designers
+// who want to check content without clicking through it.
+//
+//   gamedriver [--data DIR] [--realtime] [--frame-ms N] SCRIPT   ("-" reads the script from stdin)
+//
+// The game runs with the software renderer on SDL's dummy video driver. Time is a manual clock
+// that only moves during "wait" steps (each frame of a wait advances it by --frame-ms, default
+// 16), so runs are repeatable; --realtime uses the real clock and paces frames instead.
+//
+// Steps, one per line ('#' starts a comment; coordinates are game pixels):
+//   wait MS                   run frames for MS milliseconds
+//   idle MS                   like wait, then print the CPU time used meanwhile ("--realtime")
+//   move X Y                  mouse move
+//   press X Y [BUTTON]        button down (left, right or middle; default left)
+//   release X Y [BUTTON]      button up
+//   click X Y [BUTTON]        press then release
+//   wheel X Y NOTCHES         mouse wheel
+//   key NAME                  key down then up (F1..F12, PrintScreen, Escape, Enter, Space, Tab,
+//   keydown NAME / keyup NAME  Backspace, Left, Right, Up, Down, Grave, A..Z, 0..9)
+//   type TEXT                 one key press per character
+//   console LINE              runs a console command
+//   screenshot PATH           saves the next frame as PNG
+//   dumptree [PATH]           writes the control tree (to stdout without a path)
+//   focus lost|gained         the window loses or regains the focus
+//   log TEXT                  writes a line to the game's log
+//   quit                      closes the window (the end of the script does too)
+// Every step but wait and idle takes one frame. Relative paths are taken from the folder the
+// driver was started in. The driver prints its results on stdout and exits with 1 when the
+// script has an error or the game could not start.
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/OSUtils.h"
+#include "engine/core/Strings.h"
+#include "engine/graphics/RenderSystem.h"
+#include "engine/platform/AppWindow.h"
+#include "framework/console/Console.h"
+#include "game/shell/ReefRunnerGame.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+const Steady::time_point g_processStart = Steady::now();
+
+uint32_t g_manualNow = 1000;
+uint32_t ManualClock() {
+    return g_manualNow;
+}
+
+struct Step {
+    int line = 0;
+    std::string verb;
+    std::vector<std::string> words; // after the verb
+    std::string rest;               // the text after the verb, as written
+};
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int KeyCode(std::string name) {
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    static const std::map<std::string, int> named = {
+        {"ESCAPE", LLF::KEY_ESCAPE},
+        {"BACKSPACE", LLF::KEY_BACKSPACE},
+        {"TAB", LLF::KEY_TAB},
+        {"ENTER", LLF::KEY_ENTER},
+        {"SPACE", LLF::KEY_SPACE},
+        {"LEFT", LLF::KEY_LEFT},
+        {"RIGHT", LLF::KEY_RIGHT},
+        {"UP", LLF::KEY_UP},
+        {"DOWN", LLF::KEY_DOWN},
+        {"GRAVE", LLF::KEY_GRAVE},
+        {"PRINTSCREEN", LLF::KEY_PRINTSCREEN},
+        {"DELETE", LLF::KEY_DELETE},
+        {"HOME", LLF::KEY_HOME},
+        {"END", LLF::KEY_END},
+        {"PAGEUP", LLF::KEY_PAGEUP},
+        {"PAGEDOWN", LLF::KEY_PAGEDOWN},
+        {"SHIFT", LLF::KEY_SHIFT},
+        {"CONTROL", LLF::KEY_CONTROL},
+        {"ALT", LLF::KEY_ALT},
+    };
+    if (auto it = named.find(name); it != named.end())
+        return it->second;
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+        return LLF::KEY_A + (name[0] - 'A');
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return LLF::KEY_0 + (name[0] - '0');
+    if (name.size() >= 2 && name[0] == 'F') {
+        const int n = std::atoi(name.c_str() + 1);
+        if (n >= 1 && n <= 12)
+            return LLF::KEY_F1 + n - 1;
+    }
+    return LLF::INPUT_NONE;
+}
+
+// The key a typed character comes from (text entry only looks at the text).
+int KeyForChar(char16_t c) {
+    if (c >= u'a' && c <= u'z')
+        return LLF::KEY_A + (c - u'a');
+    if (c >= u'A' && c <= u'Z')
+        return LLF::KEY_A + (c - u'A');
+    if (c >= u'0' && c <= u'9')
+        return LLF::KEY_0 + (c - u'0');
+    if (c == u' ')
+        return LLF::KEY_SPACE;
+    return LLF::KEY_PERIOD;
+}
+
+int ButtonCode(const std::string& name) {
+    if (name.empty() || name == "left")
+        return LLF::INPUT_MOUSE_LEFT;
+    if (name == "right")
+        return LLF::INPUT_MOUSE_RIGHT;
+    if (name == "middle")
+        return LLF::INPUT_MOUSE_MIDDLE;
+    return LLF::INPUT_NONE;
+}
+
+void DumpTree(const std::vector<HLF::ConsoleTreeNode>& nodes, const std::string& indent, std::ostream& out) {
+    for (const HLF::ConsoleTreeNode& n : nodes) {
+        out << indent << LLF::ToUtf8(n.name) << " (" << n.position.x << "," << n.position.y << ")"
+            << (n.visible ? "" : " hidden") << "\n";
+        DumpTree(n.children, indent + "  ", out);
+    }
+}
+
+class DriverGame : public RR::ReefRunnerGame {
+public:
+    DriverGame(std::vector<Step> steps, bool realtime, uint32_t frameMs, std::string startFolder)
+        : steps_(std::move(steps)), realtime_(realtime), frameMs_(frameMs),
+          startFolder_(std::move(startFolder)) {}
+
+    bool IsSingleInstance() const override { return false; }
+    LLF::RenderSettings GetRenderSettings() const override {
+        LLF::RenderSettings s = ReefRunnerGame::GetRenderSettings();
+        s.vsync = realtime_; // a manual-clock run goes as fast as it can
+        return s;
+    }
+    bool failed() const { return failed_; }
+
+    void Update() override {
+        RunStep();
+        ReefRunnerGame::Update();
+        ++frames_;
+        if (!firstFrameReported_) {
+            firstFrameReported_ = true;
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - g_processStart);
+            std::cout << "First frame presented " << ms.count() << " ms after start" << std::endl;
+        }
+    }
+
+private:
+    std::string Path(const std::string& p) const { return !p.empty() && p[0] == '/' ? p : startFolder_ + p; }
+
+    void Fail(const Step& s, const std::string& why) {
+        std::cerr << "Script line " << s.line << ": " << why << std::endl;
+        failed_ = true;
+        LLF::AppWindow::GetInstance().RequestClose();
+    }
+
+    void Post(int code, int param, int x, int y, const LLF::WString& text = {}) {
+        LLF::AppWindow& window = LLF::AppWindow::GetInstance();
+        window.Post(LLF::Message(&window, code, param, x, y, text));
+    }
+
+    // One frame of the script: either a frame of a wait, or one step.
+    void RunStep() {
+        if (waitLeft_ > 0) {
+            const uint32_t d = std::min(waitLeft_, frameMs_);
+            waitLeft_ -= d;
+            if (!realtime_)
+                g_manualNow += d;
+            if (waitLeft_ == 0 && idleReport_)
+                ReportIdle();
+            return;
+        }
+        if (realtime_ && waitUntil_ != Steady::time_point{}) {
+            if (Steady::now() < waitUntil_)
+                return;
+            waitUntil_ = {};
+            if (idleReport_)
+                ReportIdle();
+        }
+        if (next_ >= steps_.size()) {
+            LLF::AppWindow::GetInstance().RequestClose();
+            return;
+        }
+        const Step& s = steps_[next_++];
+        const auto& w = s.words;
+        auto num = [&](size_t i) { return i < w.size() ? std::atoi(w[i].c_str()) : 0; };
+        if (s.verb == "wait" || s.verb == "idle") {
+            if (w.size() != 1)
+                return Fail(s, s.verb + " needs a time in milliseconds");
+            idleReport_ = s.verb == "idle";
+            idleStartCpu_ = CpuSeconds();
+            idleStart_ = Steady::now();
+            idleFrame_ = frames_;
+            if (realtime_)
+                waitUntil_ = Steady::now() + std::chrono::milliseconds(num(0));
+            else
+                waitLeft_ = uint32_t(num(0));
+        } else if (s.verb == "move" || s.verb == "press" || s.verb == "release" || s.verb == "click") {
+            if (w.size() < 2)
+                return Fail(s, s.verb + " needs X Y");
+            const int button = ButtonCode(w.size() > 2 ? w[2] : "");
+            if (button == LLF::INPUT_NONE)
+                return Fail(s, "unknown mouse button " + w[2]);
+            if (s.verb == "move")
+                Post(LLF::MSG_MOUSE_MOVE, 0, num(0), num(1));
+            if (s.verb == "press" || s.verb == "click")
+                Post(LLF::MSG_MOUSE_DOWN, button, num(0), num(1));
+            if (s.verb == "release" || s.verb == "click")
+                Post(LLF::MSG_MOUSE_UP, button, num(0), num(1));
+        } else if (s.verb == "wheel") {
+            if (w.size() != 3)
+                return Fail(s, "wheel needs X Y NOTCHES");
+            Post(LLF::MSG_MOUSE_WHEEL, num(2), num(0), num(1));
+        } else if (s.verb == "key" || s.verb == "keydown" || s.verb == "keyup") {
+            const int code = w.size() == 1 ? KeyCode(w[0]) : LLF::INPUT_NONE;
+            if (code == LLF::INPUT_NONE)
+                return Fail(s, "unknown key " + s.rest);
+            if (s.verb != "keyup")
+                Post(LLF::MSG_KEY_DOWN, code, 0, 1);
+            if (s.verb != "keydown")
+                Post(LLF::MSG_KEY_UP, code, 0, int(1u << 31));
+        } else if (s.verb == "type") {
+            for (char16_t c : LLF::FromUtf8(s.rest)) {
+                Post(LLF::MSG_KEY_DOWN, KeyForChar(c), 0, 1, LLF::WString(1, c));
+                Post(LLF::MSG_KEY_UP, KeyForChar(c), 0, int(1u << 31), LLF::WString(1, c));
+            }
+        } else if (s.verb == "console") {
+            HLF::Console::GetInstance().Execute(LLF::FromUtf8(s.rest));
+        } else if (s.verb == "screenshot") {
+            LLF::IRenderSystem* render = LLF::CurrentRenderSystem();
+            if (w.size() != 1 || !render || !render->RequestScreenshot(LLF::FromUtf8(Path(w[0]))))
+                return Fail(s, "can't take a screenshot");
+        } else if (s.verb == "dumptree") {
+            std::ostringstream text;
+            DumpTree(GetControlTree(), "", text);
+            if (w.empty()) {
+                std::cout << text.str() << std::flush;
+            } else {
+                std::ofstream out(Path(w[0]), std::ios::binary);
+                out << text.str();
+                if (!out)
+                    return Fail(s, "can't write " + w[0]);
+            }
+        } else if (s.verb == "focus") {
+            if (w.size() == 1 && w[0] == "lost") {
+                bool wait = false;
+                OnDeactivate(wait);
+            } else if (w.size() == 1 && w[0] == "gained") {
+                OnActivate();
+            } else {
+                return Fail(s, "focus needs lost or gained");
+            }
+        } else if (s.verb == "log") {
+            LLF::Log::GetInstance().PrintLine(LLF::FromUtf8(s.rest));
+        } else if (s.verb == "quit") {
+            LLF::AppWindow::GetInstance().RequestClose();
+        } else {
+            Fail(s, "unknown step " + s.verb);
+        }
+    }
+
+    void ReportIdle() {
+        idleReport_ = false;
+        const double cpu = CpuSeconds() - idleStartCpu_;
+        const double wall =
+            realtime_ ? std::chrono::duration<double>(Steady::now() - idleStart_).count() : 0.0;
+        std::cout << "Idle: " << (frames_ - idleFrame_) << " frames, " << int(cpu * 1000) << " ms of CPU";
+        if (wall > 0)
+            std::cout << " in " << int(wall * 1000) << " ms (" << (100.0 * cpu / wall) << "% of one core)";
+        std::cout << std::endl;
+    }
+
+    std::vector<Step> steps_;
+    bool realtime_;
+    uint32_t frameMs_;
+    std::string startFolder_;
+    size_t next_ = 0;
+    uint32_t waitLeft_ = 0;
+    Steady::time_point waitUntil_{};
+    bool idleReport_ = false;
+    double idleStartCpu_ = 0;
+    Steady::time_point idleStart_{};
+    uint64_t idleFrame_ = 0;
+    uint64_t frames_ = 0;
+    bool firstFrameReported_ = false;
+    bool failed_ = false;
+};
+
+bool ParseScript(std::istream& in, std::vector<Step>& steps) {
+    std::string text;
+    int line = 0;
+    while (std::getline(in, text)) {
+        ++line;
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        const size_t start = text.find_first_not_of(" \t");
+        if (start == std::string::npos || text[start] == '#')
+            continue;
+        Step s;
+        s.line = line;
+        std::istringstream words(text.substr(start));
+        words >> s.verb;
+        const size_t after = text.find_first_not_of(" \t", start + s.verb.size());
+        s.rest = after == std::string::npos ? std::string() : text.substr(after);
+        for (std::string w; words >> w;)
+            s.words.push_back(w);
+        steps.push_back(std::move(s));
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string data, script;
+    bool realtime = false;
+    int frameMs = 16;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--data" && i + 1 < argc)
+            data = argv[++i];
+        else if (a == "--realtime")
+            realtime = true;
+        else if (a == "--frame-ms" && i + 1 < argc)
+            frameMs = std::max(1, std::atoi(argv[++i]));
+        else if (script.empty() && (a == "-" || a[0] != '-'))
+            script = a;
+        else {
+            std::cerr << "usage: gamedriver [--data DIR] [--realtime] [--frame-ms N] SCRIPT" << std::endl;
+            return 2;
+        }
+    }
+    if (script.empty()) {
+        std::cerr << "usage: gamedriver [--data DIR] [--realtime] [--frame-ms N] SCRIPT" << std::endl;
+        return 2;
+    }
+    std::vector<Step> steps;
+    if (script == "-") {
+        ParseScript(std::cin, steps);
+    } else {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "Can't read the script " << script << std::endl;
+            return 1;
+        }
+        ParseScript(in, steps);
+    }
+
+    // No display, no sound device, the software renderer.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("LLF_RENDER", "software", 1);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    if (!realtime)
+        LLF::SetClockSource(&ManualClock);
+
+    std::string startFolder = LLF::ToUtf8(LLF::OS_GetCurrentDir());
+    if (!startFolder.empty() && startFolder.back() != '/')
+        startFolder += '/';
+    DriverGame game(std::move(steps), realtime, uint32_t(frameMs), startFolder);
+    if (!data.empty()) {
+        if (data[0] != '/')
+            data = startFolder + data;
+        if (data.back() != '/')
+            data += '/';
+        game.SetDataFolder(LLF::FromUtf8(data));
+    }
+    const int status = LLF::RunApplication(u"", game);
+    std::cout << "Log: " << LLF::ToUtf8(game.GetUserDataFolder()) << "log.txt" << std::endl;
+    LLF::SetClockSource(nullptr);
+    return status != 0 || game.failed() ? 1 : 0;
+}
