@@ -42,10 +42,11 @@ inline uint32_t BlendAdd(uint32_t s, uint32_t d) {
 }
 
 #if defined(__SSE2__)
-// x * k / 255 per 16-bit lane (x, k <= 255), rounded.
+// x * k / 255 per 16-bit lane (x, k <= 255), rounded as ScalePixel rounds: with p = x * k + 128,
+// (p + (p >> 8)) >> 8 equals (p * 257) >> 16 for every such p.
 inline __m128i MulDiv255(__m128i x, __m128i k) {
-    __m128i p = _mm_add_epi16(_mm_mullo_epi16(x, k), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), 8);
+    const __m128i p = _mm_add_epi16(_mm_mullo_epi16(x, k), _mm_set1_epi16(128));
+    return _mm_mulhi_epu16(p, _mm_set1_epi16(257));
 }
 
 // Four premultiplied source pixels, optionally scaled by a constant alpha, blended over four
@@ -317,7 +318,7 @@ inline bool IsTopLeft(float ax, float ay, float bx, float by) {
 }
 
 void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Vertex& v2in, const Texture* tex,
-                    const Rect* bounds, Blend blend, bool filter, bool fourWide) {
+                    const Rect* bounds, Blend blend, bool filter, bool wide) {
     Vertex v1 = v1in, v2 = v2in;
     float area = EdgeFn(v0.x, v0.y, v1.x, v1.y, v2.x, v2.y);
     if (area == 0 || !std::isfinite(area))
@@ -408,12 +409,16 @@ void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Verte
         uint32_t* dst = t.pixels + size_t(y) * size_t(t.stride) + size_t(x0 + kFirst);
         const int n = kLast - kFirst + 1;
         if (!tex && flatColour) {
-            FillSpan(dst, n, flatPixel, blend);
+            if (wide)
+                FillSpan(dst, n, flatPixel, blend);
+            else
+                for (int i = 0; i < n; ++i)
+                    dst[i] = BlendPixel(flatPixel, dst[i], blend);
             continue;
         }
         int i = 0;
 #if defined(__SSE2__)
-        if (fourWide && tex && flatColour && tex->width < 32768 && tex->height < 32768) {
+        if (wide && tex && flatColour && tex->width < 32768 && tex->height < 32768) {
             // Four pixels at a time with the same float operations, in the same order, as below.
             const Edges4 ev{_mm_set1_ps(e0), _mm_set1_ps(e1), _mm_set1_ps(e2), _mm_set1_ps(a0),
                             _mm_set1_ps(a1), _mm_set1_ps(a2), _mm_set1_ps(inv)};
@@ -459,7 +464,12 @@ void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Verte
             samples[i] = s;
         }
         // A flat colour tints the texels while blending; per-vertex colours are applied above.
-        BlendRow(dst, samples, n, tex && flatColour ? flatTint : kNoTint, blend);
+        const Tint& k = tex && flatColour ? flatTint : kNoTint;
+        if (wide)
+            BlendRow(dst, samples, n, k, blend);
+        else
+            for (int i = 0; i < n; ++i)
+                dst[i] = BlendPixel(k.Apply(samples[i]), dst[i], blend);
     }
 }
 

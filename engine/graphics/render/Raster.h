@@ -40,8 +40,9 @@ void Clear(Target& t, Color c);
 // frame of the texture so neighbouring frames never bleed in. `filter` selects bilinear sampling.
 // A pair of triangles that forms an axis-aligned rectangle (the order quads are emitted in:
 // q0 q1 q2, q0 q2 q3) with one colour, and texture coordinates that follow the axes, goes through
-// FillRect or DrawRect with the same pixels; textured rows of one colour are sampled four pixels
-// at a time. `fastPaths` false draws every triangle one pixel at a time (the reference).
+// FillRect or DrawRect with the same pixels; rows are blended with SIMD and textured rows of one
+// colour sampled four pixels at a time. `fastPaths` false draws every triangle one pixel at a
+// time with scalar arithmetic (the reference the fast paths are tested against).
 void DrawTriangles(Target& t, const Vertex* v, size_t count, const Texture* tex, const Rect* bounds,
                    Blend blend, bool filter, bool fastPaths = true);
 
