@@ -585,6 +585,9 @@ void DrawRect(Target& t, const Texture& tex, const Rect* bounds, float x0, float
     for (auto* v : {&sc.w, &sc.row})
         if (v->size() < size_t(n))
             v->resize(size_t(n));
+#if defined(__SSE2__)
+    static const int32_t zeros[4] = {0, 0, 0, 0};
+#endif
     int* i0 = sc.i0.data();
     int* i1 = sc.i1.data();
     uint32_t* wu = sc.w.data();
@@ -611,7 +614,19 @@ void DrawRect(Target& t, const Texture& tex, const Rect* bounds, float x0, float
             const uint32_t wv = uint32_t((fv - iv) * 256.0);
             const uint32_t* t0 = texels + size_t(std::clamp(int(iv), by0, by1)) * tw;
             const uint32_t* t1 = texels + size_t(std::clamp(int(iv) + 1, by0, by1)) * tw;
-            for (int i = 0; i < n; ++i)
+            int i = 0;
+#if defined(__SSE2__)
+            const __m128i wv16 = _mm_set1_epi16(short(wv));
+            for (; i + 4 <= n; i += 4) {
+                __m128i wlo, whi;
+                SpreadWeights(_mm_loadu_si128(reinterpret_cast<const __m128i*>(wu + i)), wlo, whi);
+                const __m128i top = Lerp4(Gather4(t0, zeros, i0 + i), Gather4(t0, zeros, i1 + i), wlo, whi);
+                const __m128i bottom =
+                    Lerp4(Gather4(t1, zeros, i0 + i), Gather4(t1, zeros, i1 + i), wlo, whi);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), Lerp4(top, bottom, wv16, wv16));
+            }
+#endif
+            for (; i < n; ++i)
                 row[i] = Lerp(Lerp(t0[i0[i]], t0[i1[i]], wu[i]), Lerp(t1[i0[i]], t1[i1[i]], wu[i]), wv);
         } else {
             const uint32_t* t0 =
