@@ -169,7 +169,41 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n, const Tint& k, Blend blend)
         }
         return;
     }
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // A coloured tint (Tint::Apply: colour channels by Div255, then everything by alpha), or
+    // additive blending.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour =
+        _mm_setr_epi16(short(k.b), short(k.g), short(k.r), 255, short(k.b), short(k.g), short(k.r), 255);
+    const __m128i alpha = _mm_set1_epi16(short(k.a)), one = _mm_set1_epi16(1);
+    auto tint = [&](__m128i x) {
+        if (!k.white) {
+            const __m128i c = _mm_mullo_epi16(x, colour);
+            x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(c, one), _mm_srli_epi16(c, 8)), 8);
+        }
+        return k.a == 255 ? x : MulDiv255(x, alpha);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) == 0xFFFF)
+            continue; // fully transparent
+        __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+        const __m128i slo = tint(_mm_unpacklo_epi8(sp, zero)), shi = tint(_mm_unpackhi_epi8(sp, zero));
+        const __m128i dd = _mm_loadu_si128(dp);
+        if (blend == BLEND_ADDITIVE) {
+            _mm_storeu_si128(dp, _mm_adds_epu8(_mm_packus_epi16(slo, shi), dd));
+            continue;
+        }
+        const __m128i full = _mm_set1_epi16(255);
+        const __m128i alo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+        const __m128i ahi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+        const __m128i dlo = MulDiv255(_mm_unpacklo_epi8(dd, zero), alo);
+        const __m128i dhi = MulDiv255(_mm_unpackhi_epi8(dd, zero), ahi);
+        _mm_storeu_si128(dp, _mm_packus_epi16(_mm_add_epi16(slo, dlo), _mm_add_epi16(shi, dhi)));
+    }
+#endif
+    for (; i < n; ++i) {
         const uint32_t p = s[i];
         if (p == 0)
             continue;

@@ -276,6 +276,38 @@ TEST(RasterFastPaths, TexturedTrianglesSampledFourAtATimeMatchExactly) {
     }
 }
 
+TEST(RasterFastPaths, BlitsMatchTheTrianglePathExactly) {
+    // A 1:1 copy samples texel centres, so the blending alone decides: tints white and coloured,
+    // faded, both blend modes, through clip rectangles and off the target's edges.
+    std::mt19937 rng(31);
+    const auto background = RandomBackground(rng);
+    std::uniform_int_distribution<int> byte(0, 255), coin(0, 1), size(1, 40), place(-30, 170);
+    for (int i = 0; i < 300; ++i) {
+        const Texture tex = RandomTexture(rng, size(rng), size(rng));
+        const Rect src(byte(rng) % tex.width, byte(rng) % tex.height, size(rng), size(rng));
+        const int dx = place(rng), dy = place(rng);
+        const Color tint =
+            coin(rng) ? Color(255, 255, 255, uint8_t(coin(rng) ? 255 : byte(rng)))
+                      : Color(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)));
+        const Blend blend = coin(rng) ? BLEND_ADDITIVE : BLEND_NORMAL;
+        Rect clip(0, 0, kW, kH);
+        if (coin(rng)) {
+            const int cx = byte(rng) % kW, cy = byte(rng) % kH;
+            clip = Rect(cx, cy, byte(rng) % (kW - cx + 1), byte(rng) % (kH - cy + 1));
+        }
+        Canvas general(background, clip), blit(background, clip);
+        // The part of the source rectangle inside the texture, as a quad.
+        const int w = std::min(src.width, tex.width - src.x), h = std::min(src.height, tex.height - src.y);
+        const float x0 = float(dx), y0 = float(dy), x1 = float(dx + w), y1 = float(dy + h);
+        const float u0 = float(src.x), v0 = float(src.y), u1 = float(src.x + w), v1 = float(src.y + h);
+        const Vertex tri[6] = {{x0, y0, u0, v0, tint}, {x1, y0, u1, v0, tint}, {x1, y1, u1, v1, tint},
+                               {x0, y0, u0, v0, tint}, {x1, y1, u1, v1, tint}, {x0, y1, u0, v1, tint}};
+        DrawTriangles(general.target, tri, 6, &tex, nullptr, blend, false, false);
+        Blit(blit.target, tex, src, dx, dy, tint, blend);
+        ASSERT_EQ(general.pixels, blit.pixels) << "case " << i;
+    }
+}
+
 TEST(RasterFastPaths, HugeAndNonFiniteCoordinatesStayInsideTheClip) {
     std::mt19937 rng(9);
     const Texture tex = RandomTexture(rng, 4, 4);
