@@ -1,6 +1,8 @@
 #include "game/shell/ReefRunnerGame.h"
 
 #include "engine/core/Log.h"
+#include "engine/sound/SoundDriver.h"
+#include "engine/sound/SoundSystem.h"
 #include "framework/core/ControlFactory.h"
 #include "game/shell/TestScreen.h"
 
@@ -25,6 +27,7 @@ bool ReefRunnerGame::ShowTestScreen() {
     loader.SetGroupFromFile(u"scripts/images.xml", u"TESTSCREEN");
     loader.AddGroupFromFile(u"scripts/fonts.xml", u"TESTSCREEN");
     loader.AddGroupFromFile(u"scripts/sounds.xml", u"TESTSCREEN");
+    loader.AddGroupFromFile(u"scripts/musics.xml", u"MENU");
     if (!loader.GetGroups().empty() && !loader.LoadNow())
         LLF::Log::GetInstance().PrintLine(u"Error: some assets of the test screen did not load.");
     HLF::Control* screen =
@@ -35,6 +38,10 @@ bool ReefRunnerGame::ShowTestScreen() {
         return false;
     }
     GetGameLayer()->AddChild(screen);
+    LLF::SoundSystem& sound = LLF::SoundSystem::GetInstance();
+    if (LLF::Music* music = sound.FindMusic(u"music_menu"))
+        if (LLF::ISoundDriver* driver = sound.GetCurrentDriver())
+            driver->PlayMusic(music);
     SkipNextFrameTime();
     return true;
 }

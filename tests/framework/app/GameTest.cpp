@@ -1,0 +1,342 @@
+// The game object without a window: its documents and profiles on disk, and the routing of the
+// window's input into the control tree (hover, drag, popup). End-to-end runs through the real
+// window and renderer are in tests/tools/gamedriver.
+#include "framework/app/Game.h"
+#include "engine/core/OSUtils.h"
+#include "engine/core/Strings.h"
+#include "engine/platform/AppWindow.h"
+#include "engine/xml/XmlDoc.h"
+#include "tests/support/TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+using LLF::Message;
+using LLF::PointF;
+using LLF::WString;
+using LLFTest::LogCapture;
+using LLFTest::ManualClock;
+using LLFTest::ReadFileBytes;
+using LLFTest::TempDir;
+using LLFTest::WriteFileBytes;
+namespace fs = std::filesystem;
+
+// A control that counts the hooks the game calls.
+class Probe : public HLF::Control {
+public:
+    explicit Probe(const char16_t* name, float x, float y, int w, int h) {
+        SetName(name);
+        SetPos(x, y);
+        SetSize(w, h);
+    }
+    void OnMouseHover() override { ++hovers; }
+    void OnDragBegin(LLF::Point mouse) override {
+        ++dragBegins;
+        Control::OnDragBegin(mouse);
+    }
+    void OnDrag(LLF::Point mouse, PointF delta) override {
+        deltas.push_back(delta);
+        if (throwOnDrag)
+            throw std::runtime_error("broken control");
+        Control::OnDrag(mouse, delta);
+    }
+    void OnDragEnd() override {
+        ++dragEnds;
+        Control::OnDragEnd();
+    }
+    int hovers = 0, dragBegins = 0, dragEnds = 0;
+    bool throwOnDrag = false;
+    std::vector<PointF> deltas;
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldDir_ = LLF::OS_GetCurrentDir();
+        ASSERT_TRUE(LLF::OS_SetCurrentDir(data.WPath()));
+        game = std::make_unique<HLF::Game>();
+        std::error_code ec;
+        fs::remove_all(UserFolder(), ec);
+        fs::create_directories(UserFolder());
+    }
+    void TearDown() override {
+        game.reset();
+        LLF::OS_SetCurrentDir(oldDir_);
+    }
+    std::string UserFolder() const { return LLF::ToUtf8(game->GetUserDataFolder()); }
+    std::unique_ptr<LLF::XmlDoc> Read(const std::string& path) {
+        auto doc = std::make_unique<LLF::XmlDoc>();
+        EXPECT_TRUE(doc->Load(LLF::FromUtf8(path))) << path;
+        return doc;
+    }
+    void Input(int code, int x, int y, int button = LLF::INPUT_MOUSE_LEFT) {
+        game->ReceiveMsg(Message(&LLF::AppWindow::GetInstance(), code, button, x, y));
+    }
+    void Move(int x, int y) { Input(LLF::MSG_MOUSE_MOVE, x, y, 0); }
+
+    ManualClock clock;
+    TempDir data;
+    LogCapture log;
+    std::unique_ptr<HLF::Game> game;
+
+private:
+    WString oldDir_;
+};
+
+TEST_F(GameTest, AnEmptyFolderGetsEveryDefaultDocument) {
+    ASSERT_TRUE(game->LoadConfigDocs());
+
+    struct AssetList {
+        const char* file;
+        const char* root;
+        const char* comment;
+    };
+    for (const AssetList& a : {AssetList{"images.xml", "game/assets", "How to add an image: "},
+                               AssetList{"sounds.xml", "game/assets", "How to add a sound: "},
+                               AssetList{"musics.xml", "game/assets", "How to add a music: "},
+                               AssetList{"fonts.xml", "game/assets", "How to add a font: "},
+                               AssetList{"styles.xml", "game/styles", "How to add a style: "}}) {
+        auto doc = Read(data.File(std::string("scripts/") + a.file));
+        const LLF::XmlElement* root = doc->GetRoot()->FindElement(LLF::FromUtf8(a.root));
+        ASSERT_NE(root, nullptr) << a.file;
+        ASSERT_EQ(root->GetChildCount(), 1u) << a.file;
+        EXPECT_TRUE(root->GetChildAt(0)->IsComment());
+        EXPECT_EQ(LLF::ToUtf8(WString(root->GetChildAt(0)->GetText())).rfind(a.comment, 0), 0u) << a.file;
+    }
+
+    auto config = Read(data.File("scripts/game.xml"));
+    struct Value {
+        const char16_t* path;
+        const char16_t* name;
+        const char16_t* value;
+    };
+    for (const Value& v :
+         {Value{u"config/info", u"icon", u"images/game.ico"}, Value{u"config/video", u"windowed", u"true"},
+          Value{u"config/video", u"vsync", u"true"}, Value{u"config/video/normal", u"width", u"800"},
+          Value{u"config/video/wide", u"width", u"960"}, Value{u"config/audio/music", u"volume", u"100"},
+          Value{u"config/audio/sound", u"volume", u"100"}, Value{u"config/game/help", u"showTips", u"true"},
+          Value{u"config/game/gameplay", u"difficulty", u"0"},
+          Value{u"config/game/cursor", u"useCustom", u"false"},
+          Value{u"config/game/cursor", u"assetName", u"CURSORS"}})
+        EXPECT_EQ(WString(config->GetRoot()->GetAttributeByPath(v.path, v.name, u"(missing)").GetValue()),
+                  v.value)
+            << LLF::ToUtf8(v.path) << " " << LLF::ToUtf8(v.name);
+    EXPECT_EQ(config->GetRoot()->FindElement(u"config/game")->FindAttribute(u"enableConsole"), nullptr);
+
+    auto splash = Read(data.File("scripts/splash.xml"));
+    EXPECT_EQ(WString(splash->GetRoot()->GetAttributeByPath(u"splash", u"fadeColor", u"").GetValue()),
+              u"0,0,0");
+    auto strings = Read(data.File("scripts/strings.xml"));
+    const LLF::XmlElement* var = strings->GetRoot()->FindElement(u"game/vars/var");
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(WString(var->GetAttribute(u"value", u"").GetValue()), u"english");
+    auto profiles = Read(UserFolder() + "profiles.xml");
+    EXPECT_NE(profiles->GetRoot()->FindChild(u"profiles"), nullptr);
+
+    // The title falls back to the name when the strings have no "gamename".
+    EXPECT_EQ(game->GetStringVar(u"gamename"), u"");
+    EXPECT_TRUE(log.Contains("Error: Can't find string var with name \"gamename\""));
+}
+
+TEST_F(GameTest, TheLanguageChoosesTheDigitSeparator) {
+    struct Case {
+        const char* language;
+        const char16_t* expected;
+    };
+    for (const Case& c :
+         {Case{"french", u"1 234 567"}, Case{"english", u"1,234,567"}, Case{"klingon", u"1,234,567"}}) {
+        fs::create_directories(data.File("scripts"));
+        WriteFileBytes(data.File("scripts/strings.xml"),
+                       std::string("<game><vars><var name=\"language\" value=\"") + c.language +
+                           "\"/></vars></game>");
+        game = std::make_unique<HLF::Game>();
+        game->LoadConfigDocs();
+        EXPECT_EQ(game->FormatNumber(1234567), c.expected) << c.language;
+    }
+    EXPECT_EQ(game->FormatNumber(-1000), u"-1,000");
+    EXPECT_EQ(game->FormatNumber(999), u"999");
+}
+
+TEST_F(GameTest, UnreadableProfilesAndConfigurationAreMovedAsideNotOverwritten) {
+    const std::string cut =
+        "<?xml version=\"1.0\"?>\r\n<profiles>\r\n\t<profile name=\"Ann\">\r\n\t\t<scene id=";
+    WriteFileBytes(UserFolder() + "profiles.xml", cut);
+    WriteFileBytes(UserFolder() + "game.xml", "<config><video windowed=");
+    fs::create_directories(data.File("scripts"));
+    WriteFileBytes(data.File("scripts/game.xml"), "<config><audio><music volume=\"40\"/></audio></config>");
+
+    game->LoadConfigDocs();
+
+    std::vector<std::string> moved;
+    for (const auto& entry : fs::directory_iterator(UserFolder()))
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+            moved.push_back(entry.path().filename().string());
+    std::sort(moved.begin(), moved.end());
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].rfind("game.xml.corrupt-", 0), 0u);
+    EXPECT_EQ(moved[1].rfind("profiles.xml.corrupt-", 0), 0u);
+    EXPECT_TRUE(LLFTest::MatchesDigits(moved[1].substr(21), "99999999-999999")) << moved[1];
+    EXPECT_EQ(ReadFileBytes(UserFolder() + moved[1]), cut);
+    EXPECT_EQ(log.Count("is damaged and can't be read"), 2u);
+
+    // A fresh profiles file; the configuration falls back to the shipped one.
+    EXPECT_TRUE(game->GetProfileNames().empty());
+    EXPECT_NE(Read(UserFolder() + "profiles.xml")->GetRoot()->FindChild(u"profiles"), nullptr);
+    EXPECT_FLOAT_EQ(game->GetMusicVolume(), 40.0f);
+}
+
+TEST_F(GameTest, ProfilesAreKeptAcrossRuns) {
+    game->LoadConfigDocs();
+    game->SetCurrentProfile(u"Ann");
+    game->SetCurrentProfile(u"Bob");
+    EXPECT_EQ(game->GetProfileNames(), (std::vector<WString>{u"Ann", u"Bob"}));
+
+    game = std::make_unique<HLF::Game>();
+    game->LoadConfigDocs();
+    EXPECT_EQ(game->GetCurrentProfileName(), u"Bob");
+    ASSERT_NE(game->GetCurrentProfileElement(), nullptr);
+    EXPECT_TRUE(game->DeleteProfile(u"Ann"));
+    EXPECT_FALSE(game->DeleteProfile(u"Ann"));
+    EXPECT_EQ(game->GetProfileNames(), (std::vector<WString>{u"Bob"}));
+}
+
+// A window (not draggable) holding a draggable panel whose handle passes drags on, and a
+// draggable box beside them.
+class GameInputTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        game->OnActivate();
+        window = new Probe(u"window", 0, 0, 400, 400);
+        panel = new Probe(u"panel", 50, 50, 200, 200);
+        handle = new Probe(u"handle", 10, 10, 50, 50);
+        box = new Probe(u"box", 500, 100, 50, 50);
+        panel->SetDraggable(true);
+        handle->SetPassDragToParent(true);
+        box->SetDraggable(true);
+        panel->AddChild(handle);
+        window->AddChild(panel);
+        game->GetGameLayer()->AddChild(window);
+        game->GetGameLayer()->AddChild(box);
+    }
+    Probe *window, *panel, *handle, *box;
+};
+
+TEST_F(GameInputTest, HoverFiresOnceAfterTheMouseRests) {
+    Move(510, 110);
+    EXPECT_EQ(game->GetMouseOverControl(), box);
+    clock.Advance(HLF::Game::kHoverDelayMs - 1);
+    game->Update();
+    EXPECT_EQ(box->hovers, 0);
+    clock.Advance(1);
+    game->Update();
+    clock.Advance(10000);
+    game->Update();
+    EXPECT_EQ(box->hovers, 1);
+
+    // Moving restarts the wait.
+    Move(520, 120);
+    clock.Advance(2000);
+    game->Update();
+    Move(521, 120);
+    clock.Advance(2000);
+    game->Update();
+    EXPECT_EQ(box->hovers, 1);
+    clock.Advance(500);
+    game->Update();
+    EXPECT_EQ(box->hovers, 2);
+}
+
+TEST_F(GameInputTest, ADragBeginsOnTheFirstMoveAfterThePress) {
+    // Press and release in place: no drag.
+    Move(510, 110);
+    Input(LLF::MSG_MOUSE_DOWN, 510, 110);
+    Input(LLF::MSG_MOUSE_UP, 510, 110);
+    EXPECT_EQ(box->dragBegins, 0);
+    EXPECT_EQ(box->GetPos(), PointF(500, 100));
+
+    Input(LLF::MSG_MOUSE_DOWN, 510, 110);
+    Move(515, 112); // begins, does not move
+    EXPECT_EQ(box->dragBegins, 1);
+    EXPECT_TRUE(box->deltas.empty());
+    EXPECT_EQ(box->GetPos(), PointF(500, 100));
+    Move(525, 130); // drags by the movement since the first move
+    ASSERT_EQ(box->deltas.size(), 1u);
+    EXPECT_EQ(box->deltas[0], PointF(10, 18));
+    EXPECT_EQ(box->GetPos(), PointF(510, 118));
+    Input(LLF::MSG_MOUSE_UP, 525, 130);
+    EXPECT_FALSE(box->IsDragging());
+    EXPECT_EQ(game->GetDragTarget(), nullptr);
+}
+
+TEST_F(GameInputTest, PassDragToParentMovesTheHighestDraggableAncestor) {
+    Move(70, 70); // on the handle
+    ASSERT_EQ(game->GetMouseOverControl(), handle);
+    Input(LLF::MSG_MOUSE_DOWN, 70, 70);
+    Move(75, 75);
+    Move(85, 95);
+    Input(LLF::MSG_MOUSE_UP, 85, 95);
+    EXPECT_EQ(panel->GetPos(), PointF(60, 70));
+    EXPECT_EQ(window->GetPos(), PointF(0, 0));
+    EXPECT_EQ(handle->GetPos(), PointF(10, 10));
+    EXPECT_EQ(panel->dragBegins, 1);
+    EXPECT_EQ(window->dragBegins + handle->dragBegins, 0);
+}
+
+TEST_F(GameInputTest, LeavingTheWindowOrLosingFocusNeverStrandsADrag) {
+    Move(510, 110);
+    Input(LLF::MSG_MOUSE_DOWN, 510, 110);
+    Move(512, 110);
+    Move(-1, -1); // the pointer left the window
+    EXPECT_EQ(box->GetPos(), PointF(500, 100));
+    EXPECT_TRUE(box->IsDragging());
+    EXPECT_EQ(game->GetMouseOverControl(), nullptr);
+    EXPECT_EQ(game->GetMousePos(), PointF(-1, -1));
+    Move(522, 115); // back in: the drag goes on from where it was
+    EXPECT_EQ(box->GetPos(), PointF(510, 105));
+
+    bool wait = false;
+    game->OnDeactivate(wait);
+    EXPECT_FALSE(box->IsDragging());
+    EXPECT_EQ(box->dragEnds, 1);
+    EXPECT_EQ(game->GetDragTarget(), nullptr);
+    EXPECT_EQ(game->GetMouseOverControl(), nullptr);
+    EXPECT_FALSE(box->IsMouseOver());
+    game->OnActivate();
+    Move(540, 140);
+    EXPECT_EQ(box->GetPos(), PointF(510, 105));
+}
+
+TEST_F(GameInputTest, ABrokenOrDeletedControlIsNotCalledAgain) {
+    box->throwOnDrag = true;
+    Move(510, 110);
+    Input(LLF::MSG_MOUSE_DOWN, 510, 110);
+    Move(512, 110);
+    Move(520, 110);
+    EXPECT_TRUE(log.Contains("Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Drag event."));
+    EXPECT_EQ(game->GetDragTarget(), nullptr);
+    Move(530, 110);
+    EXPECT_EQ(box->deltas.size(), 1u);
+
+    ASSERT_EQ(game->GetMouseOverControl(), box);
+    game->GetGameLayer()->RemoveChild(box, true);
+    EXPECT_EQ(game->GetMouseOverControl(), nullptr);
+    clock.Advance(5000);
+    game->Update(); // no hover on a deleted control
+}
+
+TEST_F(GameInputTest, AClickOutsideThePopupClosesIt) {
+    game->SetPopup(panel);
+    Move(70, 70); // the handle, inside the popup
+    Input(LLF::MSG_MOUSE_DOWN, 70, 70);
+    EXPECT_EQ(game->GetPopup(), panel);
+    Move(510, 110);
+    Input(LLF::MSG_MOUSE_DOWN, 510, 110);
+    EXPECT_EQ(game->GetPopup(), nullptr);
+    EXPECT_FALSE(panel->IsVisible());
+}
+
+} // namespace
