@@ -4,6 +4,8 @@
 #include "engine/platform/AppWindow.h"
 
 #include <SDL2/SDL.h>
+#include <cstdint>
+#include <cstring>
 
 namespace LLF {
 
@@ -32,6 +34,20 @@ void SoftwareOutputSdl::Present(const uint32_t* pixels, int width, int height) {
     m.x = int((float(surface->w) - float(width) * m.scale) / 2.0f + 0.5f);
     m.y = int((float(surface->h) - float(height) * m.scale) / 2.0f + 0.5f);
     appWindow.SetViewMapping(m);
+    const Uint32 format = surface->format->format;
+    if (surface->w == width && surface->h == height &&
+        (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
+        // The window keeps 32-bit words in our own layout: copy the rows as they are.
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+            return;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch),
+                        pixels + size_t(y) * size_t(width), size_t(width) * 4);
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(win);
+        return;
+    }
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
                                                             width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!frame)
