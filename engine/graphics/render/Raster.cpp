@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -703,10 +704,14 @@ void Blit(Target& t, const Texture& tex, const Rect& srcIn, int dx, int dy, Colo
     if (src.width <= 0 || src.height <= 0 || tint.a == 0)
         return;
     const Tint k(tint);
+    const bool copy = tex.opaque && blend == BLEND_NORMAL && k.white && k.a == 255;
     for (int row = 0; row < src.height; ++row) {
         const uint32_t* s = tex.pixels.data() + size_t(src.y + row) * size_t(tex.width) + size_t(src.x);
         uint32_t* d = t.pixels + size_t(dy + row) * size_t(t.stride) + size_t(dx);
-        BlendRow(d, s, src.width, k, blend);
+        if (copy)
+            std::memcpy(d, s, size_t(src.width) * sizeof(uint32_t));
+        else
+            BlendRow(d, s, src.width, k, blend);
     }
 }
 

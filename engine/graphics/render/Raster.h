@@ -20,6 +20,8 @@ struct Target {
 struct Texture {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
+    // Every pixel has alpha 255 (kept by whoever fills `pixels`); unblended blits then copy rows.
+    bool opaque = false;
 };
 
 // Vertex of the rasteriser: position in target pixels, texture position in texels (top-down),

@@ -268,8 +268,13 @@ void RenderSystemBase::DrawText(Font& font, const TextParams& params) {
         const FontGlyph* g = font.FindGlyph(ch);
         if (!g)
             continue;
-        const Rect cell(g->imgOffset.x * box.x, g->imgOffset.y * box.y, box.x, box.y);
-        EmitImageRect(sheet, cell, ox + float(pen), oy + float(top - g->renderOffset.y), params.colour, true);
+        // Only the glyph with its padding, which holds every pixel the sheet gives it (the glyph's
+        // bottom-left corner sits one padding in from its cell's); the rest of the cell is empty.
+        const int w = std::clamp(g->dims.x + 2 * sides.x, 0, box.x);
+        const int h = std::clamp(g->dims.y + 2 * sides.y, 0, box.y);
+        const Rect part(g->imgOffset.x * box.x, g->imgOffset.y * box.y + box.y - h, w, h);
+        EmitImageRect(sheet, part, ox + float(pen), oy + float(top - g->renderOffset.y + box.y - h),
+                      params.colour, true);
         pen += g->dims.x + g->renderOffset.x;
     }
     if (params.transformed)

@@ -19,12 +19,18 @@ void ConvertImagePixels(const Image& image, Raster::Texture& tex, const Rect* re
     int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
     int x1 = std::min(w, r.x + r.width), y1 = std::min(h, r.y + r.height);
     const bool alpha = image.GetFormat() == 1;
+    // A whole update decides whether the picture is opaque; a partial one can only keep it so.
+    bool opaque = rect ? tex.opaque : true;
     for (int y = y0; y < y1; ++y) {
         const uint8_t* src = image.GetRow(unsigned(y)) + size_t(x0) * 4;
         uint32_t* dst = tex.pixels.data() + size_t(y) * size_t(w);
-        for (int x = x0; x < x1; ++x, src += 4)
-            dst[x] = Raster::Premultiply(src[0], src[1], src[2], alpha ? src[3] : 255);
+        for (int x = x0; x < x1; ++x, src += 4) {
+            const uint8_t a = alpha ? src[3] : 255;
+            opaque = opaque && a == 255;
+            dst[x] = Raster::Premultiply(src[0], src[1], src[2], a);
+        }
     }
+    tex.opaque = opaque;
 }
 
 bool RenderSystemSoftware::Init(const RenderSettings& settings) {

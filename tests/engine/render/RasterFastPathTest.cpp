@@ -90,13 +90,15 @@ void ExpectSamePixels(const Case& c, const Texture& tex, const std::vector<uint3
     }
 }
 
-Texture RandomTexture(std::mt19937& rng, int w, int h) {
+// `opaque`: every texel opaque, and the texture says so (plain blits then copy rows).
+Texture RandomTexture(std::mt19937& rng, int w, int h, bool opaque = false) {
     Texture t;
     t.width = w;
     t.height = h;
+    t.opaque = opaque;
     std::uniform_int_distribution<int> byte(0, 255), kind(0, 3);
     for (int i = 0; i < w * h; ++i) {
-        const int k = kind(rng); // transparent, opaque or half-transparent texels
+        const int k = opaque ? 1 : kind(rng); // transparent, opaque or half-transparent texels
         const uint8_t a = k == 0 ? 0 : k == 1 ? 255 : uint8_t(byte(rng));
         t.pixels.push_back(Premultiply(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), a));
     }
@@ -278,12 +280,13 @@ TEST(RasterFastPaths, TexturedTrianglesSampledFourAtATimeMatchExactly) {
 
 TEST(RasterFastPaths, BlitsMatchTheTrianglePathExactly) {
     // A 1:1 copy samples texel centres, so the blending alone decides: tints white and coloured,
-    // faded, both blend modes, through clip rectangles and off the target's edges.
+    // faded, both blend modes, through clip rectangles and off the target's edges, from textures
+    // with every kind of texel and from opaque ones that are copied.
     std::mt19937 rng(31);
     const auto background = RandomBackground(rng);
     std::uniform_int_distribution<int> byte(0, 255), coin(0, 1), size(1, 40), place(-30, 170);
     for (int i = 0; i < 300; ++i) {
-        const Texture tex = RandomTexture(rng, size(rng), size(rng));
+        const Texture tex = RandomTexture(rng, size(rng), size(rng), i % 4 == 0);
         const Rect src(byte(rng) % tex.width, byte(rng) % tex.height, size(rng), size(rng));
         const int dx = place(rng), dy = place(rng);
         const Color tint =

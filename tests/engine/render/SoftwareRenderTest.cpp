@@ -157,3 +157,25 @@ TEST_F(SoftwareRender, AlphaFromTheDrawAndHalfTransparentPixels) {
     EXPECT_TRUE(Near(At(5, 5), Color(127, 127, 127)));
     EXPECT_EQ(At(30, 5), Color(255, 255, 255));
 }
+
+TEST(SoftwareTextures, OpacityFollowsTheWholePictureThroughPartialUpdates) {
+    Image rgb(4, 4, 0), rgba(4, 4, 1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            rgba.SetPixel(x, y, Color(10, 20, 30, 255));
+    Raster::Texture a, b;
+    ConvertImagePixels(rgb, a, nullptr);
+    ConvertImagePixels(rgba, b, nullptr);
+    EXPECT_TRUE(a.opaque);
+    EXPECT_TRUE(b.opaque);
+
+    const Rect corner(2, 2, 2, 2), elsewhere(0, 0, 2, 2);
+    rgba.SetPixel(3, 3, Color(10, 20, 30, 100));
+    ConvertImagePixels(rgba, b, &corner);
+    EXPECT_FALSE(b.opaque);
+    ConvertImagePixels(rgba, b, &elsewhere); // an opaque part does not make the picture opaque
+    EXPECT_FALSE(b.opaque);
+    rgba.SetPixel(3, 3, Color(10, 20, 30, 255));
+    ConvertImagePixels(rgba, b, nullptr);
+    EXPECT_TRUE(b.opaque);
+}
