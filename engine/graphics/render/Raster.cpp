@@ -571,15 +571,24 @@ void DrawTriangles(Target& t, const Vertex* v, size_t count, const Texture* tex,
     }
 }
 
+namespace {
+// The pixels whose centres lie in the rectangle, inside the clip: [xs, xe) x [ys, ye). False when
+// there are none.
+bool CoveredPixels(const Rect& clip, float x0, float y0, float x1, float y1, int& xs, int& xe, int& ys,
+                   int& ye) {
+    PixelRange(x0, x1, clip.x, clip.x + clip.width, xs, xe);
+    PixelRange(y0, y1, clip.y, clip.y + clip.height, ys, ye);
+    return xs < xe && ys < ye;
+}
+} // namespace
+
 void FillRect(Target& t, float x0, float y0, float x1, float y1, Color c, Blend blend) {
     const Rect& clip = t.clip;
     if (clip.IsEmpty() || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) ||
         !std::isfinite(y1))
         return;
     int xs, xe, ys, ye;
-    PixelRange(x0, x1, clip.x, clip.x + clip.width, xs, xe);
-    PixelRange(y0, y1, clip.y, clip.y + clip.height, ys, ye);
-    if (xs >= xe || ys >= ye)
+    if (!CoveredPixels(clip, x0, y0, x1, y1, xs, xe, ys, ye))
         return;
     const uint32_t s = Premultiply(c.r, c.g, c.b, c.a);
     for (int y = ys; y < ye; ++y)
@@ -600,9 +609,7 @@ void DrawRect(Target& t, const Texture& tex, const Rect* bounds, float x0, float
     if (bx1 < bx0 || by1 < by0)
         return;
     int xs, xe, ys, ye;
-    PixelRange(x0, x1, clip.x, clip.x + clip.width, xs, xe);
-    PixelRange(y0, y1, clip.y, clip.y + clip.height, ys, ye);
-    if (xs >= xe || ys >= ye)
+    if (!CoveredPixels(clip, x0, y0, x1, y1, xs, xe, ys, ye))
         return;
     const int n = xe - xs;
     // Texture position at a pixel centre: linear along each axis, as the triangles interpolate it.
