@@ -7,6 +7,8 @@
 #include "tests/engine/graphics/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <zlib.h>
 
 #include <filesystem>
@@ -208,9 +210,9 @@ TEST(ImageCodecs, BmpRowsHonourPaddingAndThePixelOffset) {
     EXPECT_EQ(img->GetPixel(3, 0), Color(77, 76, 75, 255));
 
     // The pixel data starts where the header says, here after a gap.
-    std::vector<uint8_t> gap(bmp.begin(), bmp.begin() + 54);
-    gap.insert(gap.end(), 10, 0xEE);
-    gap.insert(gap.end(), bmp.begin() + 54, bmp.end());
+    std::vector<uint8_t> gap(bmp.size() + 10, 0xEE);
+    std::copy(bmp.begin(), bmp.begin() + 54, gap.begin());
+    std::copy(bmp.begin() + 54, bmp.end(), gap.begin() + 64);
     Set32(gap, 10, 64);
     Write(dir.File("b.bmp"), gap);
     auto shifted = LoadUnmanaged(dir.File("b.bmp"));
