@@ -165,4 +165,18 @@ TEST(GameDriver, ConsoleStepsRunAndABadStepFailsTheRun) {
     EXPECT_EQ(Count(run.log, "Error"), 1u) << run.log;
 }
 
+TEST(GameDriver, TheConsoleOpensWithTheGraveKeyWhenTheConfigurationAllowsIt) {
+    for (const bool enabled : {false, true}) {
+        TempDir home;
+        const std::string userDir = home.Path() + "Quillfen Games/Reef Runner/";
+        fs::create_directories(userDir);
+        WriteFileBytes(userDir + "game.xml", std::string("<config><game enableConsole=\"") +
+                                                 (enabled ? "true" : "false") + "\"/></config>");
+        const DriverRun run =
+            RunDriver(home, "wait 50\nkey Grave\nwait 50\ntype dumptr\nkey Tab\nkey Enter\nwait 50\n");
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.log.find("Game controls tree dump:") != std::string::npos, enabled) << run.log;
+    }
+}
+
 } // namespace
