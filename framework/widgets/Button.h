@@ -1,0 +1,94 @@
+#pragma once
+// An image with text that reacts to hover, press and release and announces clicks. The button
+// shows its state through the image's cell: a button image is one loop of four cells, normal,
+// pressed, mouse over and disabled (an image with fewer cells shows cell 0 for the missing ones).
+//
+// XML element "button": the control, image, text and sound attributes, then "multiline" and
+// "interval" as for the label. Defaults: 100 x 30, text centred (alignment 18), text press
+// shift (1, 1).
+//
+// Messages (text = the button's name): BUTTON_MSG_PRESSED on mouse down; on the mouse up that
+// follows, the control's mouse-up message, BUTTON_MSG_RELEASED, then BUTTON_MSG_CLICKED. Leaving
+// the button or starting a drag with the mouse held cancels the click. Sounds: "soundMouseEnter"
+// on enter, "soundName" on click.
+#include "framework/core/Control.h"
+#include "framework/core/ImageProperty.h"
+#include "framework/core/SoundProperty.h"
+#include "framework/core/TextProperty.h"
+#include "framework/widgets/TextLayout.h"
+
+namespace HLF {
+
+enum ButtonMessage {
+    BUTTON_MSG_PRESSED = 10,
+    BUTTON_MSG_RELEASED = 11,
+    BUTTON_MSG_CLICKED = 12,
+};
+
+enum ButtonCell {
+    BUTTON_CELL_NORMAL = 0,
+    BUTTON_CELL_PRESSED = 1,
+    BUTTON_CELL_MOUSEOVER = 2,
+    BUTTON_CELL_DISABLED = 3,
+};
+
+class Button : public Control, public ImageProperty, public TextProperty, public SoundProperty {
+public:
+    bool IsKindOf(std::string_view className) const override {
+        return className == "Button" || Control::IsKindOf(className) || ImageProperty::IsKindOf(className) ||
+               TextProperty::IsKindOf(className) || SoundProperty::IsKindOf(className);
+    }
+
+    Button();
+    Button(const LLF::WString& name, const LLF::WString& text);
+
+    // "Button: Name: " + name + " Text: " + display text.
+    LLF::WString Dump() const override;
+    bool IsPressed() const override { return pressed_; }
+    using Control::SetSize;
+    // Resizes, then lays the text out again (a new image resizes the button).
+    void SetSize(LLF::Point size) override;
+    // Disabling leaves the button first (when the mouse is over it) and shows the disabled cell;
+    // enabling shows the mouse-over cell when the pointer is over the button, else the normal one.
+    void SetEnabled(bool enabled) override;
+    void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
+    void OnMouseEnter() override;
+    void OnMouseLeave() override;
+    void OnMouseDown(const LLF::Message& msg) override;
+    void OnMouseUp(const LLF::Message& msg) override;
+    void OnDragBegin(LLF::Point mouse) override;
+    bool LoadFromXml(LLF::XmlElement* element) override;
+    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
+    // "Button properties" (Multiline, Interval), then the image, text and sound groups.
+    EditorProperties GetEditorProperties() override;
+    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
+                           const LLF::WString& value) override;
+    Control* CreateDefault() const override { return new Button(); }
+
+    void SetText(const LLF::WString& text) override;
+    bool SetFontByName(const LLF::WString& name) override;
+    bool SetFont(LLF::Font* font) override;
+
+    virtual bool GetMultiline() const { return layout_.multiline; }
+    virtual int GetInterval() const { return layout_.interval; }
+    virtual int GetTextHeight() const;
+    virtual void SetMultiline(bool multiline);
+    virtual void SetInterval(int interval);
+    // When active: plays "soundName" and sends BUTTON_MSG_CLICKED. Code may call it to click.
+    virtual void Click();
+    virtual void Relayout();
+    // 100 x 30, alignment 18, press shift (1, 1), not pressed, single-line, interval 2.
+    virtual void ResetDefaults();
+
+    const LLF::WString& GetRawText() const { return layout_.rawText; }
+    const std::vector<LLF::WString>& GetLines() const { return layout_.lines; }
+
+private:
+    void SendNamed(int code);
+
+    TextLayout layout_;
+    // The button keeps its own pressed flag: a drag clears it without the control's mouse-leave.
+    bool pressed_ = false;
+};
+
+} // namespace HLF

@@ -1,0 +1,47 @@
+#pragma once
+// A label that opens a web or mail address when clicked, and from then on keeps its pressed
+// ("visited") colour in every state but disabled.
+//
+// XML element "hyperlabel": everything a label reads, then "url". Only http, https and mailto
+// addresses are accepted; the address is handed to the desktop without a shell.
+#include "framework/widgets/Label.h"
+
+#include <functional>
+
+namespace HLF {
+
+class HyperLabel : public Label {
+    LLF_OBJECT(HyperLabel, Label)
+public:
+    using UrlOpener = std::function<bool(const LLF::WString&)>;
+
+    HyperLabel();
+
+    // "HyperLabel: Name: " + name + " Text: " + display text.
+    LLF::WString Dump() const override;
+    // Opens the address, turns the normal, mouse-over and pressed colours into the pressed one,
+    // sends LABEL_MSG_CLICKED and plays "soundName"; then the control's mouse up.
+    void OnMouseUp(const LLF::Message& msg) override;
+    bool LoadFromXml(LLF::XmlElement* element) override;
+    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
+    // "HyperLabel properties" (URL), then the label's groups.
+    EditorProperties GetEditorProperties() override;
+    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
+                           const LLF::WString& value) override;
+    Control* CreateDefault() const override { return new HyperLabel(); }
+
+    virtual LLF::WString GetUrl() const { return url_; }
+    // False (nothing changes) for an empty address or one that is not http, https or mailto.
+    virtual bool SetUrl(const LLF::WString& url);
+
+    // An http://, https:// or mailto: address (any case) without control characters.
+    static bool IsWebAddress(const LLF::WString& address);
+    // How a click hands the address on (by default LLF::OS_OpenWithShell); an empty function
+    // restores the default. Tests replace it.
+    static void SetUrlOpener(UrlOpener opener);
+
+private:
+    LLF::WString url_;
+};
+
+} // namespace HLF

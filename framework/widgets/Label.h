@@ -1,0 +1,70 @@
+#pragma once
+// One or more lines of text. Single-line text is drawn as set; multiline text is wrapped into
+// lines that fit the label's width (see TextLayout.h), `interval` pixels apart.
+//
+// XML element "label": the control, sound and text attributes, then "multiline" (bool) and
+// "interval" (int, 2). Messages (text = the label's name): LABEL_MSG_CLICKED on a mouse up that
+// follows a mouse down on the label, with the "soundName" sound.
+#include "framework/core/Control.h"
+#include "framework/core/SoundProperty.h"
+#include "framework/core/TextProperty.h"
+#include "framework/widgets/TextLayout.h"
+
+namespace HLF {
+
+enum LabelMessage {
+    LABEL_MSG_CLICKED = 10,
+};
+
+class Label : public Control, public TextProperty, public SoundProperty {
+public:
+    bool IsKindOf(std::string_view className) const override {
+        return className == "Label" || Control::IsKindOf(className) || TextProperty::IsKindOf(className) ||
+               SoundProperty::IsKindOf(className);
+    }
+
+    Label();
+    // Sets the text the way SetText does.
+    Label(const LLF::WString& name, const LLF::WString& text);
+
+    // "Label: Name: " + name + " Text: " + display text.
+    LLF::WString Dump() const override;
+    using Control::SetSize;
+    // Resizes, then lays the text out again.
+    void SetSize(LLF::Point size) override;
+    void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
+    void OnMouseUp(const LLF::Message& msg) override;
+    bool LoadFromXml(LLF::XmlElement* element) override;
+    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
+    // "Label properties" (Multiline, Interval), then the text and sound groups.
+    EditorProperties GetEditorProperties() override;
+    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
+                           const LLF::WString& value) override;
+    Control* CreateDefault() const override { return new Label(); }
+
+    // Stores the text as both the raw and the display text, then lays it out.
+    void SetText(const LLF::WString& text) override;
+    // The base setter, then a relayout when it succeeded.
+    bool SetFontByName(const LLF::WString& name) override;
+    bool SetFont(LLF::Font* font) override;
+
+    virtual bool GetMultiline() const { return layout_.multiline; }
+    virtual int GetInterval() const { return layout_.interval; }
+    // The height of the laid-out text (0 without a font).
+    virtual int GetTextHeight() const;
+    virtual void SetMultiline(bool multiline);
+    virtual void SetInterval(int interval);
+    virtual void Relayout();
+
+    const LLF::WString& GetRawText() const { return layout_.rawText; }
+    const std::vector<LLF::WString>& GetLines() const { return layout_.lines; }
+
+protected:
+    // The label's groups, with the given title for its own.
+    EditorProperties LabelEditorProperties(const LLF::WString& title);
+
+private:
+    TextLayout layout_;
+};
+
+} // namespace HLF
