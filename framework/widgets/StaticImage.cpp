@@ -44,6 +44,8 @@ bool StaticImage::HitTest(LLF::Point local) const {
 bool StaticImage::LoadFromXml(LLF::XmlElement* element) {
     if (!element)
         return false;
+    // The style may set the alpha check too.
+    ApplyStyle(element);
     if (const LLF::XmlAttribute* a = element->FindAttribute(u"doAlphaPixelCheck"))
         SetAlphaPixelCheck(a->GetBool());
     bool ok = Control::LoadFromXml(element);

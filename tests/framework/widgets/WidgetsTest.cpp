@@ -4,11 +4,13 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImagesManager.h"
 #include "engine/graphics/fonts/Font.h"
+#include "engine/graphics/render/RenderSystemSoftware.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundDriver.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/core/ControlFactory.h"
+#include "framework/core/XmlDocEx.h"
 #include "tests/framework/core/FwTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -168,6 +170,17 @@ TEST_F(WidgetsTest, XmlRoundTrip) {
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(LLF::ToUtf8(Save(*again)), LLF::ToUtf8(saved));
     }
+}
+
+TEST_F(WidgetsTest, StylesApplyToWidgetAttributes) {
+    ASSERT_TRUE(
+        env.services.GetStyles().Parse(u"<game><styles><style styleName=\"shaped\" "
+                                       u"doAlphaPixelCheck=\"true\" multiline=\"true\"/></styles></game>"));
+    std::unique_ptr<Control> image = Create(u"<staticimage style=\"shaped\"/>");
+    std::unique_ptr<Control> label = Create(u"<label style=\"shaped\"/>");
+    ASSERT_TRUE(image && label);
+    EXPECT_TRUE(static_cast<StaticImage*>(image.get())->GetAlphaPixelCheck());
+    EXPECT_TRUE(static_cast<Label*>(label.get())->GetMultiline());
 }
 
 TEST_F(WidgetsTest, LoadFailuresAndUrlWarnings) {
@@ -654,4 +667,41 @@ TEST_F(WidgetsTest, EditorProperties) {
     StaticImage s;
     EXPECT_TRUE(s.SetEditorProperty(u"StaticImage properties", u"Alpha pixel check", u"true"));
     EXPECT_TRUE(s.GetAlphaPixelCheck());
+}
+
+// The software back-end shows the cell of the button's state.
+TEST_F(WidgetsTest, ButtonCellsOnTheSoftwareRenderer) {
+    LLF::RenderSystemSoftware& r = LLF::RenderSystemSoftware::GetInstance();
+    LLF::RenderSettings settings;
+    settings.filtering = false;
+    settings.vsync = false;
+    ASSERT_TRUE(r.Init(settings));
+    LLF::RendersManager::GetInstance().SetCurrent(&r);
+    const Color colours[4] = {Color(255, 0, 0), Color(0, 255, 0), Color(0, 0, 255), Color(255, 255, 0)};
+    {
+        LLF::Image image(80, 10, LLF::IMGFORMAT_R8G8B8A8);
+        for (int cell = 0; cell < 4; ++cell)
+            image.FillRect(LLF::Rect(cell * 20, 0, 20, 10), colours[cell]);
+        image.SetCells(4, true);
+        Button b(u"b", u"");
+        b.SetImage(&image);
+        b.SetPos(100, 100);
+        auto shown = [&] {
+            EXPECT_TRUE(r.BeginFrame());
+            r.Clear(Color(0, 0, 0, 255), true, true);
+            b.Draw(&r, nullptr);
+            const uint32_t p = r.GetFramebuffer()[size_t(105) * 800 + 110];
+            r.EndFrame();
+            return Color(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
+        };
+        EXPECT_EQ(shown(), colours[0]);
+        b.OnMouseEnter();
+        EXPECT_EQ(shown(), colours[2]);
+        b.OnMouseDown(env.Mouse(LLF::MSG_MOUSE_DOWN, 105, 105));
+        EXPECT_EQ(shown(), colours[1]);
+        b.SetEnabled(false);
+        EXPECT_EQ(shown(), colours[3]);
+    }
+    LLF::RendersManager::GetInstance().SetCurrent(nullptr);
+    r.Shutdown();
 }
