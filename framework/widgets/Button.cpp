@@ -60,7 +60,10 @@ void Button::SetEnabled(bool enabled) {
     // Disabling made the button leave; the game still has the pointer over it, so it enters again.
     if (!wasEnabled && !IsMouseOver() && IsActive() && GameServices().GetMouseOverControl() == this)
         Control::OnMouseEnter();
-    SetImageCell(IsMouseOver() ? BUTTON_CELL_MOUSEOVER : BUTTON_CELL_NORMAL);
+    if (pressed_)
+        SetImageCell(BUTTON_CELL_PRESSED); // already enabled and held down: stays pressed
+    else
+        SetImageCell(IsMouseOver() ? BUTTON_CELL_MOUSEOVER : BUTTON_CELL_NORMAL);
 }
 
 void Button::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) {

@@ -240,6 +240,7 @@ TEST_F(WidgetsTest, ButtonStateMachine) {
         {"EX", 3, false, {5, 6}},
         {"EDX", 3, false, {5, 10, 6}},
         {"EXN", 2, false, {5, 6, 5}},
+        {"EDN", 1, true, {5, 10}}, // enabling an enabled button keeps its press
         {"X", 3, false, {}},
         {"XN", 0, false, {}},
         {"XEDU", 3, false, {}}, // a disabled button ignores the mouse
