@@ -195,7 +195,7 @@ bool Emitter::EmitParticle() {
     const float life = float(particleLife_), fluct = float(particleLifeFluct_);
     const float total = particleLifeFluct_ < particleLife_ ? (life - fluct) + RandomFloat(0, 2 * fluct)
                                                            : RandomFloat(0, fluct - life);
-    p.totalLife = std::max<uint32_t>(1, uint32_t(std::min(total, 4294967295.0f)));
+    p.totalLife = std::max<uint32_t>(1, uint32_t(std::clamp(double(total), 0.0, 4294967295.0)));
     p.lifeLeft = p.totalLife;
     p.position = region_ ? region_->GetPoint() : PointF(100, 100);
     p.frameTimer = 0;
@@ -276,7 +276,7 @@ void Emitter::UpdateParticles(uint32_t dt) {
     const int cells = image ? int(image->GetCells()) : 1;
     uint32_t framePeriod = 0;
     if (framesSpeed_ != 0)
-        framePeriod = std::max<uint32_t>(1, uint32_t(std::min(framesSpeed_ * 1000.0f, 4294967295.0f)));
+        framePeriod = std::max<uint32_t>(1, uint32_t(std::min(double(framesSpeed_) * 1000.0, 4294967295.0)));
     size_t kept = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
         Particle p = particles_[i];
@@ -435,7 +435,7 @@ bool Emitter::LoadFromXml(XmlElement* element) {
     if (!Control::LoadFromXml(element))
         return false;
     const float period = EmitPeriod();
-    accumulator_ = period > 0 ? uint32_t(RandomFloat(0, period)) : 0;
+    accumulator_ = period > 0 ? uint32_t(std::min(double(RandomFloat(0, period)), 4294967295.0)) : 0;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/particles/Emitter.h"
 #include "engine/core/EngineParts.h"
 #include "engine/graphics/ImagesManager.h"
+#include "engine/graphics/render/RenderSystemSoftware.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/core/ControlFactory.h"
 #include "tests/framework/core/FwTestSupport.h"
@@ -417,6 +418,15 @@ TEST_F(EmitterTest, RatesThatWouldRunAwayAreBounded) {
         e->Update(1000);
         EXPECT_EQ(e->GetParticlesCount(), 0u) << rate;
     }
+    // A rate so low that its period does not fit the accumulator, and lives beyond its range.
+    auto slow =
+        FromText(u"<emitter emitRate=\"0.000000001\"><particle life=\"1e12\" lifeFluct=\"1\"/></emitter>");
+    ASSERT_NE(slow, nullptr);
+    slow->Start();
+    slow->Update(16);
+    EXPECT_EQ(slow->GetParticlesCount(), 0u);
+    ASSERT_TRUE(slow->EmitParticle());
+    EXPECT_GT(slow->GetParticles()[0].totalLife, 4294900000u); // clamped to the counter's range
     // Zero particle life and fluctuation: the particle lives one millisecond.
     auto brief = Plain(20, 0);
     brief->Start();
@@ -649,4 +659,38 @@ TEST_F(EmitterTest, ImageWithoutPowerOfTwoSizeIsDrawnAsScaledFrames) {
     EXPECT_EQ(p.alpha, 200);
     EXPECT_EQ(r.imageBlends[0], LLF::BLEND_ADDITIVE);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(EmitterTest, SoftwareRendererShowsTintedParticlesWhereTheyAre) {
+    LLF::RenderSystemSoftware& r = LLF::RenderSystemSoftware::GetInstance();
+    LLF::RenderSettings settings;
+    settings.vsync = false;
+    ASSERT_TRUE(r.Init(settings));
+    LLF::RendersManager::GetInstance().SetCurrent(&r);
+    {
+        LLF::Image sprite(32, 32, 1);
+        sprite.Fill(Color(255, 255, 255, 255));
+        auto e = Plain(100, 1000);
+        e->SetImage(&sprite);
+        e->SetPos(300, 200);
+        e->SetSizeKeys({{0, PointF(5, 5)}});
+        e->SetColorKeys({{0, Color(255, 0, 0, 255)}});
+        e->Start();
+        e->Update(10);
+        ASSERT_EQ(e->GetParticlesCount(), 1u);
+        r.BeginFrame();
+        r.Clear(Color(0, 0, 0, 255));
+        e->Draw(&r, nullptr);
+        r.EndFrame();
+        auto pixel = [&](int x, int y) { return r.GetFramebuffer()[size_t(y) * 800 + size_t(x)]; };
+        // Born at (10, 20) in the emitter, which stands at (300, 200): a red 10 x 10 square there.
+        EXPECT_EQ(pixel(310, 220) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(pixel(306, 216) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(pixel(320, 220) & 0xFFFFFF, 0u);
+        EXPECT_EQ(pixel(10, 20) & 0xFFFFFF, 0u);
+        EXPECT_EQ(r.GetBlendMode(), LLF::BLEND_NORMAL);
+        e->SetImage(nullptr);
+    }
+    LLF::RendersManager::GetInstance().SetCurrent(nullptr);
+    r.Shutdown();
 }
