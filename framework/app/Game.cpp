@@ -16,6 +16,8 @@
 #include "framework/console/Console.h"
 #include "framework/core/ControlFactory.h"
 #include "framework/core/StateMachine.h"
+#include "framework/particles/Emitter.h"
+#include "framework/widgets/Widgets.h"
 
 #include <cmath>
 #include <ctime>
@@ -176,6 +178,8 @@ bool Game::ParseCommandLine(const WString&) {
     if (!LLF::OS_SetCurrentDir(folder))
         TheLog().PrintLine(u"Error: can't use the data folder " + folder);
     RegisterControlPrototypes();
+    RegisterWidgetPrototypes();
+    RegisterParticlePrototypes();
     RegisterModifierPrototypes();
     RegisterTimeWarpPrototypes();
     return true;

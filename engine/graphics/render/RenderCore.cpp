@@ -231,7 +231,8 @@ void RenderSystemBase::DrawImageMesh(Image& image, const DrawParams& p, const Me
                                           p.offset.y, p.position.x, p.position.y)
                         : Matrix4::Translation(p.position.x - p.offset.x, p.position.y - p.offset.y);
     PushTransform(place);
-    std::vector<RenderVertex> v(size_t(count / 3) * 3);
+    std::vector<RenderVertex>& v = meshScratch_; // kept between calls: no allocation per frame
+    v.resize(size_t(count / 3) * 3);
     for (size_t i = 0; i < v.size(); ++i) {
         const MeshVertex& m = vertices[i];
         Color c = m.colour;

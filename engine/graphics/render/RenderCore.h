@@ -89,6 +89,7 @@ private:
     void SaveScreenshot();
 
     std::vector<Matrix4> stack_;
+    std::vector<RenderVertex> meshScratch_;
     Color overlay_{0, 0, 0, 0};
     WString pendingShot_;
     Rect clip_;

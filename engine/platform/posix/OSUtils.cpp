@@ -4,8 +4,8 @@
 #include "engine/core/Strings.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -19,6 +19,7 @@
 #include <sys/types.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -124,9 +125,13 @@ WString OS_GetCurrentDir() {
     return WithSlash(buf);
 }
 
-bool OS_SetCurrentDir(const WString& path) { return ::chdir(ToNativePath(path, true).c_str()) == 0; }
+bool OS_SetCurrentDir(const WString& path) {
+    return ::chdir(ToNativePath(path, true).c_str()) == 0;
+}
 
-WString OS_GetWindowsDir() { return u"/"; }
+WString OS_GetWindowsDir() {
+    return u"/";
+}
 
 WString OS_GetAppDataDir(bool perUser) {
     if (perUser) {
@@ -146,7 +151,9 @@ WString OS_GetExecutablePath() {
     return FromUtf8(std::string(buf, size_t(n)));
 }
 
-bool OS_CreateDir(const WString& path) { return ::mkdir(ToNativePath(path).c_str(), 0755) == 0; }
+bool OS_CreateDir(const WString& path) {
+    return ::mkdir(ToNativePath(path).c_str(), 0755) == 0;
+}
 
 void OS_CreateDirTree(const WString& path) {
     std::string p = ToUtf8(NormalizePath(path));
@@ -157,14 +164,18 @@ void OS_CreateDirTree(const WString& path) {
         ::mkdir(p.c_str(), 0755);
 }
 
-bool OS_RemoveFile(const WString& path) { return ::unlink(ToNativePath(path, true).c_str()) == 0; }
+bool OS_RemoveFile(const WString& path) {
+    return ::unlink(ToNativePath(path, true).c_str()) == 0;
+}
 
 bool OS_FileExists(const WString& path) {
     struct stat st {};
     return ::stat(ToNativePath(path, true).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool OS_DirExists(const WString& path) { return IsDir(ToNativePath(path, true)); }
+bool OS_DirExists(const WString& path) {
+    return IsDir(ToNativePath(path, true));
+}
 
 namespace {
 WStringList List(const WString& pattern, bool dirs) {
@@ -194,12 +205,18 @@ WStringList List(const WString& pattern, bool dirs) {
 }
 } // namespace
 
-WStringList OS_ListFiles(const WString& pattern) { return List(pattern, false); }
-WStringList OS_ListDirs(const WString& pattern) { return List(pattern, true); }
+WStringList OS_ListFiles(const WString& pattern) {
+    return List(pattern, false);
+}
+WStringList OS_ListDirs(const WString& pattern) {
+    return List(pattern, true);
+}
 
 bool OS_OpenWithShell(const WString& address) {
     std::string a = ToUtf8(address);
-    auto starts = [&](const char* prefix) { return ::strncasecmp(a.c_str(), prefix, std::strlen(prefix)) == 0; };
+    auto starts = [&](const char* prefix) {
+        return ::strncasecmp(a.c_str(), prefix, std::strlen(prefix)) == 0;
+    };
     if (!(starts("http://") || starts("https://") || starts("mailto:")))
         return false;
     for (char c : a)
@@ -209,13 +226,19 @@ bool OS_OpenWithShell(const WString& address) {
     pid_t pid = 0;
     if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
         return false;
-    // xdg-open hands the address to the desktop and returns quickly; reap it in the background.
-    int status = 0;
-    ::waitpid(pid, &status, WNOHANG);
+    // xdg-open hands the address to the desktop and returns quickly; a detached thread waits for
+    // it so that it does not stay behind as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 
-bool OS_IsNTFamily() { return true; }
+bool OS_IsNTFamily() {
+    return true;
+}
 
 void OS_GetDesktopSize(int& width, int& height) {
     width = OS_DisplayInfo().desktopWidth;
@@ -239,7 +262,9 @@ WString OS_GetMachineName() {
     return FromUtf8(buf);
 }
 
-WString OS_GetVideoCardName() { return FromUtf8(OS_DisplayInfo().videoCard); }
+WString OS_GetVideoCardName() {
+    return FromUtf8(OS_DisplayInfo().videoCard);
+}
 
 WString OS_GetOSName() {
     struct utsname u {};
