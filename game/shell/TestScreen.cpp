@@ -5,6 +5,7 @@
 #include "engine/xml/XmlDoc.h"
 #include "framework/app/Game.h"
 #include "framework/core/ControlFactory.h"
+#include "framework/particles/Emitter.h"
 
 namespace RR {
 
@@ -102,11 +103,26 @@ void TestButton::OnMouseUp(const LLF::Message& msg) {
     ++clicks_;
     PlaySound(u"soundClick");
     LLF::Log::GetInstance().PrintLine(u"Test screen: click " + GetName());
+    Sparkle();
     if (TestImage* label = FindSibling(statusLabel_)) {
         const HLF::Game* game = HLF::GetGame();
         const LLF::WString count = game ? game->FormatNumber(clicks_) : LLF::W(std::to_string(clicks_));
         label->SetText(clicks_ == 1 ? LLF::WString(u"Clicked once") : u"Clicked " + count + u" times");
     }
+}
+
+void TestButton::Sparkle() {
+    HLF::Control* made = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/psystems.xml", u"particlesystems", u"click_sparkles");
+    auto* emitter = dynamic_cast<HLF::Emitter*>(made);
+    if (!emitter || !GetParent()) {
+        delete made;
+        return;
+    }
+    const LLF::PointF pos = GetPos();
+    emitter->SetPos(pos.x + float(GetSize().x) / 2, pos.y + float(GetSize().y) / 2);
+    GetParent()->AddChild(emitter); // it removes itself when its last particle dies
+    emitter->Start();
 }
 
 void RegisterTestScreenPrototypes() {

@@ -7,7 +7,8 @@
 //               it shows its "tip" in the status line
 // The screen logs hovers and drags ("Test screen: hover note"), so scripted runs can check them.
 //   testbutton  the same with four cells (normal, pressed, hover, disabled); a click plays its
-//               "soundClick" and writes "Clicked N times" into its sibling named by "statusLabel"
+//               "soundClick", throws sparkles and writes "Clicked N times" into its sibling
+//               named by "statusLabel"
 #include "framework/core/Control.h"
 #include "framework/core/ImageProperty.h"
 #include "framework/core/SoundProperty.h"
@@ -46,6 +47,9 @@ public:
     int GetClicks() const { return clicks_; }
 
 private:
+    // A burst of sparkles from "scripts/psystems.xml" over the button.
+    void Sparkle();
+
     int clicks_ = 0;
     LLF::WString statusLabel_;
 };

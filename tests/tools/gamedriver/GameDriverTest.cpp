@@ -111,7 +111,8 @@ dumptree
     EXPECT_EQ(Count(run.log, "Test screen: drag ends note"), 1u);
     EXPECT_NE(run.out.find("    note (80,190)\n      note_handle (0,0)\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("EDITOR (0,0) hidden"), std::string::npos);
-    EXPECT_NE(run.out.find("    version (590,572)\n"), std::string::npos); // a framework label
+    EXPECT_NE(run.out.find("    version (584,570)\n"), std::string::npos); // a framework label
+    EXPECT_NE(run.out.find("    click_sparkles ("), std::string::npos);    // the click's particles
     EXPECT_EQ(run.log.find("Error"), std::string::npos) << run.log;
 }
 
