@@ -1,0 +1,52 @@
+#pragma once
+// A button that toggles between checked and unchecked. The checkbox image is a button image with
+// two loops: loop 0 unchecked, loop 1 checked; the cells are the button states. The box sits at
+// the left of the text, or at the right edge with box alignment bit 4 (ALIGN_RIGHT).
+//
+// XML element "checkbox": everything of the button, then "boxAlignment". The checked state is not
+// loaded or saved. Defaults: 100 x 20, text alignment 17 (left, vertically centred).
+//
+// Messages: those of the button; BUTTON_MSG_CLICKED follows the toggle, so listeners read the new
+// state with IsChecked.
+#include "framework/widgets/Button.h"
+
+namespace HLF {
+
+class Checkbox : public Button {
+public:
+    bool IsKindOf(std::string_view className) const override {
+        return className == "Checkbox" || Button::IsKindOf(className);
+    }
+
+    Checkbox();
+    Checkbox(const LLF::WString& name, const LLF::WString& text);
+
+    // "Checkbox: Name: " + name.
+    LLF::WString Dump() const override;
+    // When active: toggles, then the button's click (sound "soundName", BUTTON_MSG_CLICKED).
+    void Click() override;
+    // A new image does not resize the checkbox; the box alignment is applied again.
+    bool SetImage(LLF::Image* image) override;
+    void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
+    bool LoadFromXml(LLF::XmlElement* element) override;
+    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
+    // "Checkbox properties" (Box alignment), then the button's groups.
+    EditorProperties GetEditorProperties() override;
+    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
+                           const LLF::WString& value) override;
+    Control* CreateDefault() const override { return new Checkbox(); }
+
+    virtual bool IsChecked() const { return checked_; }
+    virtual int GetBoxAlignment() const { return boxAlignment_; }
+    // Shows loop 1 when checked, loop 0 when not.
+    virtual void SetChecked(bool checked);
+    // Bit 4 puts the box at the right edge with the text at the left; otherwise the box is at the
+    // left and the text starts 5 pixels after it.
+    virtual void SetBoxAlignment(int alignment);
+
+private:
+    bool checked_ = false;
+    int boxAlignment_ = ALIGN_LEFT;
+};
+
+} // namespace HLF

@@ -1,0 +1,325 @@
+#include "framework/widgets/Edit.h"
+
+#include "engine/graphics/RenderSystem.h"
+#include "engine/graphics/fonts/Font.h"
+#include "engine/platform/AppWindow.h"
+#include "engine/xml/Conversions.h"
+#include "engine/xml/XmlDoc.h"
+#include "framework/core/CharSets.h"
+#include "framework/core/GameServices.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace HLF {
+
+using LLF::Color;
+using LLF::PointF;
+using LLF::WString;
+
+namespace {
+const WString kDefaultAllowed = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.! ";
+} // namespace
+
+Edit::Edit() : allowedChars_(kDefaultAllowed) {
+    SetTypeName(u"edit");
+    TextProperty::SetOwner(this);
+    ImageProperty::SetOwner(this);
+    Control::SetSize(LLF::Point(100, 30));
+}
+
+Edit::Edit(const WString& name, const WString& text) : Edit() {
+    SetName(name);
+    SetText(text);
+}
+
+WString Edit::Dump() const {
+    return u"Edit: Name: " + GetName() + u" Text: " + GetText();
+}
+
+void Edit::SetText(const WString& text) {
+    TextProperty::SetText(text);
+    caret_ = uint32_t(GetText().size());
+}
+
+void Edit::StoreText(const WString& text) {
+    TextProperty::SetText(text);
+    caret_ = std::min<uint32_t>(caret_, uint32_t(GetText().size()));
+}
+
+void Edit::SetAllowedChars(const WString& chars) {
+    allowedChars_ = chars;
+    allowedCharsName_.clear();
+    ValidateText();
+}
+
+void Edit::UpdateBlinkTimer() {
+    if (editing_ || activeAlways_) {
+        if (!blinkTimer_.IsStarted()) {
+            blinkTimer_.Start();
+            blinkElapsed_ = 0;
+        }
+    } else {
+        blinkTimer_.Stop();
+    }
+}
+
+void Edit::SetEditing(bool editing) {
+    editing_ = editing;
+    UpdateBlinkTimer();
+}
+
+void Edit::SetActiveAlways(bool active) {
+    activeAlways_ = active;
+    UpdateBlinkTimer();
+}
+
+void Edit::SetLimitToWidth(bool limit) {
+    limitToWidth_ = limit;
+}
+
+void Edit::SetMaxLength(int length) {
+    maxLength_ = length < 0 ? -1 : length;
+}
+
+void Edit::SetBlinkPeriod(uint32_t ms) {
+    blinkPeriod_ = ms;
+}
+
+void Edit::NotifyChanged() {
+    Send(LLF::Message(this, EDIT_MSG_TEXT_CHANGED, 0, 0, 0, GetText()));
+}
+
+int Edit::TextWidth(const WString& text) const {
+    LLF::Font* font = GetFont();
+    if (!font)
+        return 0;
+    LLF::TextParams params;
+    params.text = text;
+    return font->GetTextWidth(params);
+}
+
+bool Edit::Fits(const WString& text) const {
+    if (maxLength_ != -1 && text.size() > size_t(maxLength_))
+        return false;
+    return !(limitToWidth_ && GetFont() && TextWidth(text) > GetSize().x);
+}
+
+void Edit::ValidateText() {
+    WString text = GetText();
+    std::erase_if(text, [&](char16_t c) { return allowedChars_.find(c) == WString::npos; });
+    if (limitToWidth_ && GetFont())
+        while (!text.empty() && TextWidth(text) > GetSize().x)
+            text.pop_back();
+    if (maxLength_ != -1 && text.size() > size_t(maxLength_))
+        text.resize(size_t(maxLength_));
+    StoreText(text);
+}
+
+void Edit::HandleKey(const LLF::Message& msg) {
+    blinkElapsed_ = 0; // the caret shows at once
+    WString text = GetText();
+    caret_ = std::min<uint32_t>(caret_, uint32_t(text.size()));
+    switch (msg.GetParam()) {
+    case LLF::KEY_BACKSPACE:
+        if (caret_ > 0) {
+            text.erase(caret_ - 1, 1);
+            --caret_;
+            StoreText(text);
+        }
+        break;
+    case LLF::KEY_HOME:
+        caret_ = 0;
+        break;
+    case LLF::KEY_END:
+        caret_ = uint32_t(text.size());
+        break;
+    case LLF::KEY_DELETE:
+        if (caret_ < text.size()) {
+            text.erase(caret_, 1);
+            StoreText(text);
+        }
+        break;
+    case LLF::KEY_LEFT:
+        if (caret_ > 0)
+            --caret_;
+        break;
+    case LLF::KEY_RIGHT:
+        if (caret_ < text.size())
+            ++caret_;
+        break;
+    default: {
+        WString typed = msg.GetText();
+        std::erase_if(typed, [&](char16_t c) { return allowedChars_.find(c) == WString::npos; });
+        if (typed.empty())
+            break;
+        WString candidate = text;
+        candidate.insert(caret_, typed);
+        // A full entry refuses the key rather than losing a character elsewhere.
+        if (!Fits(candidate))
+            break;
+        caret_ += uint32_t(typed.size());
+        StoreText(candidate);
+        ValidateText();
+        break;
+    }
+    }
+}
+
+bool Edit::ProcessMessage(const LLF::Message& msg) {
+    if (GameServices().IsInputMessage(msg)) {
+        if (!IsActive())
+            return true;
+        if (msg.GetCode() == LLF::MSG_KEY_DOWN && (editing_ || activeAlways_)) {
+            HandleKey(msg);
+            NotifyChanged();
+        }
+    }
+    return Control::ProcessMessage(msg);
+}
+
+void Edit::OnMouseEnter() {
+    if (!IsActive())
+        return;
+    Control::OnMouseEnter();
+    SetEditing(true);
+}
+
+void Edit::OnMouseLeave() {
+    SetEditing(false);
+    Control::OnMouseLeave();
+}
+
+PointF Edit::GetTextPosition() const {
+    LLF::Font* font = GetFont();
+    if (!font)
+        return PointF();
+    const LLF::Point size = GetSize();
+    const Sides sides = GetSidesOffset();
+    const int alignment = GetAlignment();
+    const float width = float(size.x - sides.left - sides.right);
+    const float height = float(size.y - sides.top - sides.bottom);
+    const float textWidth = float(TextWidth(GetText()));
+    const float textHeight = float(font->GetHeight(LLF::TextParams()));
+    float x = float(sides.left), y = float(sides.top);
+    if (!(alignment & ALIGN_LEFT) && (alignment & ALIGN_RIGHT))
+        x += width - textWidth;
+    else if (!(alignment & ALIGN_LEFT) && (alignment & ALIGN_HCENTER))
+        x += std::trunc(width / 2 - textWidth / 2);
+    if (!(alignment & ALIGN_TOP) && (alignment & ALIGN_BOTTOM))
+        y += height - textHeight;
+    else if (!(alignment & ALIGN_TOP) && (alignment & ALIGN_VCENTER))
+        y += std::trunc(height / 2 - textHeight / 2);
+    if (IsPressed()) {
+        x += GetTextPressShift().x;
+        y += GetTextPressShift().y;
+    }
+    return PointF(x + GetTextPermanentOffset().x, y + GetTextPermanentOffset().y);
+}
+
+void Edit::DrawCaret(LLF::IRenderSystem* renderer, PointF textPos) {
+    LLF::Font* font = GetFont();
+    if (!renderer || !font || !(editing_ || activeAlways_))
+        return;
+    blinkElapsed_ += blinkTimer_.GetFrameDelta();
+    if (blinkPeriod_ > 0)
+        blinkElapsed_ %= blinkPeriod_;
+    if (blinkPeriod_ > 0 && blinkElapsed_ >= blinkPeriod_ / 2)
+        return;
+    Color normal, over, pressed, disabled;
+    GetTextColors(normal, over, pressed, disabled);
+    const float x = textPos.x + float(TextWidth(GetText().substr(0, caret_))) + 1;
+    const float height = float(font->GetHeight(LLF::TextParams()));
+    renderer->DrawLine(PointF(x, textPos.y), PointF(x, textPos.y + height), normal);
+}
+
+void Edit::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) {
+    if (!renderer || !IsDrawable())
+        return;
+    const DrawState state = MakeDrawState(parentState);
+    if (IsRenderable()) {
+        TransformScope scope(renderer, *this);
+        DrawImage(renderer, state);
+        DrawText(renderer, state);
+        DrawCaret(renderer, GetTextPosition());
+    }
+    DrawChilds(renderer, state);
+}
+
+bool Edit::LoadFromXml(LLF::XmlElement* element) {
+    if (!element)
+        return false;
+    bool ok = Control::LoadFromXml(element);
+    if (const LLF::XmlAttribute* a = element->FindAttribute(u"allowedChars")) {
+        const WString name(a->GetValue());
+        SetAllowedChars(GetCharset(name) + u" ");
+        allowedCharsName_ = name;
+    }
+    if (const LLF::XmlAttribute* a = element->FindAttribute(u"maxLength"))
+        SetMaxLength(a->GetInt());
+    if (const LLF::XmlAttribute* a = element->FindAttribute(u"activeAlways"))
+        SetActiveAlways(a->GetBool());
+    ok = LoadTextProperty(element) && ok;
+    ok = LoadImageProperty(element) && ok;
+    return ok;
+}
+
+LLF::XmlElement* Edit::SaveToXml(LLF::XmlElement* parent) const {
+    LLF::XmlElement* e = Control::SaveToXml(parent);
+    if (!e)
+        return nullptr;
+    const Edit def;
+    if (!allowedCharsName_.empty()) {
+        e->AddAttribute(u"allowedChars", allowedCharsName_);
+    } else if (allowedChars_ != def.allowedChars_) {
+        // Loading adds the space back.
+        WString set = allowedChars_;
+        if (!set.empty() && set.back() == u' ')
+            set.pop_back();
+        e->AddAttribute(u"allowedChars", set);
+    }
+    if (maxLength_ != def.maxLength_)
+        e->AddAttribute(u"maxLength", maxLength_);
+    if (activeAlways_ != def.activeAlways_)
+        e->AddAttribute(u"activeAlways", activeAlways_);
+    SaveTextProperty(e, &def);
+    SaveImageProperty(e, &def);
+    return e;
+}
+
+EditorProperties Edit::GetEditorProperties() {
+    EditorProperties out{{u"Edit properties",
+                          {{u"Allowed chars", allowedCharsName_.empty() ? allowedChars_ : allowedCharsName_},
+                           {u"Max length", LLF::ToString(maxLength_)},
+                           {u"Active always", LLF::ToString(activeAlways_)}}}};
+    for (auto& group : TextProperty::GetEditorProperties())
+        out.push_back(std::move(group));
+    for (auto& group : ImageProperty::GetEditorProperties())
+        out.push_back(std::move(group));
+    for (auto& group : Control::GetEditorProperties())
+        out.push_back(std::move(group));
+    return out;
+}
+
+bool Edit::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
+    if (group == u"Edit properties") {
+        if (property == u"Allowed chars") {
+            SetAllowedChars(GetCharset(value) + u" ");
+            allowedCharsName_ = value;
+        } else if (property == u"Max length") {
+            SetMaxLength(LLF::ToInt(value));
+        } else if (property == u"Active always") {
+            SetActiveAlways(LLF::ToBool(value));
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (group == TextProperty::group_.title)
+        return TextProperty::SetEditorProperty(property, value);
+    if (group == ImageProperty::group_.title)
+        return ImageProperty::SetEditorProperty(property, value);
+    return Control::SetEditorProperty(group, property, value);
+}
+
+} // namespace HLF

@@ -1,0 +1,103 @@
+#pragma once
+// A horizontal value bar with a draggable thumb. The bar shows a float value between a minimum
+// and a maximum the way a progress bar does (an image of two loops: loop 0 the empty track, loop
+// 1 filled up to the value); the thumb "THUMBBUTTON" is the slider's own button, created with it
+// and never saved.
+//
+// XML element "slider": the control attributes, "minValue", "maxValue", "curValue", the text and
+// image attributes, then "thumbImage" (the thumb's image id) and "soundMouseEnter" (bound to the
+// thumb). Defaults: 25 x 200, min 0, max 100, value 0, text centred, drags pass to the parent.
+//
+// Messages (sender the slider): SLIDER_MSG_VALUE_CHANGED (param min, dataPrimary value,
+// dataSecondary max, text the slider's name) while the thumb is dragged, when it is released and
+// on a wheel turn; SLIDER_MSG_DRAG_BEGIN when a thumb drag starts; SLIDER_MSG_DRAG_END when it
+// ends, after the last value message. Every drag end reaches the listeners, also one the game
+// forces when the window loses the focus, so a sound started at the drag's begin can be stopped.
+#include "framework/core/Control.h"
+#include "framework/core/ImageProperty.h"
+#include "framework/core/TextProperty.h"
+
+namespace HLF {
+
+class Button;
+
+enum SliderMessage {
+    SLIDER_MSG_VALUE_CHANGED = 10,
+    SLIDER_MSG_DRAG_BEGIN = 11,
+    SLIDER_MSG_DRAG_END = 12,
+};
+
+class Slider : public Control, public TextProperty, public ImageProperty {
+public:
+    bool IsKindOf(std::string_view className) const override {
+        return className == "Slider" || className == "Progress" || Control::IsKindOf(className) ||
+               TextProperty::IsKindOf(className) || ImageProperty::IsKindOf(className);
+    }
+
+    Slider();
+    // Stops listening to the thumb.
+    ~Slider() override;
+
+    // "Slider: Name: " + name.
+    LLF::WString Dump() const override;
+    using Control::SetSize;
+    // Resizes, then UpdateThumb.
+    void SetSize(LLF::Point size) override;
+    // Also the thumb.
+    void SetEnabled(bool enabled) override;
+    // Input is ignored (and reported handled) while the slider is not active.
+    bool ProcessMessage(const LLF::Message& msg) override;
+    bool ReceiveMsg(const LLF::Message& msg) override;
+    // value -= notches, clamped; the thumb follows; SLIDER_MSG_VALUE_CHANGED.
+    void OnMouseWheel(const LLF::Message& msg) override;
+    // The bar (or the placeholder), the text over it, then the thumb.
+    void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
+    bool LoadFromXml(LLF::XmlElement* element) override;
+    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
+    // "Slider properties" (Thumb image), "Progress properties" (Min value, Max value, Current
+    // value), then the text, image and control groups.
+    EditorProperties GetEditorProperties() override;
+    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
+                           const LLF::WString& value) override;
+    Control* CreateDefault() const override { return new Slider(); }
+
+    virtual float GetMax() const { return max_; }
+    virtual float GetMin() const { return min_; }
+    virtual float GetValue() const { return value_; }
+    virtual void GetMargins(int& left, int& right) const;
+    // Each setter then clamps and moves the thumb to the value.
+    virtual void SetMax(float max);
+    virtual void SetMin(float min);
+    virtual void SetValue(float value);
+    // Pixels at the image's edges that are always shown and excluded from the scale.
+    virtual void SetMargins(int left, int right);
+    // Keeps the value in [min, max] (max wins when min > max), then UpdateThumb.
+    virtual void Clamp();
+    // 25 x 200 with the thumb (25 x 50, draggable), min 0, max 100, value 0.
+    virtual void ResetDefaults();
+    // Both images are needed: the thumb's and the bar's (each control takes its frame size).
+    virtual bool SetImagesByName(const LLF::WString& thumb, const LLF::WString& bar);
+    virtual bool SetImages(LLF::Image* thumb, LLF::Image* bar);
+    // Sends SLIDER_MSG_VALUE_CHANGED.
+    virtual void NotifyValue();
+    // The thumb's drag bounds become the slider's rectangle and the thumb goes to the value's
+    // place at y = 0.
+    virtual void UpdateThumb();
+    virtual void DetachThumb();
+
+    Button* GetThumb() const { return thumb_; }
+
+private:
+    // Pixels per unit of value (0 when min >= max or there is no room).
+    float UnitPixels() const;
+    void ClampValue();
+
+    float max_ = 100;
+    float min_ = 0;
+    float value_ = 0;
+    int leftMargin_ = 0;
+    int rightMargin_ = 0;
+    Button* thumb_ = nullptr;
+};
+
+} // namespace HLF
