@@ -11,6 +11,7 @@
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Scroll.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -118,7 +119,9 @@ void Slider::UpdateThumb() {
     if (!thumb_)
         return;
     const LLF::Point size = GetSize();
-    thumb_->SetDragBounds(LLF::RectF(0, 0, float(size.x), float(size.y)));
+    // A thumb taller than the bar stays level with it while dragged.
+    const int height = std::max(size.y, thumb_->GetSize().y);
+    thumb_->SetDragBounds(LLF::RectF(0, 0, float(size.x), float(height)));
     thumb_->SetPos(UnitPixels() * (value_ - min_), 0);
 }
 

@@ -80,8 +80,8 @@ public:
     virtual bool SetImages(LLF::Image* thumb, LLF::Image* bar);
     // Sends SLIDER_MSG_VALUE_CHANGED.
     virtual void NotifyValue();
-    // The thumb's drag bounds become the slider's rectangle and the thumb goes to the value's
-    // place at y = 0.
+    // The thumb's drag bounds become the slider's rectangle (at least the thumb's height) and the
+    // thumb goes to the value's place at y = 0.
     virtual void UpdateThumb();
     virtual void DetachThumb();
 

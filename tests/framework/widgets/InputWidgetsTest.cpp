@@ -1,11 +1,13 @@
 // Checkbox, slider, scroll bar, list and text entry: XML, values and ranges, thumb drags through
 // the drag hooks the game calls, list selection and scrolling, typed input, messages.
 #include "engine/core/EngineParts.h"
+#include "engine/core/OSUtils.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImagesManager.h"
 #include "engine/graphics/fonts/Font.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/xml/XmlDoc.h"
+#include "framework/app/Game.h"
 #include "framework/core/ControlFactory.h"
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/Edit.h"
@@ -287,7 +289,8 @@ TEST_F(InputWidgetsTest, SliderValueClampingAndThumbPlace) {
         s.SetValue(c.value);
         EXPECT_FLOAT_EQ(s.GetValue(), c.expected);
         EXPECT_FLOAT_EQ(s.GetThumb()->GetPos().x, c.thumbX);
-        EXPECT_EQ(s.GetThumb()->GetDragBounds(), LLF::RectF(0, 0, 200, 20));
+        // The thumb is taller than the bar: the bounds keep it level.
+        EXPECT_EQ(s.GetThumb()->GetDragBounds(), LLF::RectF(0, 0, 200, 50));
     }
 }
 
@@ -805,4 +808,57 @@ TEST_F(InputWidgetsTest, EditLimitToWidthAndCaret) {
     e.Draw(&r, nullptr);
     EXPECT_EQ(r.lines, 1);
     EXPECT_EQ(r.from.x, 31);
+}
+
+// The game's own routing drags the thumbs: press on the thumb, moves, and the window losing the
+// focus in the middle of a drag still ends it for the slider's listeners.
+TEST(InputWidgetsInGameTest, ThumbsDraggedByTheGame) {
+    LLFTest::ManualClock clock;
+    LLFTest::TempDir data;
+    const WString oldDir = LLF::OS_GetCurrentDir();
+    ASSERT_TRUE(LLF::OS_SetCurrentDir(data.WPath()));
+    {
+        HLF::Game game;
+        game.OnActivate();
+        auto input = [&](int code, int x, int y) {
+            game.ReceiveMsg(LLF::Message(&LLF::AppWindow::GetInstance(), code, LLF::INPUT_MOUSE_LEFT, x, y));
+        };
+        auto* slider = new Slider();
+        slider->SetPos(100, 100);
+        slider->SetSize(200, 20);
+        auto* scroll = new Scroll();
+        scroll->SetPos(500, 100);
+        game.GetGameLayer()->AddChild(slider);
+        game.GetGameLayer()->AddChild(scroll);
+        FwTest::Recorder rec;
+        slider->AddReceiver(&rec);
+        scroll->AddReceiver(&rec);
+
+        input(LLF::MSG_MOUSE_MOVE, 110, 110);
+        ASSERT_EQ(game.GetMouseOverControl(), slider->GetThumb());
+        input(LLF::MSG_MOUSE_DOWN, 110, 110);
+        input(LLF::MSG_MOUSE_MOVE, 120, 110); // the drag begins
+        input(LLF::MSG_MOUSE_MOVE, 155, 140); // the thumb follows along x only
+        EXPECT_EQ(slider->GetThumb()->GetPos(), PointF(35, 0));
+        EXPECT_FLOAT_EQ(slider->GetValue(), 20);
+        bool wait = false;
+        game.OnDeactivate(wait);
+        EXPECT_EQ(rec.Codes(slider), (std::vector<int>{SLIDER_MSG_DRAG_BEGIN, SLIDER_MSG_VALUE_CHANGED,
+                                                       SLIDER_MSG_VALUE_CHANGED, SLIDER_MSG_DRAG_END}));
+        game.OnActivate();
+
+        // The scroll thumb (at 500, 125) dragged down by three steps of 10 pixels, then released.
+        input(LLF::MSG_MOUSE_MOVE, 510, 130);
+        ASSERT_EQ(game.GetMouseOverControl(), scroll->GetThumb());
+        input(LLF::MSG_MOUSE_DOWN, 510, 130);
+        input(LLF::MSG_MOUSE_MOVE, 510, 131);
+        input(LLF::MSG_MOUSE_MOVE, 510, 161);
+        input(LLF::MSG_MOUSE_UP, 510, 161);
+        EXPECT_EQ(scroll->GetValue(), 3);
+        EXPECT_EQ(scroll->GetThumb()->GetPos(), PointF(0, 55));
+        EXPECT_EQ(rec.Count(scroll, SCROLL_MSG_VALUE_CHANGED), 2u);
+        slider->RemoveReceiver(&rec);
+        scroll->RemoveReceiver(&rec);
+    }
+    LLF::OS_SetCurrentDir(oldDir);
 }
