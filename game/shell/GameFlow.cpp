@@ -48,11 +48,18 @@ bool HasScene(const GameEpisode& episode, const WString& id) {
 }
 
 // Unlock lists may only name scenes of their own episode: an unknown id can never become
-// complete and would lock the scene for good, so it is dropped with a warning.
+// complete and would lock the scene for good, so it is dropped with a warning. So is a scene that
+// has to be complete before it can be shown or played.
 void CheckUnlockLists(GameEpisode& episode) {
     for (GameSceneEntry& scene : episode.scenes) {
         for (auto* list : {&scene.showOnComplete, &scene.enableOnComplete, &scene.hideOnComplete}) {
             std::erase_if(*list, [&](const WString& id) {
+                if (id == scene.id && list != &scene.hideOnComplete) {
+                    LLF::Log::GetInstance().Print(
+                        "Warning: Scene \"%s\" in episode \"%s\" waits for itself to be complete; ignored.",
+                        U8(scene.id).c_str(), U8(episode.id).c_str());
+                    return true;
+                }
                 if (HasScene(episode, id))
                     return false;
                 LLF::Log::GetInstance().Print(

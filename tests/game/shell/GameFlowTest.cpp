@@ -161,12 +161,15 @@ TEST(GameFlow, IdsThatCannotBeSavedAndUnknownKindsAreRefused) {
           "skipped.",
           "Error: Scene \"cave\" appears twice in episode \"ok\"; the second one is skipped.",
           "Warning: Scene \"bay\" in episode \"ok\" names unknown mini game \"chess\".",
+          "Warning: Scene \"bay\" in episode \"ok\" waits for itself to be complete; ignored.",
           "Error: Storyline id \"a,b\" must not be empty or hold a comma; storyline skipped.",
           "Warning: Storyline \"x\" targets unknown episode \"nowhere\".",
           "Error: Storyline scene must have targetEpisode and folder attributes."})
         EXPECT_EQ(log.Count(line), 1u) << line;
     // An unknown mini game is kept: the scene reports it when it gets there.
     EXPECT_EQ(flow.FindScene(u"ok", u"bay")->miniGame, u"chess");
+    EXPECT_EQ(flow.FindScene(u"ok", u"bay")->showOnComplete, (WStringList{u"cave"}));
+    EXPECT_EQ(flow.FindScene(u"ok", u"bay")->hideOnComplete, (WStringList{u"bay"}));
     ASSERT_EQ(flow.GetStorylines().size(), 1u);
     EXPECT_EQ(flow.GetStorylines()[0].id, u"x");
 }
