@@ -3,6 +3,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/xml/Conversions.h"
 #include "engine/xml/XmlDoc.h"
+#include "framework/core/GameServices.h"
 
 #include <memory>
 
@@ -68,6 +69,12 @@ void Checkbox::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) 
         params.loop = 0;
     Button::Draw(renderer, parentState);
     params.loop = loop;
+}
+
+bool Checkbox::ProcessMessage(const LLF::Message& msg) {
+    if (GameServices().IsInputMessage(msg) && !IsActive())
+        return true;
+    return Button::ProcessMessage(msg);
 }
 
 bool Checkbox::LoadFromXml(LLF::XmlElement* element) {

@@ -28,6 +28,8 @@ public:
     // A new image does not resize the checkbox; the box alignment is applied again.
     bool SetImage(LLF::Image* image) override;
     void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
+    // Input is ignored (and reported handled) while the checkbox is not active.
+    bool ProcessMessage(const LLF::Message& msg) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
     LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
     // "Checkbox properties" (Box alignment), then the button's groups.

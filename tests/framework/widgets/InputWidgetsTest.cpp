@@ -249,6 +249,7 @@ TEST_F(InputWidgetsTest, CheckboxToggles) {
     EXPECT_EQ(listener.seen, (std::vector<bool>{true, false}));
     c.SetEnabled(false);
     c.Click();
+    EXPECT_TRUE(c.ProcessMessage(env.Mouse(LLF::MSG_MOUSE_UP, 1, 1))); // taken, ignored
     EXPECT_FALSE(c.IsChecked());
 
     // The box at the left, text after it; bit 4 puts the box at the right edge.
