@@ -1,5 +1,6 @@
 #pragma once
-// The basic widgets: "staticimage", "label", "hyperlabel" and "button".
+// The widgets: "staticimage", "label", "hyperlabel" and "button", and the input widgets
+// "checkbox", "slider", "scroll", "listbox" and "edit".
 #include "framework/widgets/Button.h"
 #include "framework/widgets/HyperLabel.h"
 #include "framework/widgets/Label.h"
@@ -7,7 +8,7 @@
 
 namespace HLF {
 
-// Registers the four prototypes with the control factory (the game calls this at start-up).
+// Registers the nine prototypes with the control factory (the game calls this at start-up).
 void RegisterWidgetPrototypes();
 
 } // namespace HLF
