@@ -1,53 +1,15 @@
 // One game frame of the control tree: update and draw of 2,000 controls with 500 running
 // modifiers, drawn by the software back-end with no output. Reports the time per frame and the
-// heap allocations per frame in steady state (counted by replacing the global operator new).
+// heap allocations per frame in steady state (counted by bench/AllocationCounter.cpp).
 #include "engine/graphics/render/RenderSystemSoftware.h"
 #include "framework/animation/Effect.h"
 #include "framework/animation/Modifiers.h"
 #include "framework/core/Control.h"
 #include "framework/core/GameServices.h"
 
+#include "bench/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-// The replacements pair malloc with free; GCC cannot see that through the replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace HLF;
 using LLF::PointF;
@@ -171,10 +133,10 @@ void BM_ControlTreeFrame(benchmark::State& state) {
         Scene scene;
         for (int i = 0; i < 200; ++i) // past the first loops of every effect
             scene.Frame(renderer);
-        const uint64_t before = g_allocations.load();
+        const uint64_t before = Bench::AllocationCount();
         for (auto _ : state)
             scene.Frame(renderer);
-        const uint64_t allocations = g_allocations.load() - before;
+        const uint64_t allocations = Bench::AllocationCount() - before;
         state.counters["controls"] = double(scene.CountControls(scene.root) - 1);
         state.counters["running_modifiers"] = double(scene.directModifiers + 2 * kGroups);
         state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
@@ -223,11 +185,11 @@ void BM_ControlTreeFrameWithoutRaster(benchmark::State& state) {
         Scene scene;
         for (int i = 0; i < 200; ++i)
             scene.Frame(renderer);
-        const uint64_t before = g_allocations.load();
+        const uint64_t before = Bench::AllocationCount();
         for (auto _ : state)
             scene.Frame(renderer);
         state.counters["allocs_per_frame"] =
-            double(g_allocations.load() - before) / double(state.iterations());
+            double(Bench::AllocationCount() - before) / double(state.iterations());
     }
     SetGameServices(nullptr);
 }

@@ -1,53 +1,14 @@
 // Particle emitters: update and draw of 2,000 live particles on the software back-end with no
 // output. Reports the time per frame, the live particles and the heap allocations per frame in
-// steady state (counted by replacing the global operator new).
+// steady state (counted by bench/AllocationCounter.cpp).
 #include "engine/graphics/Image.h"
 #include "engine/graphics/render/RenderSystemSoftware.h"
 #include "framework/core/GameServices.h"
 #include "framework/particles/Emitter.h"
 
+#include "bench/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-// The replacements pair malloc with free; GCC cannot see that through the replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 using namespace HLF;
 using LLF::Color;
@@ -123,7 +84,7 @@ void Run(benchmark::State& state, float framesSpeed, unsigned cells, bool draw) 
             }
         };
         frame(); // the first draw uploads the image
-        const uint64_t before = g_allocations.load();
+        const uint64_t before = Bench::AllocationCount();
         size_t live = 0;
         for (auto _ : state) {
             frame();
@@ -131,7 +92,7 @@ void Run(benchmark::State& state, float framesSpeed, unsigned cells, bool draw) 
         }
         state.counters["live_particles"] = double(live) / double(state.iterations());
         state.counters["allocs_per_frame"] =
-            double(g_allocations.load() - before) / double(state.iterations());
+            double(Bench::AllocationCount() - before) / double(state.iterations());
         emitter.SetImage(nullptr);
     }
     if (draw) {
