@@ -1,7 +1,6 @@
 #include "framework/widgets/Button.h"
 
 #include "engine/graphics/Image.h"
-#include "engine/xml/Conversions.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/core/GameServices.h"
 
@@ -144,10 +143,7 @@ bool Button::LoadFromXml(LLF::XmlElement* element) {
     ok = LoadImageProperty(element) && ok;
     ok = LoadTextProperty(element) && ok;
     ok = LoadSoundProperty(element) && ok;
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"multiline"))
-        SetMultiline(a->GetBool());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"interval"))
-        SetInterval(a->GetInt());
+    LoadTextLayout(element);
     return ok;
 }
 
@@ -176,13 +172,8 @@ EditorProperties Button::GetEditorProperties() {
     EditorProperties out{TextLayoutEditorGroup(u"Button properties", layout_)};
     for (auto& group : ImageProperty::GetEditorProperties())
         out.push_back(std::move(group));
-    for (auto& group : TextProperty::GetEditorProperties()) {
-        if (layout_.multiline)
-            for (auto& [name, value] : group.properties)
-                if (name == u"Text")
-                    value = layout_.rawText;
+    for (auto& group : TextEditorGroups())
         out.push_back(std::move(group));
-    }
     for (auto& group : SoundProperty::GetEditorProperties())
         out.push_back(std::move(group));
     for (auto& group : Control::GetEditorProperties())
@@ -191,15 +182,8 @@ EditorProperties Button::GetEditorProperties() {
 }
 
 bool Button::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
-    if (group == u"Button properties") {
-        if (property == u"Multiline")
-            SetMultiline(LLF::ToBool(value));
-        else if (property == u"Interval")
-            SetInterval(LLF::ToInt(value));
-        else
-            return false;
-        return true;
-    }
+    if (group == u"Button properties")
+        return SetTextLayoutProperty(property, value);
     if (group == ImageProperty::group_.title)
         return ImageProperty::SetEditorProperty(property, value);
     if (group == TextProperty::group_.title)
@@ -207,44 +191,6 @@ bool Button::SetEditorProperty(const WString& group, const WString& property, co
     if (group == SoundProperty::group_.title)
         return SoundProperty::SetEditorProperty(property, value);
     return Control::SetEditorProperty(group, property, value);
-}
-
-void Button::SetText(const WString& text) {
-    layout_.rawText = text;
-    TextProperty::SetText(text);
-    Relayout();
-}
-
-bool Button::SetFontByName(const WString& name) {
-    if (!TextProperty::SetFontByName(name))
-        return false;
-    Relayout();
-    return true;
-}
-
-bool Button::SetFont(LLF::Font* font) {
-    if (!TextProperty::SetFont(font))
-        return false;
-    Relayout();
-    return true;
-}
-
-int Button::GetTextHeight() const {
-    return TextLayoutHeight(*this, layout_);
-}
-
-void Button::SetMultiline(bool multiline) {
-    layout_.multiline = multiline;
-    Relayout();
-}
-
-void Button::SetInterval(int interval) {
-    layout_.interval = interval;
-    Relayout();
-}
-
-void Button::Relayout() {
-    RelayoutText(*this, layout_, GetSize().x);
 }
 
 } // namespace HLF

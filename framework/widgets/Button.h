@@ -14,8 +14,7 @@
 #include "framework/core/Control.h"
 #include "framework/core/ImageProperty.h"
 #include "framework/core/SoundProperty.h"
-#include "framework/core/TextProperty.h"
-#include "framework/widgets/TextLayout.h"
+#include "framework/widgets/WrappedText.h"
 
 namespace HLF {
 
@@ -32,7 +31,7 @@ enum ButtonCell {
     BUTTON_CELL_DISABLED = 3,
 };
 
-class Button : public Control, public ImageProperty, public TextProperty, public SoundProperty {
+class Button : public Control, public ImageProperty, public WrappedTextProperty, public SoundProperty {
 public:
     bool IsKindOf(std::string_view className) const override {
         return className == "Button" || Control::IsKindOf(className) || ImageProperty::IsKindOf(className) ||
@@ -65,28 +64,14 @@ public:
                            const LLF::WString& value) override;
     Control* CreateDefault() const override { return new Button(); }
 
-    void SetText(const LLF::WString& text) override;
-    bool SetFontByName(const LLF::WString& name) override;
-    bool SetFont(LLF::Font* font) override;
-
-    virtual bool GetMultiline() const { return layout_.multiline; }
-    virtual int GetInterval() const { return layout_.interval; }
-    virtual int GetTextHeight() const;
-    virtual void SetMultiline(bool multiline);
-    virtual void SetInterval(int interval);
     // When active: plays "soundName" and sends BUTTON_MSG_CLICKED. Code may call it to click.
     virtual void Click();
-    virtual void Relayout();
     // 100 x 30, alignment 18, press shift (1, 1), not pressed, single-line, interval 2.
     virtual void ResetDefaults();
-
-    const LLF::WString& GetRawText() const { return layout_.rawText; }
-    const std::vector<LLF::WString>& GetLines() const { return layout_.lines; }
 
 private:
     void SendNamed(int code);
 
-    TextLayout layout_;
     // The button keeps its own pressed flag: a drag clears it without the control's mouse-leave.
     bool pressed_ = false;
 };

@@ -1,6 +1,5 @@
 #include "framework/widgets/Label.h"
 
-#include "engine/xml/Conversions.h"
 #include "engine/xml/XmlDoc.h"
 
 #include <memory>
@@ -55,10 +54,7 @@ bool Label::LoadFromXml(LLF::XmlElement* element) {
     bool ok = Control::LoadFromXml(element);
     ok = LoadSoundProperty(element) && ok;
     ok = LoadTextProperty(element) && ok;
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"multiline"))
-        SetMultiline(a->GetBool());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"interval"))
-        SetInterval(a->GetInt());
+    LoadTextLayout(element);
     return ok;
 }
 
@@ -79,13 +75,8 @@ LLF::XmlElement* Label::SaveToXml(LLF::XmlElement* parent) const {
 
 EditorProperties Label::LabelEditorProperties(const WString& title) {
     EditorProperties out{TextLayoutEditorGroup(title, layout_)};
-    for (auto& group : TextProperty::GetEditorProperties()) {
-        if (layout_.multiline)
-            for (auto& [name, value] : group.properties)
-                if (name == u"Text")
-                    value = layout_.rawText;
+    for (auto& group : TextEditorGroups())
         out.push_back(std::move(group));
-    }
     for (auto& group : SoundProperty::GetEditorProperties())
         out.push_back(std::move(group));
     for (auto& group : Control::GetEditorProperties())
@@ -98,58 +89,13 @@ EditorProperties Label::GetEditorProperties() {
 }
 
 bool Label::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
-    if (group == u"Label properties") {
-        if (property == u"Multiline")
-            SetMultiline(LLF::ToBool(value));
-        else if (property == u"Interval")
-            SetInterval(LLF::ToInt(value));
-        else
-            return false;
-        return true;
-    }
+    if (group == u"Label properties")
+        return SetTextLayoutProperty(property, value);
     if (group == TextProperty::group_.title)
         return TextProperty::SetEditorProperty(property, value);
     if (group == SoundProperty::group_.title)
         return SoundProperty::SetEditorProperty(property, value);
     return Control::SetEditorProperty(group, property, value);
-}
-
-void Label::SetText(const WString& text) {
-    layout_.rawText = text;
-    TextProperty::SetText(text);
-    Relayout();
-}
-
-bool Label::SetFontByName(const WString& name) {
-    if (!TextProperty::SetFontByName(name))
-        return false;
-    Relayout();
-    return true;
-}
-
-bool Label::SetFont(LLF::Font* font) {
-    if (!TextProperty::SetFont(font))
-        return false;
-    Relayout();
-    return true;
-}
-
-int Label::GetTextHeight() const {
-    return TextLayoutHeight(*this, layout_);
-}
-
-void Label::SetMultiline(bool multiline) {
-    layout_.multiline = multiline;
-    Relayout();
-}
-
-void Label::SetInterval(int interval) {
-    layout_.interval = interval;
-    Relayout();
-}
-
-void Label::Relayout() {
-    RelayoutText(*this, layout_, GetSize().x);
 }
 
 } // namespace HLF

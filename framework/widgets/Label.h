@@ -7,8 +7,7 @@
 // follows a mouse down on the label, with the "soundName" sound.
 #include "framework/core/Control.h"
 #include "framework/core/SoundProperty.h"
-#include "framework/core/TextProperty.h"
-#include "framework/widgets/TextLayout.h"
+#include "framework/widgets/WrappedText.h"
 
 namespace HLF {
 
@@ -16,7 +15,7 @@ enum LabelMessage {
     LABEL_MSG_CLICKED = 10,
 };
 
-class Label : public Control, public TextProperty, public SoundProperty {
+class Label : public Control, public WrappedTextProperty, public SoundProperty {
 public:
     bool IsKindOf(std::string_view className) const override {
         return className == "Label" || Control::IsKindOf(className) || TextProperty::IsKindOf(className) ||
@@ -42,29 +41,9 @@ public:
                            const LLF::WString& value) override;
     Control* CreateDefault() const override { return new Label(); }
 
-    // Stores the text as both the raw and the display text, then lays it out.
-    void SetText(const LLF::WString& text) override;
-    // The base setter, then a relayout when it succeeded.
-    bool SetFontByName(const LLF::WString& name) override;
-    bool SetFont(LLF::Font* font) override;
-
-    virtual bool GetMultiline() const { return layout_.multiline; }
-    virtual int GetInterval() const { return layout_.interval; }
-    // The height of the laid-out text (0 without a font).
-    virtual int GetTextHeight() const;
-    virtual void SetMultiline(bool multiline);
-    virtual void SetInterval(int interval);
-    virtual void Relayout();
-
-    const LLF::WString& GetRawText() const { return layout_.rawText; }
-    const std::vector<LLF::WString>& GetLines() const { return layout_.lines; }
-
 protected:
     // The label's groups, with the given title for its own.
     EditorProperties LabelEditorProperties(const LLF::WString& title);
-
-private:
-    TextLayout layout_;
 };
 
 } // namespace HLF
