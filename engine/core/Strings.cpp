@@ -1,5 +1,7 @@
 #include "engine/core/Strings.h"
 
+#include "engine/core/Utf8.h"
+
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
@@ -11,7 +13,8 @@ std::string ToUtf8(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -50,41 +53,11 @@ WString FromUtf8(std::string_view text, size_t* malformed) {
             ++i;
             continue;
         }
-        int extra;
-        uint32_t c, min;
-        if ((b & 0xE0) == 0xC0) {
-            extra = 1, c = b & 0x1F, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2, c = b & 0x0F, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3, c = b & 0x07, min = 0x10000;
-        } else {
-            out += char16_t(0xFFFD);
+        uint32_t c;
+        if (!DecodeUtf8Sequence(p, n, i, c))
             ++bad;
-            ++i;
-            continue;
-        }
-        int k = 1;
-        for (; k <= extra; ++k) {
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
-                break;
-            c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        if (k <= extra || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            // Replace the maximal invalid prefix and resume after it.
-            out += char16_t(0xFFFD);
-            ++bad;
-            i += (k <= extra) ? k : extra + 1;
-            continue;
-        }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-        i += extra + 1;
+        char16_t units[2];
+        out.append(units, PutUtf16(c, units));
     }
     if (malformed)
         *malformed = bad;
@@ -93,10 +66,10 @@ WString FromUtf8(std::string_view text, size_t* malformed) {
 
 namespace {
 // Code points of bytes 0x80..0x9F in Windows-1252 (0 = undefined there, kept as C1 control).
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 } // namespace
 
 WString FromCp1252(std::string_view bytes) {

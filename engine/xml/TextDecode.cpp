@@ -1,4 +1,5 @@
 #include "engine/xml/TextDecode.h"
+#include "engine/core/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,42 +43,10 @@ size_t DecodeUtf8(const uint8_t* p, size_t n, char16_t* d, size_t& bad) {
             k += run;
             continue;
         }
-        const uint8_t b = p[i];
-        int extra;
-        uint32_t c, min;
-        if ((b & 0xE0) == 0xC0) {
-            extra = 1, c = b & 0x1F, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2, c = b & 0x0F, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3, c = b & 0x07, min = 0x10000;
-        } else {
-            d[k++] = 0xFFFD;
+        uint32_t c;
+        if (!DecodeUtf8Sequence(p, n, i, c))
             ++bad;
-            ++i;
-            continue;
-        }
-        int m = 1;
-        for (; m <= extra; ++m) {
-            if (i + m >= n || (p[i + m] & 0xC0) != 0x80)
-                break;
-            c = (c << 6) | (p[i + m] & 0x3F);
-        }
-        if (m <= extra || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            // The maximal invalid prefix becomes one replacement character.
-            d[k++] = 0xFFFD;
-            ++bad;
-            i += (m <= extra) ? size_t(m) : size_t(extra) + 1;
-            continue;
-        }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            d[k++] = char16_t(0xD800 + (c >> 10));
-            d[k++] = char16_t(0xDC00 + (c & 0x3FF));
-        } else {
-            d[k++] = char16_t(c);
-        }
-        i += size_t(extra) + 1;
+        k += PutUtf16(c, d + k);
     }
     return k;
 }
