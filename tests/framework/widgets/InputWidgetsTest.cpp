@@ -15,7 +15,7 @@
 #include "framework/widgets/Scroll.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/Widgets.h"
-#include "tests/framework/core/FwTestSupport.h"
+#include "tests/framework/widgets/WidgetTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,51 +31,8 @@ using LLF::WString;
 
 namespace {
 
-// Every capital letter and digit 10 pixels wide, lines 12 high.
-struct FixedFont {
-    FixedFont() {
-        font.SetCharBox(Point(10, 12));
-        font.SetFontHeight(12);
-        font.SetSpaceWidth(10);
-        for (char16_t c = u'A'; c <= u'Z'; ++c)
-            font.GetGlyphs()[c] = LLF::FontGlyph{c, Point(0, 0), Point(10, 12), Point(0, 0)};
-        for (char16_t c = u'0'; c <= u'9'; ++c)
-            font.GetGlyphs()[c] = LLF::FontGlyph{c, Point(0, 0), Point(10, 12), Point(0, 0)};
-    }
-    LLF::Font font;
-};
-
-class InputWidgetsTest : public ::testing::Test {
+class InputWidgetsTest : public WidgetTest::Fixture {
 protected:
-    static void SetUpTestSuite() {
-        RegisterWidgetPrototypes();
-        LLF::EngineParts::RegisterImageCodecs();
-    }
-    // An image of `cells` x `loops` frames of w x h registered under `id`.
-    LLF::Image* LoadImage(const char16_t* id, unsigned cells, unsigned loops, unsigned w, unsigned h) {
-        LLF::Image source(w * cells, h * loops, 1);
-        const std::string file = LLF::ToUtf8(id) + ".png";
-        EXPECT_TRUE(LLF::ImagesManager::GetInstance().SaveImage(&source, dir.WFile(file)));
-        LLF::Image* image = LLF::ImagesManager::GetInstance().LoadImage(dir.WFile(file), id);
-        if (image) {
-            image->SetCells(cells, true);
-            image->SetLoops(loops, true);
-            images.push_back(image);
-        }
-        return image;
-    }
-    void TearDown() override {
-        for (LLF::Image* image : images)
-            LLF::ImagesManager::GetInstance().FreeImage(image);
-    }
-    std::unique_ptr<Control> Create(const WString& xml) {
-        return std::unique_ptr<Control>(ControlFactory::GetInstance().CreateFromText(xml));
-    }
-    static WString Save(const Control& c) {
-        LLF::XmlElement parent(u"p");
-        LLF::XmlElement* e = c.SaveToXml(&parent);
-        return e ? e->ToXml(u"") : WString();
-    }
     LLF::Message Key(int key, const WString& text = {}) {
         return LLF::Message(&env.input, LLF::MSG_KEY_DOWN, key, 0, 0, text);
     }
@@ -93,10 +50,6 @@ protected:
             mouse = next;
         }
     }
-
-    FwTest::Services env;
-    LLFTest::TempDir dir;
-    std::vector<LLF::Image*> images;
 };
 
 } // namespace
@@ -507,7 +460,7 @@ struct ListFixture {
     // The middle of a row (counting from the top of the list's inside), left of the scroll bar.
     Point Row(int row) const { return Point(150, 50 + 2 + row * 13 + 6); }
 
-    FixedFont font;
+    WidgetTest::FixedFont font{true};
     Control root{u"root"};
     Listbox* list;
 };
@@ -765,7 +718,7 @@ TEST_F(InputWidgetsTest, EditTakesKeysOnlyWhenFocused) {
 
 TEST_F(InputWidgetsTest, EditLimitToWidthAndCaret) {
     LLFTest::ManualClock clock;
-    FixedFont f;
+    WidgetTest::FixedFont f{true};
     Edit e(u"name", u"");
     e.SetFont(&f.font);
     e.SetSize(45, 20); // four letters fit

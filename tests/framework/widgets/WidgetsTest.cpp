@@ -11,7 +11,7 @@
 #include "engine/xml/XmlDoc.h"
 #include "framework/core/ControlFactory.h"
 #include "framework/core/XmlDocEx.h"
-#include "tests/framework/core/FwTestSupport.h"
+#include "tests/framework/widgets/WidgetTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,18 +25,6 @@ using LLF::PointF;
 using LLF::WString;
 
 namespace {
-
-// Every character (letters and space) 10 pixels wide, lines 12 high.
-struct FixedFont {
-    FixedFont() {
-        font.SetCharBox(LLF::Point(10, 12));
-        font.SetFontHeight(12);
-        font.SetSpaceWidth(10);
-        for (char16_t c = u'A'; c <= u'Z'; ++c)
-            font.GetGlyphs()[c] = LLF::FontGlyph{c, LLF::Point(0, 0), LLF::Point(10, 12), LLF::Point(0, 0)};
-    }
-    LLF::Font font;
-};
 
 // A driver that only records which sounds it was asked to play.
 class RecordingDriver : public LLF::ISoundDriver {
@@ -81,41 +69,7 @@ public:
     RecordingDriver driver;
 };
 
-class WidgetsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        RegisterWidgetPrototypes();
-        LLF::EngineParts::RegisterImageCodecs();
-    }
-    // An image of `cells` frames of 20 x 10 registered under `id`.
-    LLF::Image* LoadImage(const char16_t* id, unsigned cells) {
-        LLF::Image source(20 * cells, 10, 1);
-        const std::string file = LLF::ToUtf8(id) + ".png";
-        EXPECT_TRUE(LLF::ImagesManager::GetInstance().SaveImage(&source, dir.WFile(file)));
-        LLF::Image* image = LLF::ImagesManager::GetInstance().LoadImage(dir.WFile(file), id);
-        if (image) {
-            image->SetCells(cells, true);
-            images.push_back(image);
-        }
-        return image;
-    }
-    void TearDown() override {
-        for (LLF::Image* image : images)
-            LLF::ImagesManager::GetInstance().FreeImage(image);
-    }
-    std::unique_ptr<Control> Create(const WString& xml) {
-        return std::unique_ptr<Control>(ControlFactory::GetInstance().CreateFromText(xml));
-    }
-    static WString Save(const Control& c) {
-        LLF::XmlElement parent(u"p");
-        LLF::XmlElement* e = c.SaveToXml(&parent);
-        return e ? e->ToXml(u"") : WString();
-    }
-
-    FwTest::Services env;
-    LLFTest::TempDir dir;
-    std::vector<LLF::Image*> images;
-};
+class WidgetsTest : public WidgetTest::Fixture {};
 
 } // namespace
 
@@ -349,7 +303,7 @@ TEST_F(WidgetsTest, LabelClickAndSound) {
 
 // Words wrap before the word that makes a line reach the width; line feeds always break.
 TEST_F(WidgetsTest, MultilineWrapping) {
-    FixedFont f;
+    WidgetTest::FixedFont f;
     struct Case {
         const char16_t* text;
         int width;
@@ -381,7 +335,7 @@ TEST_F(WidgetsTest, MultilineWrapping) {
 }
 
 TEST_F(WidgetsTest, LayoutFollowsSizeFontAndSettings) {
-    FixedFont f;
+    WidgetTest::FixedFont f;
     Label l(u"l", u"ONE TWO THREE");
     l.SetMultiline(true);
     l.SetSize(80, 100);
@@ -412,7 +366,7 @@ TEST_F(WidgetsTest, LayoutFollowsSizeFontAndSettings) {
 // A multiline label with one line draws it as single-line text; a multiline save keeps the
 // unwrapped text.
 TEST_F(WidgetsTest, LabelDrawingAndMultilineSave) {
-    FixedFont f;
+    WidgetTest::FixedFont f;
     Label single(u"s", u"ONE");
     single.SetFont(&f.font);
     single.SetSize(100, 40);
@@ -454,7 +408,7 @@ TEST_F(WidgetsTest, LabelDrawingAndMultilineSave) {
 }
 
 TEST_F(WidgetsTest, ButtonDrawsItsCellAndText) {
-    FixedFont f;
+    WidgetTest::FixedFont f;
     LLF::Image* four = LoadImage(u"wt_btn4", 4);
     LLF::Image* one = LoadImage(u"wt_btn1", 1);
     ASSERT_TRUE(four && one);
@@ -516,7 +470,7 @@ TEST_F(WidgetsTest, HyperLabelOpensItsLinkAndStaysVisited) {
         opened.push_back(url);
         return openerResult;
     });
-    FixedFont f;
+    WidgetTest::FixedFont f;
     HyperLabel h;
     h.SetName(u"link");
     h.SetFont(&f.font);
