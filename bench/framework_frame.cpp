@@ -158,7 +158,7 @@ public:
         return true;
     }
     void Shutdown() override {}
-    bool SwitchMode(bool) override { return true; }
+    bool SetFullscreenOutput(bool) override { return true; }
     void Resize(int, int) override {}
     bool UpdateImage(LLF::Image&, const LLF::Rect*) override { return true; }
     void ReleaseImage(LLF::Image&) override {}

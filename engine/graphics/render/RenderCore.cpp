@@ -52,6 +52,19 @@ void RenderSystemBase::PopTransform() {
         stack_.pop_back();
 }
 
+bool RenderSystemBase::SwitchMode(bool windowed) {
+    if (windowed == settings_.windowed)
+        return true;
+    if (!SetFullscreenOutput(!windowed)) {
+        Log::GetInstance().Print("SwitchMode failed. Was trying switch to %s.",
+                                 windowed ? "windowed" : "fullscreen");
+        return false;
+    }
+    settings_.windowed = windowed;
+    Log::GetInstance().Print("SwitchMode successull. Switched to %s.", windowed ? "windowed" : "fullscreen");
+    return true;
+}
+
 bool RenderSystemBase::RequestScreenshot(const WString& path) {
     if (!pendingShot_.empty() || path.empty())
         return false;

@@ -43,6 +43,8 @@ public:
     void EndFrame() override;
     Image* GrabScreen() override { return ReadPixels(); }
     bool IsWindowed() const override { return settings_.windowed; }
+    // Asks the back-end's output to change (SetFullscreenOutput) and logs the result.
+    bool SwitchMode(bool windowed) override;
 
     int GetTargetWidth() const { return targetWidth_; }
     int GetTargetHeight() const { return targetHeight_; }
@@ -66,6 +68,8 @@ protected:
     // Ends the frame's drawing before screenshots are taken.
     virtual void FinishScene() {}
     virtual void Present() = 0;
+    // Shows the picture full screen or in the window; false when the display refused.
+    virtual bool SetFullscreenOutput(bool fullscreen) = 0;
 
     // -- helpers for back-ends
     // Sets the target size (at least 800 x 600) and resets all drawing state.

@@ -78,17 +78,8 @@ void RenderSystemSoftware::Shutdown() {
     Log::GetInstance().PrintLine(u"RenderSystemSoftware shut down successfully.");
 }
 
-bool RenderSystemSoftware::SwitchMode(bool windowed) {
-    if (windowed == settings_.windowed)
-        return true;
-    if (output_ && !output_->SetFullscreen(!windowed)) {
-        Log::GetInstance().Print("SwitchMode failed. Was trying switch to %s.",
-                                 windowed ? "windowed" : "fullscreen");
-        return false;
-    }
-    settings_.windowed = windowed;
-    Log::GetInstance().Print("SwitchMode successull. Switched to %s.", windowed ? "windowed" : "fullscreen");
-    return true;
+bool RenderSystemSoftware::SetFullscreenOutput(bool fullscreen) {
+    return !output_ || output_->SetFullscreen(fullscreen);
 }
 
 void RenderSystemSoftware::Resize(int, int) {

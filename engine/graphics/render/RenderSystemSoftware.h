@@ -37,7 +37,6 @@ public:
     void SetOutput(std::unique_ptr<ISoftwareOutput> output) { output_ = std::move(output); }
     bool Init(const RenderSettings& settings) override;
     void Shutdown() override;
-    bool SwitchMode(bool windowed) override;
     void Resize(int width, int height) override;
     bool UpdateImage(Image& image, const Rect* rect) override;
     void ReleaseImage(Image& image) override;
@@ -55,6 +54,7 @@ protected:
     void ApplyClip() override { target_.clip = GetClip(); }
     Image* ReadPixels() override;
     void Present() override;
+    bool SetFullscreenOutput(bool fullscreen) override;
 
 private:
     friend class Singleton<RenderSystemSoftware>;

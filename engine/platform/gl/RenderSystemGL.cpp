@@ -281,17 +281,8 @@ void RenderSystemGL::Shutdown() {
     Log::GetInstance().PrintLine(u"RenderSystemHardware shut down successfully.");
 }
 
-bool RenderSystemGL::SwitchMode(bool windowed) {
-    if (windowed == settings_.windowed)
-        return true;
-    if (!AppWindow::GetInstance().SetFullscreen(!windowed)) {
-        Log::GetInstance().Print("SwitchMode failed. Was trying switch to %s.",
-                                 windowed ? "windowed" : "fullscreen");
-        return false;
-    }
-    settings_.windowed = windowed;
-    Log::GetInstance().Print("SwitchMode successull. Switched to %s.", windowed ? "windowed" : "fullscreen");
-    return true;
+bool RenderSystemGL::SetFullscreenOutput(bool fullscreen) {
+    return AppWindow::GetInstance().SetFullscreen(fullscreen);
 }
 
 void RenderSystemGL::Resize(int, int) {

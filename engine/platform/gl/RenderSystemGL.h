@@ -21,7 +21,6 @@ public:
     bool IsHardware() const override { return true; }
     bool Init(const RenderSettings& settings) override;
     void Shutdown() override;
-    bool SwitchMode(bool windowed) override;
     void Resize(int width, int height) override;
     bool UpdateImage(Image& image, const Rect* rect) override;
     void ReleaseImage(Image& image) override;
@@ -36,6 +35,7 @@ protected:
     Image* ReadPixels() override;
     void FinishScene() override { Flush(); }
     void Present() override;
+    bool SetFullscreenOutput(bool fullscreen) override;
 
 private:
     friend class Singleton<RenderSystemGL>;
