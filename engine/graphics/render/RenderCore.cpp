@@ -18,6 +18,12 @@ bool IsPowerOfTwo(unsigned v) {
 Color WithAlpha(uint8_t a) {
     return Color(255, 255, 255, a);
 }
+
+// The placement of a transformed draw (image or text): pivot, scale, rotation, offset, position.
+template <typename Params> Matrix4 Placement(const Params& p) {
+    return PlacementMatrix(p.pivot.x, p.pivot.y, p.scale.x, p.scale.y, p.rotation, p.offset.x, p.offset.y,
+                           p.position.x, p.position.y);
+}
 } // namespace
 
 void RenderSystemBase::ResetState(int windowWidth, int windowHeight) {
@@ -176,19 +182,22 @@ void RenderSystemBase::DrawPolyline(const std::vector<PointF>& points, Color col
     SubmitLines(v.data(), v.size());
 }
 
-void RenderSystemBase::DrawImage(Image& image, const DrawParams& p) {
-    if (!CheckFrame(image, p.cell, p.loop) || !PrepareImage(image))
-        return;
-    const Rect src = image.GetFrameRect(unsigned(p.cell), unsigned(p.loop));
+void RenderSystemBase::EmitPlaced(Image& image, const Rect& src, const DrawParams& p) {
     if (!p.transformed) {
         EmitImageRect(image, src, p.position.x - p.offset.x, p.position.y - p.offset.y, WithAlpha(p.alpha),
                       true);
         return;
     }
-    PushTransform(PlacementMatrix(p.pivot.x, p.pivot.y, p.scale.x, p.scale.y, p.rotation, p.offset.x,
-                                  p.offset.y, p.position.x, p.position.y));
+    PushTransform(Placement(p));
     EmitImageRect(image, src, 0, 0, WithAlpha(p.alpha), true);
     PopTransform();
+}
+
+void RenderSystemBase::DrawImage(Image& image, const DrawParams& p) {
+    if (!CheckFrame(image, p.cell, p.loop) || !PrepareImage(image))
+        return;
+    const Rect src = image.GetFrameRect(unsigned(p.cell), unsigned(p.loop));
+    EmitPlaced(image, src, p);
 }
 
 void RenderSystemBase::DrawImageTiled(Image& image, const DrawParams& p) {
@@ -198,8 +207,7 @@ void RenderSystemBase::DrawImageTiled(Image& image, const DrawParams& p) {
     const int width = std::max(p.width, frame.width), height = std::max(p.height, frame.height);
     float ox = p.position.x - p.offset.x, oy = p.position.y - p.offset.y;
     if (p.transformed) {
-        PushTransform(PlacementMatrix(p.pivot.x, p.pivot.y, p.scale.x, p.scale.y, p.rotation, p.offset.x,
-                                      p.offset.y, p.position.x, p.position.y));
+        PushTransform(Placement(p));
         ox = oy = 0;
     }
     for (int ty = 0; ty < height; ty += frame.height)
@@ -218,15 +226,7 @@ void RenderSystemBase::DrawImageCropped(Image& image, const DrawParams& p) {
     Rect src = image.GetFrameRect(unsigned(p.cell), unsigned(p.loop));
     src.width = std::min(src.width, p.width);
     src.height = std::min(src.height, p.height);
-    if (!p.transformed) {
-        EmitImageRect(image, src, p.position.x - p.offset.x, p.position.y - p.offset.y, WithAlpha(p.alpha),
-                      true);
-        return;
-    }
-    PushTransform(PlacementMatrix(p.pivot.x, p.pivot.y, p.scale.x, p.scale.y, p.rotation, p.offset.x,
-                                  p.offset.y, p.position.x, p.position.y));
-    EmitImageRect(image, src, 0, 0, WithAlpha(p.alpha), true);
-    PopTransform();
+    EmitPlaced(image, src, p);
 }
 
 void RenderSystemBase::DrawImageMesh(Image& image, const DrawParams& p, const MeshVertex* vertices,
@@ -239,11 +239,8 @@ void RenderSystemBase::DrawImageMesh(Image& image, const DrawParams& p, const Me
     if (!vertices || count < 3 || !CheckFrame(image, p.cell, p.loop) || !PrepareImage(image))
         return;
     const Rect frame = image.GetFrameRect(unsigned(p.cell), unsigned(p.loop));
-    Matrix4 place = p.transformed
-                        ? PlacementMatrix(p.pivot.x, p.pivot.y, p.scale.x, p.scale.y, p.rotation, p.offset.x,
-                                          p.offset.y, p.position.x, p.position.y)
-                        : Matrix4::Translation(p.position.x - p.offset.x, p.position.y - p.offset.y);
-    PushTransform(place);
+    PushTransform(p.transformed ? Placement(p)
+                                : Matrix4::Translation(p.position.x - p.offset.x, p.position.y - p.offset.y));
     std::vector<RenderVertex>& v = meshScratch_; // kept between calls: no allocation per frame
     v.resize(size_t(count / 3) * 3);
     for (size_t i = 0; i < v.size(); ++i) {
@@ -266,9 +263,7 @@ void RenderSystemBase::DrawText(Font& font, const TextParams& params) {
         return;
     float ox = params.position.x, oy = params.position.y;
     if (params.transformed) {
-        PushTransform(PlacementMatrix(params.pivot.x, params.pivot.y, params.scale.x, params.scale.y,
-                                      params.rotation, params.offset.x, params.offset.y, params.position.x,
-                                      params.position.y));
+        PushTransform(Placement(params));
         ox = oy = 0;
     }
     const Point box = font.GetCharBox(), sides = font.GetSidesOffset();

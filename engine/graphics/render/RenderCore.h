@@ -89,6 +89,8 @@ private:
     void EmitQuad(Image* image, const Rect* frame, float x0, float y0, float x1, float y1, float u0, float v0,
                   float u1, float v1, Color c);
     void EmitImageRect(Image& image, const Rect& src, float x, float y, Color c, bool allowBlit);
+    // An image rectangle at the draw's position, through its placement when it is transformed.
+    void EmitPlaced(Image& image, const Rect& src, const DrawParams& p);
     bool TopIsTranslation(float& tx, float& ty) const;
     void SaveScreenshot();
 
