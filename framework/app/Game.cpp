@@ -411,7 +411,10 @@ bool Game::LoadConfigDocs() {
         CreateDefaultConfig(kConfigPath);
 
     const WString profilesPath = GetGlobalDataFolder() + u"profiles.xml";
-    if (!LoadDoc(profiles_, profilesPath) || !profiles_.GetRoot()->FindChild(u"profiles")) {
+    const bool profilesLoaded = LoadDoc(profiles_, profilesPath);
+    if (!profilesLoaded || !profiles_.GetRoot()->FindChild(u"profiles")) {
+        if (profilesLoaded) // a readable file that holds no profiles list: keep it as well
+            MoveAsideCorrupt(profilesPath);
         profiles_.Clear();
         profiles_.GetRoot()->AddChild(u"profiles");
         if (!profiles_.Save(profilesPath))
@@ -522,17 +525,7 @@ bool Game::SaveConfig() {
 }
 
 WString Game::FormatNumber(long long value) const {
-    const bool negative = value < 0;
-    unsigned long long v =
-        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    WString digits = LLF::W(std::to_string(v));
-    WString out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += thousandsSeparator_;
-        out += digits[i];
-    }
-    return negative ? u"-" + out : out;
+    return LLF::FormatGrouped(value, thousandsSeparator_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -309,7 +309,7 @@ private:
     bool failed_ = false;
 };
 
-bool ParseScript(std::istream& in, std::vector<Step>& steps) {
+void ParseScript(std::istream& in, std::vector<Step>& steps) {
     std::string text;
     int line = 0;
     while (std::getline(in, text)) {
@@ -329,7 +329,6 @@ bool ParseScript(std::istream& in, std::vector<Step>& steps) {
             s.words.push_back(w);
         steps.push_back(std::move(s));
     }
-    return true;
 }
 
 } // namespace

@@ -188,6 +188,16 @@ TEST_F(GameTest, UnreadableProfilesAndConfigurationAreMovedAsideNotOverwritten) 
     EXPECT_FLOAT_EQ(game->GetMusicVolume(), 40.0f);
 }
 
+TEST_F(GameTest, AProfilesFileWithoutAProfilesListIsKeptAside) {
+    WriteFileBytes(UserFolder() + "profiles.xml", "<players><player name=\"Ann\"/></players>");
+    game->LoadConfigDocs();
+    size_t moved = 0;
+    for (const auto& entry : fs::directory_iterator(UserFolder()))
+        moved += entry.path().filename().string().rfind("profiles.xml.corrupt-", 0) == 0;
+    EXPECT_EQ(moved, 1u);
+    EXPECT_NE(Read(UserFolder() + "profiles.xml")->GetRoot()->FindChild(u"profiles"), nullptr);
+}
+
 TEST_F(GameTest, ProfilesAreKeptAcrossRuns) {
     game->LoadConfigDocs();
     game->SetCurrentProfile(u"Ann");
