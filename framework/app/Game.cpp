@@ -143,7 +143,7 @@ Game::Game() {
 
 Game::~Game() {
     assetsLoader_.Terminate();
-    currentStateMachine_.reset();
+    SetCurrentStateMachine(nullptr);
     deleteLater_.Flush();
     while (rootControl_.GetChildsCount() > 0)
         rootControl_.RemoveChild(0, true);
@@ -218,7 +218,7 @@ bool Game::OnInit(const WString& cmdLine) {
 }
 
 void Game::OnShutdown() {
-    currentStateMachine_.reset();
+    SetCurrentStateMachine(nullptr);
     SaveConfig();
     frameTimer_.Stop();
     EndDragAndHover();
@@ -607,8 +607,17 @@ void Game::SetClearColor(bool clear, Color colour) {
 }
 
 void Game::SetCurrentStateMachine(StateMachine* machine) {
-    if (machine != currentStateMachine_.get())
-        currentStateMachine_.reset(machine);
+    if (machine == currentStateMachine_)
+        return;
+    currentStateMachine_ = machine;
+    if (ownedStateMachine_.get() != machine)
+        ownedStateMachine_.reset();
+}
+
+void Game::AdoptStateMachine(std::unique_ptr<StateMachine> machine) {
+    StateMachine* raw = machine.get();
+    SetCurrentStateMachine(raw);
+    ownedStateMachine_ = std::move(machine);
 }
 
 Control* Game::GetGameLayer() const {
@@ -648,10 +657,10 @@ std::vector<ConsoleTreeNode> Game::GetControlTree() const {
 
 void Game::SetPopup(Control* popup) {
     if (popup_ && popup_ != popup) {
-        // Closing a popup hides it; menus that need more do it when they lose their visibility.
+        // Cleared first: the popup's close operation may remove it and tell the game to forget it.
         Control* old = popup_;
         popup_ = nullptr;
-        old->SetVisible(false);
+        old->ClosePopup();
     }
     popup_ = popup;
 }

@@ -100,9 +100,13 @@ public:
     LLF::WString FormatNumber(long long value) const;
 
     virtual void SetClearColor(bool clear, LLF::Color colour);
-    // Takes ownership; the previous machine is deleted.
+    // The top-level script, updated before the controls. SetCurrentStateMachine does not take
+    // ownership (a game object usually embeds its script): the caller keeps the machine alive
+    // until it sets another one or none. A machine given to AdoptStateMachine is owned, and
+    // deleted when it is replaced and at shutdown.
     virtual void SetCurrentStateMachine(StateMachine* machine);
-    StateMachine* GetCurrentStateMachine() const { return currentStateMachine_.get(); }
+    void AdoptStateMachine(std::unique_ptr<StateMachine> machine);
+    StateMachine* GetCurrentStateMachine() const { return currentStateMachine_; }
     virtual void SetCursorName(const LLF::WString& name) { cursorName_ = name; }
     virtual void SetUseCustomCursor(bool use);
     bool IsUsingCustomCursor() const { return customCursor_; }
@@ -126,7 +130,8 @@ public:
     bool SaveConfig() override;
     void SetWindowed(bool windowed) override;
     virtual bool ApplyConfig();
-    // Closes the open popup (when another) and remembers the new one.
+    // Closes the open popup through its Control::ClosePopup (when it is another one) and
+    // remembers the new one.
     void SetPopup(Control* popup) override;
     Control* GetPopup() const override { return popup_; }
     void ForgetControl(Control* control) override;
@@ -176,7 +181,8 @@ private:
     LLF::Timer hoverTimer_;
     LLF::PointF lastMousePos_{0, 0};
     Control* popup_ = nullptr;
-    std::unique_ptr<StateMachine> currentStateMachine_;
+    StateMachine* currentStateMachine_ = nullptr;
+    std::unique_ptr<StateMachine> ownedStateMachine_;
     int monitorFormat_ = 0;
     LLF::Timer frameTimer_;
     bool skipNextFrameTime_ = false;

@@ -575,6 +575,10 @@ void Control::SendToBack() {
     }
 }
 
+void Control::ClosePopup() {
+    SetVisible(false);
+}
+
 void Control::CenterInParent(bool vertically, bool horizontally) {
     const Point area = parent_ ? parent_->GetSize() : GameServices().GetClientSize();
     const int x = horizontally ? (area.x - size_.x) / 2 : int(pos_.x);

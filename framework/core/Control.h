@@ -234,6 +234,10 @@ public:
     virtual void SendToBack();
     // Centres in the parent (or the window's client area) on the chosen axes.
     virtual void CenterInParent(bool vertically, bool horizontally);
+    // Called by the game when this control is its open popup and the popup is closed (a click
+    // elsewhere, or another popup opened). The base hides the control; a popup menu closes itself
+    // as if its choice were confirmed, telling its listeners and leaving the tree.
+    virtual void ClosePopup();
 
     // -- event hooks (called by the game and by ProcessMessageChilds)
     virtual void OnTopGained();

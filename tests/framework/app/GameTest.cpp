@@ -2,6 +2,7 @@
 // window's input into the control tree (hover, drag, popup). End-to-end runs through the real
 // window and renderer are in tests/tools/gamedriver.
 #include "framework/app/Game.h"
+#include "framework/core/StateMachine.h"
 #include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
 #include "engine/platform/AppWindow.h"
@@ -215,6 +216,47 @@ TEST_F(GameTest, ProfilesAreKeptAcrossRuns) {
 
 // A window (not draggable) holding a draggable panel whose handle passes drags on, and a
 // draggable box beside them.
+// A state machine that records its updates and its destruction.
+class CountingMachine : public HLF::StateMachine {
+public:
+    explicit CountingMachine(bool* destroyed = nullptr) : destroyed_(destroyed) {}
+    ~CountingMachine() override {
+        if (destroyed_)
+            *destroyed_ = true;
+    }
+    void Update(uint32_t) override { ++updates; }
+    int updates = 0;
+
+private:
+    bool* destroyed_;
+};
+
+TEST_F(GameTest, TheGameUpdatesAnEmbeddedScriptWithoutOwningIt) {
+    game->OnActivate();
+    CountingMachine embedded;
+    game->SetCurrentStateMachine(&embedded);
+    game->UpdateFrame(10);
+    EXPECT_EQ(embedded.updates, 1);
+    game->SetCurrentStateMachine(nullptr);
+    game->UpdateFrame(10);
+    EXPECT_EQ(embedded.updates, 1);
+    game->SetCurrentStateMachine(&embedded);
+    game.reset(); // must not delete the embedded machine
+    EXPECT_EQ(embedded.updates, 1);
+}
+
+TEST_F(GameTest, AnAdoptedScriptIsDeletedWhenReplacedOrAtShutdown) {
+    bool firstGone = false, secondGone = false;
+    game->AdoptStateMachine(std::make_unique<CountingMachine>(&firstGone));
+    CountingMachine embedded;
+    game->SetCurrentStateMachine(&embedded);
+    EXPECT_TRUE(firstGone);
+    game->AdoptStateMachine(std::make_unique<CountingMachine>(&secondGone));
+    EXPECT_FALSE(secondGone);
+    game.reset();
+    EXPECT_TRUE(secondGone);
+}
+
 class GameInputTest : public GameTest {
 protected:
     void SetUp() override {
@@ -347,6 +389,37 @@ TEST_F(GameInputTest, AClickOutsideThePopupClosesIt) {
     Input(LLF::MSG_MOUSE_DOWN, 510, 110);
     EXPECT_EQ(game->GetPopup(), nullptr);
     EXPECT_FALSE(panel->IsVisible());
+}
+
+// A popup that closes itself by leaving the tree, as a popup menu does.
+class ClosingPopup : public Probe {
+public:
+    using Probe::Probe;
+    void ClosePopup() override {
+        ++closes;
+        HLF::Control::Dispose(this);
+    }
+    static inline int closes = 0;
+};
+
+TEST_F(GameInputTest, ClosingAPopupCallsItsOwnCloseOperation) {
+    ClosingPopup::closes = 0;
+    auto* popup = new ClosingPopup(u"popup", 600, 300, 100, 100);
+    game->GetGameLayer()->AddChild(popup);
+    game->SetPopup(popup);
+    Move(510, 110);
+    Input(LLF::MSG_MOUSE_DOWN, 510, 110);
+    EXPECT_EQ(ClosingPopup::closes, 1);
+    EXPECT_EQ(game->GetPopup(), nullptr);
+    EXPECT_EQ(game->GetGameLayer()->FindChild(u"popup"), nullptr);
+    game->Update(); // the delete-later queue frees it
+
+    auto* second = new ClosingPopup(u"second", 600, 300, 100, 100);
+    game->GetGameLayer()->AddChild(second);
+    game->SetPopup(second);
+    game->SetPopup(panel); // replacing a popup closes the old one
+    EXPECT_EQ(ClosingPopup::closes, 2);
+    EXPECT_EQ(game->GetPopup(), panel);
 }
 
 } // namespace
