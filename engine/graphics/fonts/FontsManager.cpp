@@ -170,7 +170,7 @@ Font* FontsManager::AppendFont(const Font& base, const Font& extra, Point paddin
     font->SetCharBox(Point(layout.cell, layout.cell));
     font->SetSidesOffset(padding);
     font->SetFontHeight(base.GetFontHeight());
-    font->SetSpaceWidth(base.GetFontHeight() / 2);
+    font->SetSpaceWidth(base.GetSpaceWidth());
     return font;
 }
 

@@ -275,7 +275,7 @@ void RenderSystemBase::DrawText(Font& font, const TextParams& params) {
         const int h = std::clamp(g.dims.y + 2 * sides.y, 0, box.y);
         const Rect part(g.imgOffset.x * box.x, g.imgOffset.y * box.y + box.y - h, w, h);
         EmitImageRect(sheet, part, ox + float(x) - float(sides.x),
-                      oy + float(top - g.renderOffset.y + box.y - h), params.colour, true);
+                      oy + float(top) - float(g.renderOffset.y) + float(box.y - h), params.colour, true);
     });
     if (params.transformed)
         PopTransform();

@@ -260,6 +260,7 @@ TEST_F(Fonts, TrueTypeGlyphsTakeTheFacesAdvancesAndKerning) {
     ASSERT_NE(b->GetKerning(u'V', u'o'), 0);
     std::unique_ptr<Font> joined(fm.AppendFont(*a, *b, Point(2, 2)));
     ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->GetSpaceWidth(), 6); // the base face's space, not half the height
     EXPECT_EQ(joined->GetKerning(u'A', u'V'), a->GetKerning(u'A', u'V'));
     EXPECT_EQ(joined->GetKerning(u'T', u'o'), b->GetKerning(u'T', u'o'));
     EXPECT_EQ(joined->GetKerning(u'V', u'o'), 0); // its 'V' is the base font's
