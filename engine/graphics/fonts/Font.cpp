@@ -18,15 +18,7 @@ int Font::GetHeight(const TextParams& params) const {
 }
 
 int Font::GetTextWidth(const TextParams& params) const {
-    int width = 0;
-    for (WChar c : params.text) {
-        if (c == u' ') {
-            width += spaceWidth_;
-            continue;
-        }
-        if (const FontGlyph* g = FindGlyph(c))
-            width += g->dims.x + g->renderOffset.x;
-    }
+    const int width = LayOutLine(params.text, [](const FontGlyph&, int) {});
     if (params.scale.x == 1.0f && params.scale.y == 1.0f)
         return width;
     return int(float(width) * params.scale.x);
@@ -36,6 +28,7 @@ void Font::Clear() {
     fontHeight_ = spaceWidth_ = 0;
     charBox_ = sidesOffset_ = Point();
     glyphs_.clear();
+    kerning_.clear();
     image_.Resize(1, 1);
 }
 

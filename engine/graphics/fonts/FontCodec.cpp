@@ -49,9 +49,36 @@ constexpr int kMaxPixelSize = 512;
 
 struct RenderedGlyph {
     WChar ch;
-    int w, h, left, bottom;
+    FT_UInt index;
+    int w, h, left, bottom, advance;
     std::vector<uint8_t> coverage; // rows bottom-up
 };
+
+// FreeType's 26.6 fixed point to whole pixels, rounded.
+int RoundPixels(FT_Pos v) {
+    return int(v >= 0 ? (v + 32) / 64 : -((-v + 32) / 64));
+}
+
+// The face's pair kerning ('kern' table) between every two kept glyphs; pairs of 0 are left out.
+// Kerning given only in OpenType layout tables (GPOS) is not read.
+void ReadKerning(FT_Face face, const std::vector<RenderedGlyph>& glyphs, KerningPairs& pairs) {
+    if (!FT_HAS_KERNING(face))
+        return;
+    for (const RenderedGlyph& a : glyphs)
+        for (const RenderedGlyph& b : glyphs) {
+            FT_Vector delta{};
+            if (FT_Get_Kerning(face, a.index, b.index, FT_KERNING_DEFAULT, &delta) == 0 && delta.x != 0)
+                pairs.emplace(std::make_pair(a.ch, b.ch), RoundPixels(delta.x));
+        }
+}
+
+// The face's own advance of the space at the current size, or `fallback` when it has none.
+int SpaceAdvance(FT_Face face, int fallback) {
+    const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(u' '));
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 || face->glyph->advance.x <= 0)
+        return fallback;
+    return RoundPixels(face->glyph->advance.x);
+}
 
 // FreeType library and face, released on every path out.
 struct FreeTypeFace {
@@ -149,6 +176,8 @@ Font* FontCodecTTF::Load(File& file, int size, const WString& charset, Point pad
         const FT_Bitmap& bm = ft.face->glyph->bitmap;
         RenderedGlyph g;
         g.ch = ch;
+        g.index = index;
+        g.advance = RoundPixels(ft.face->glyph->advance.x);
         g.w = int(bm.width);
         g.h = int(bm.rows);
         g.left = ft.face->glyph->bitmap_left;
@@ -190,13 +219,15 @@ Font* FontCodecTTF::Load(File& file, int size, const WString& charset, Point pad
             fg.imgOffset = Point(col, row);
             fg.dims = Point(g.w, g.h);
             fg.renderOffset = Point(g.left, g.bottom);
+            fg.advance = g.advance;
             if (!font->GetGlyphs().emplace(g.ch, fg).second)
                 log.PrintLine(u"WARNING: Char \"" + WString(1, g.ch) + u"\" is already in font chars map.");
         }
     }
     font->SetCharBox(Point(layout.cell, layout.cell));
     font->SetSidesOffset(padding);
-    font->SetSpaceWidth(size / 2);
+    ReadKerning(ft.face, kept, font->GetKerning());
+    font->SetSpaceWidth(SpaceAdvance(ft.face, size / 2));
     font->SetFontHeight(size);
     return font;
 }

@@ -10,6 +10,39 @@
 
 namespace LLF {
 
+namespace {
+// The optional "kerning" element: one "pair" child per kerned pair of characters, "first" and
+// "second" naming them and "amount" the pen adjustment in pixels. The first entry of a pair stays.
+void ReadKerning(const XmlElement& kerning, KerningPairs& pairs, const WString& describe) {
+    for (size_t i = 0; i < kerning.GetChildCount(); ++i) {
+        const XmlElement* pair = kerning.GetChildAt(i);
+        if (pair->GetName() != u"pair")
+            continue;
+        const WString first = pair->GetAttribute(u"first", u"").GetValue();
+        const WString second = pair->GetAttribute(u"second", u"").GetValue();
+        if (first.size() != 1 || second.size() != 1) {
+            Log::GetInstance().PrintLine(u"Warning: Kerning pair \"" + first + u"\", \"" + second +
+                                         u"\" does not name two characters and is skipped. Font: " +
+                                         describe);
+            continue;
+        }
+        pairs.emplace(std::make_pair(first[0], second[0]), pair->GetAttribute(u"amount", 0).GetInt());
+    }
+}
+
+void WriteKerning(XmlElement& fontEl, const KerningPairs& pairs) {
+    if (pairs.empty())
+        return;
+    XmlElement* kerning = fontEl.AddChild(u"kerning");
+    for (const auto& [chars, amount] : pairs) {
+        XmlElement* pair = kerning->AddChild(u"pair");
+        pair->AddAttribute(u"first", WString(1, chars.first));
+        pair->AddAttribute(u"second", WString(1, chars.second));
+        pair->AddAttribute(u"amount", amount);
+    }
+}
+} // namespace
+
 FontCodecXML::FontCodecXML() {
     author_ = u"Quillfen Games, 2007";
     version_ = u"1.0";
@@ -76,8 +109,12 @@ Font* FontCodecXML::Load(File& file, int, const WString&, Point) {
         g.imgOffset = ch->GetAttribute(u"imgOffset", Point()).GetPoint();
         g.dims = ch->GetAttribute(u"dims", Point()).GetPoint();
         g.renderOffset = ch->GetAttribute(u"renderOffset", Point()).GetPoint();
+        if (const XmlAttribute* advance = ch->FindAttribute(u"advance"))
+            g.advance = advance->GetInt();
         font->GetGlyphs().emplace(g.character, g);
     }
+    if (const XmlElement* kerning = fontEl->FindChild(u"kerning"))
+        ReadKerning(*kerning, font->GetKerning(), describe);
     const WString fontPath = NormalizePath(file.GetFilename());
     const size_t slash = fontPath.rfind(u'/');
     const WString picturePath =
@@ -120,7 +157,10 @@ bool FontCodecXML::Save(const Font& font, const WString& path) {
         ch->AddAttribute(u"imgOffset", g.imgOffset);
         ch->AddAttribute(u"dims", g.dims);
         ch->AddAttribute(u"renderOffset", g.renderOffset);
+        if (g.advance)
+            ch->AddAttribute(u"advance", *g.advance);
     }
+    WriteKerning(*el, font.GetKerning());
     return doc.Save(path, u"UTF-8", ENCODING_UTF8);
 }
 

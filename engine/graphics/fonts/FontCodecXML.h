@@ -3,8 +3,10 @@
 
 namespace LLF {
 
-// Bitmap fonts described in XML: a "font" element naming the glyph picture beside it, and one
-// "character" element per glyph.
+// Bitmap fonts described in XML: a "font" element naming the glyph picture beside it, one
+// "character" element per glyph and an optional "kerning" element of "pair" elements. A glyph's
+// optional "advance" attribute moves the pen by the face's own advance; descriptions without it
+// keep the older spacing of width plus bearing (see FontGlyph).
 class FontCodecXML : public FontCodec, public Singleton<FontCodecXML> {
     LLF_OBJECT(FontCodecXML, FontCodec)
 public:

@@ -161,10 +161,16 @@ Font* FontsManager::AppendFont(const Font& base, const Font& extra, Point paddin
         g.imgOffset = Point(col, row);
         font->GetGlyphs().emplace(s.ch, g);
     }
+    // A pair keeps its kerning when both its glyphs came from the font that kerns them.
+    auto owner = [&](WChar c) { return base.FindGlyph(c) ? &base : &extra; };
+    for (const Font* from : {&base, &extra})
+        for (const auto& [chars, amount] : from->GetKerning())
+            if (owner(chars.first) == from && owner(chars.second) == from)
+                font->GetKerning().emplace(chars, amount);
     font->SetCharBox(Point(layout.cell, layout.cell));
     font->SetSidesOffset(padding);
     font->SetFontHeight(base.GetFontHeight());
-    font->SetSpaceWidth(base.GetFontHeight() / 2);
+    font->SetSpaceWidth(base.GetSpaceWidth());
     return font;
 }
 

@@ -267,25 +267,16 @@ void RenderSystemBase::DrawText(Font& font, const TextParams& params) {
         ox = oy = 0;
     }
     const Point box = font.GetCharBox(), sides = font.GetSidesOffset();
-    int pen = -sides.x;
     const int top = font.GetHeight(params) - box.y + sides.y;
-    for (WChar ch : params.text) {
-        if (ch == u' ') {
-            pen += font.GetSpaceWidth();
-            continue;
-        }
-        const FontGlyph* g = font.FindGlyph(ch);
-        if (!g)
-            continue;
+    font.LayOutLine(params.text, [&](const FontGlyph& g, int x) {
         // Only the glyph with its padding, which holds every pixel the sheet gives it (the glyph's
         // bottom-left corner sits one padding in from its cell's); the rest of the cell is empty.
-        const int w = std::clamp(g->dims.x + 2 * sides.x, 0, box.x);
-        const int h = std::clamp(g->dims.y + 2 * sides.y, 0, box.y);
-        const Rect part(g->imgOffset.x * box.x, g->imgOffset.y * box.y + box.y - h, w, h);
-        EmitImageRect(sheet, part, ox + float(pen), oy + float(top - g->renderOffset.y + box.y - h),
-                      params.colour, true);
-        pen += g->dims.x + g->renderOffset.x;
-    }
+        const int w = std::clamp(g.dims.x + 2 * sides.x, 0, box.x);
+        const int h = std::clamp(g.dims.y + 2 * sides.y, 0, box.y);
+        const Rect part(g.imgOffset.x * box.x, g.imgOffset.y * box.y + box.y - h, w, h);
+        EmitImageRect(sheet, part, ox + float(x) - float(sides.x),
+                      oy + float(top) - float(g.renderOffset.y) + float(box.y - h), params.colour, true);
+    });
     if (params.transformed)
         PopTransform();
 }

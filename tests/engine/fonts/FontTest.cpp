@@ -10,7 +10,10 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <optional>
+#include <regex>
 
 using namespace LLF;
 
@@ -59,6 +62,54 @@ protected:
         f->GetGlyphs()[u'g'] = FontGlyph{u'g', Point(1, 0), Point(3, 5), Point(0, -2)};
         return f;
     }
+
+    // A font of solid coloured blocks, one 8x8 cell each, all standing on the baseline, so that a
+    // row of the screen shows which glyph lands where.
+    struct Block {
+        WChar c;
+        int width;
+        int bearing;
+        std::optional<int> advance;
+        Color colour;
+    };
+    static std::unique_ptr<Font> BlockFont(const std::vector<Block>& blocks) {
+        auto f = std::make_unique<Font>();
+        Image& img = f->GetImage();
+        img.Create(unsigned(8 * blocks.size()), 8, 1);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const Block& b = blocks[i];
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < b.width; ++x)
+                    img.SetPixel(int(i) * 8 + 1 + x, 8 - 1 - 1 - y, b.colour);
+            f->GetGlyphs()[b.c] =
+                FontGlyph{b.c, Point(int(i), 0), Point(b.width, 6), Point(b.bearing, 0), b.advance};
+        }
+        f->SetCharBox(Point(8, 8));
+        f->SetSidesOffset(Point(1, 1));
+        f->SetFontHeight(10);
+        f->SetSpaceWidth(3);
+        return f;
+    }
+    // 'f' hangs 2 pixels left of its pen; 'f' followed by 'e' is kerned 1 pixel closer.
+    static std::unique_ptr<Font> KernedBlocks(bool withAdvances) {
+        auto adv = [&](int a) { return withAdvances ? std::optional<int>(a) : std::nullopt; };
+        auto f = BlockFont({{u'f', 4, -2, adv(3), Color(255, 0, 0, 255)},
+                            {u'e', 3, 0, adv(4), Color(0, 255, 0, 255)},
+                            {u'A', 3, 1, adv(5), Color(0, 0, 255, 255)}});
+        if (withAdvances)
+            f->GetKerning()[{u'f', u'e'}] = -1;
+        return f;
+    }
+    // Screen row y from x0 on, one letter per pixel: the glyph whose colour it shows, '.' for none.
+    static std::string Row(int y, int x0, int count) {
+        const std::map<uint32_t, char> names{{0xFF0000u, 'f'}, {0x00FF00u, 'e'}, {0x0000FFu, 'A'}, {0u, '.'}};
+        std::string row;
+        for (int x = x0; x < x0 + count; ++x) {
+            auto it = names.find(At(x, y));
+            row += it == names.end() ? '?' : it->second;
+        }
+        return row;
+    }
 };
 } // namespace
 
@@ -104,6 +155,126 @@ TEST_F(Fonts, TextLayoutPlacesGlyphsOnTheBaseline) {
     EXPECT_EQ(At(105, 57), 0xFFFFFFu);
     EXPECT_EQ(At(107, 61), 0xFFFFFFu);
     EXPECT_EQ(At(105, 56), 0u);
+}
+
+TEST_F(Fonts, GlyphsFollowTheirAdvanceBearingAndKerning) {
+    // Text drawn at x 100; the row lists x 96..111. The width is what measuring gives, and so
+    // where centring, wrapping and the edit box's caret put the end of the text.
+    struct Case {
+        bool withAdvances;
+        std::u16string text;
+        std::string row;
+        int width;
+    } cases[] = {
+        // By advance: 'f' starts 2 left of the pen and moves it 3; the pair "fe" is kerned by -1.
+        {true, u"fe", "..ffffeee.......", 3 - 1 + 4},
+        {true, u"ef", "....eeffff......", 4 + 3},      // no pair: 'f' overhangs 'e' and is drawn over it
+        {true, u"f?e", "..ffffeee.......", 3 - 1 + 4}, // a character without a glyph takes no room
+        {true, u"A f", ".....AAA..ffff..", 5 + 3 + 3}, // a space breaks the pair chain
+        // Descriptions without advances: drawn at the pen, advancing width + bearing.
+        {false, u"fe", "....ffeee.......", (4 - 2) + 3},
+        {false, u"A f", "....AAA....ffff.", (3 + 1) + 3 + (4 - 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.text) + (c.withAdvances ? " by advance" : " by width + bearing"));
+        auto font = KernedBlocks(c.withAdvances);
+        r().Clear(Color(0, 0, 0, 255));
+        TextParams p;
+        p.text = c.text;
+        p.position = {100, 50};
+        r().DrawText(*font, p);
+        EXPECT_EQ(Row(57, 96, 16), c.row);
+        EXPECT_EQ(font->GetTextWidth(p), c.width);
+    }
+}
+
+TEST_F(Fonts, TextDrawnPieceByPieceAtItsMeasuredWidthMatchesTheWholeText) {
+    auto font = KernedBlocks(true);
+    TextParams p;
+    p.position = {100, 50};
+    p.text = u"fe A";
+    r().DrawText(*font, p);
+    const std::string whole = Row(57, 90, 30);
+    r().Clear(Color(0, 0, 0, 255));
+    p.text = u"fe";
+    r().DrawText(*font, p);
+    p.position.x += float(font->GetTextWidth(p));
+    p.text = u" A";
+    r().DrawText(*font, p);
+    EXPECT_EQ(Row(57, 90, 30), whole);
+    EXPECT_NE(whole.find('A'), std::string::npos);
+}
+
+TEST_F(Fonts, DescriptionsKeepAdvancesAndKerningAndOlderOnesKeepTheirLayout) {
+    LLFTest::TempDir dir;
+    FontsManager& fm = FontsManager::GetInstance();
+    auto font = KernedBlocks(true);
+    ASSERT_TRUE(fm.SaveFont(font.get(), dir.WFile("blocks.xml")));
+    std::unique_ptr<Font> back(fm.LoadFont(dir.WFile("blocks.xml"), 0, u"", u"", true, true));
+    ASSERT_NE(back, nullptr);
+    for (const auto& [c, g] : font->GetGlyphs())
+        EXPECT_EQ(back->FindGlyph(c)->advance, g.advance) << char(c);
+    EXPECT_EQ(back->GetKerning(), font->GetKerning());
+    TextParams p;
+    p.text = u"fe A";
+    EXPECT_EQ(back->GetTextWidth(p), font->GetTextWidth(p));
+
+    // The same description as written before advances and kerning were kept.
+    const std::string saved = LLFTest::ReadFileBytes(dir.File("blocks.xml"));
+    std::string old = std::regex_replace(saved, std::regex(" advance=\"[^\"]*\""), "");
+    old = std::regex_replace(old, std::regex("<kerning[\\s\\S]*</kerning>"), "");
+    ASSERT_EQ(old.find("advance"), std::string::npos);
+    ASSERT_EQ(old.find("kerning"), std::string::npos);
+    LLFTest::WriteFileBytes(dir.File("blocks.xml"), old);
+    std::unique_ptr<Font> older(fm.LoadFont(dir.WFile("blocks.xml"), 0, u"", u"", true, true));
+    ASSERT_NE(older, nullptr);
+    EXPECT_FALSE(older->FindGlyph(u'f')->advance.has_value());
+    EXPECT_TRUE(older->GetKerning().empty());
+    EXPECT_EQ(older->GetTextWidth(p), KernedBlocks(false)->GetTextWidth(p));
+
+    // Pairs that do not name two characters are skipped, one line each; the others stay.
+    std::string odd = saved;
+    odd.replace(odd.find('>', odd.find("<kerning")) + 1, 0,
+                "<pair first=\"\" second=\"e\" amount=\"2\"/><pair first=\"AV\" second=\"e\" amount=\"2\"/>"
+                "<other/>");
+    LLFTest::WriteFileBytes(dir.File("blocks.xml"), odd);
+    LLFTest::LogCapture log;
+    std::unique_ptr<Font> partly(fm.LoadFont(dir.WFile("blocks.xml"), 0, u"", u"", true, true));
+    ASSERT_NE(partly, nullptr);
+    EXPECT_EQ(partly->GetKerning(), font->GetKerning());
+    EXPECT_EQ(log.Count("does not name two characters and is skipped"), 2u);
+}
+
+TEST_F(Fonts, TrueTypeGlyphsTakeTheFacesAdvancesAndKerning) {
+    FontsManager& fm = FontsManager::GetInstance();
+    std::unique_ptr<Font> f(fm.LoadFont(kDejaVu, 16, u"AVf", u"", true, true));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FindGlyph(u'A')->advance, 14); // its bitmap is 15 wide
+    EXPECT_EQ(f->GetKerning(u'A', u'V'), -1);
+    EXPECT_EQ(f->GetKerning(u'V', u'f'), 0);
+    EXPECT_EQ(f->GetSpaceWidth(), 7); // the face's own space, not half the size
+
+    // Appending keeps a pair only when both its glyphs come from the font that kerns them.
+    std::unique_ptr<Font> a(fm.LoadFont(kDejaVu, 14, u"AV", u"", true, true));
+    std::unique_ptr<Font> b(fm.LoadFont(kDejaVu, 14, u"VTo", u"", true, true));
+    ASSERT_NE(b->GetKerning(u'V', u'o'), 0);
+    std::unique_ptr<Font> joined(fm.AppendFont(*a, *b, Point(2, 2)));
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->GetSpaceWidth(), 6); // the base face's space, not half the height
+    EXPECT_EQ(joined->GetKerning(u'A', u'V'), a->GetKerning(u'A', u'V'));
+    EXPECT_EQ(joined->GetKerning(u'T', u'o'), b->GetKerning(u'T', u'o'));
+    EXPECT_EQ(joined->GetKerning(u'V', u'o'), 0); // its 'V' is the base font's
+    EXPECT_EQ(joined->FindGlyph(u'T')->advance, b->FindGlyph(u'T')->advance);
+
+    const WString lobster = u"/usr/share/fonts/opentype/lobster/lobster.otf";
+    if (!OS_FileExists(lobster))
+        GTEST_SKIP() << "fonts-lobster is not installed";
+    std::unique_ptr<Font> title(fm.LoadFont(lobster, 64, u"Reef", u"", true, true));
+    ASSERT_NE(title, nullptr);
+    const FontGlyph* ff = title->FindGlyph(u'f');
+    EXPECT_LT(ff->renderOffset.x, 0); // the script 'f' reaches back under the letter before it
+    EXPECT_EQ(ff->advance, 23);
+    EXPECT_FALSE(title->GetKerning().empty());
 }
 
 TEST_F(Fonts, TrueTypeRendersLikeTheReferencePicture) {
