@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace LLF {
 
@@ -44,11 +45,17 @@ private:
     struct Impl;
     void Flush();
     bool Upload(Image& image);
+    // Deletes the textures left by releases on other threads; with pendingLock_ held.
+    void DeletePendingTextures();
     std::unique_ptr<Impl> impl_;
     bool initialised_ = false;
     std::thread::id mainThread_;
+    // Work other threads leave for the main thread, done at the next BeginFrame. The lock also
+    // guards the set of live render data, and BeginFrame holds it while it uploads, so an image
+    // cannot be destroyed half-way through its upload.
     Mutex pendingLock_;
-    std::unordered_set<Image*> pendingUploads_;
+    std::unordered_set<Image*> pendingUploads_; // each marked with SetUploadQueued
+    std::vector<unsigned> pendingDeletes_;      // textures of images released off the main thread
 };
 
 } // namespace LLF
