@@ -9,6 +9,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -133,6 +134,31 @@ struct RenderSystemGL::Impl {
     std::unordered_set<GLImageData*> live;
     int refreshRate = 60;
 };
+
+bool IsSoftwareRasteriser(std::string_view rendererName) {
+    std::string name(rendererName);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(cpu) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string RenderSystemGL::QueryRendererName() {
+    AppWindow& window = AppWindow::GetInstance();
+    if (!window.SupportsOpenGL())
+        return {};
+    SDL_GLContext context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window.GetNativeHandle()));
+    if (!context)
+        return {};
+    std::string name;
+    auto getString = reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString"));
+    if (const GLubyte* text = getString ? getString(GL_RENDERER) : nullptr)
+        name = reinterpret_cast<const char*>(text);
+    SDL_GL_DeleteContext(context);
+    return name;
+}
 
 RenderSystemGL::RenderSystemGL() : impl_(std::make_unique<Impl>()) {}
 RenderSystemGL::~RenderSystemGL() = default;

@@ -7,11 +7,18 @@
 #include "engine/graphics/render/RenderCore.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
 namespace LLF {
+
+// True when an OpenGL renderer name (GL_RENDERER) is one of Mesa's rasterisers that draw on the
+// processor (llvmpipe, softpipe, swrast, "Software Rasterizer"). Such a driver costs far more
+// processor time than the engine's own software back-end for the same picture.
+bool IsSoftwareRasteriser(std::string_view rendererName);
 
 class RenderSystemGL : public RenderSystemBase, public Singleton<RenderSystemGL> {
 public:
@@ -28,6 +35,11 @@ public:
     bool BeginFrame() override;
     void Clear(Color colour, bool clearTarget = true, bool clearDepth = false) override;
     void SetBlendMode(int mode) override;
+
+    // The renderer name (GL_RENDERER) of the OpenGL driver behind the main window, read through a
+    // short-lived context; empty when the window takes no OpenGL context or none can be made.
+    // Only before Init or after Shutdown.
+    static std::string QueryRendererName();
 
 protected:
     void SubmitTriangles(Image* image, const RenderVertex* v, size_t count, const Rect* frame) override;

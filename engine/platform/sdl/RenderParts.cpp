@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace LLF::EngineParts {
 
@@ -23,15 +24,27 @@ void RegisterRenderSystems() {
 
 bool ChooseRender(const RenderSettings& requested) {
     RenderSettings settings = requested;
+    Log& log = Log::GetInstance();
     // LLF_RENDER=software (or opengl) overrides which kind is tried first.
+    bool forcedHardware = false;
     if (const char* forced = std::getenv("LLF_RENDER")) {
         if (std::strcmp(forced, "software") == 0)
             settings.preferHardware = false;
         else if (std::strcmp(forced, "opengl") == 0 || std::strcmp(forced, "hardware") == 0)
-            settings.preferHardware = true;
+            settings.preferHardware = forcedHardware = true;
+    }
+    // OpenGL drawn by a rasteriser on the processor takes many times the processor time of the
+    // software back-end for the same picture, so the software back-end goes first there.
+    if (settings.preferHardware && !forcedHardware) {
+        const std::string renderer = RenderSystemGL::QueryRendererName();
+        if (IsSoftwareRasteriser(renderer)) {
+            log.Print("OpenGL driver %s draws on the processor: the software renderer is used instead "
+                      "(LLF_RENDER=opengl keeps OpenGL).",
+                      renderer.c_str());
+            settings.preferHardware = false;
+        }
     }
     RendersManager& rm = RendersManager::GetInstance();
-    Log& log = Log::GetInstance();
     for (int pass = 0; pass < 2; ++pass) {
         const bool wantHardware = pass == 0 ? settings.preferHardware : !settings.preferHardware;
         if (pass == 1)

@@ -1,5 +1,7 @@
-// The OpenGL back-end with other threads: uploads queued for the main thread, images released
-// anywhere.
+// The OpenGL back-end with other threads (uploads queued for the main thread, images released
+// anywhere) and the render choice on a driver that rasterises on the processor.
+#include "engine/core/EngineParts.h"
+#include "engine/graphics/render/RenderSystemSoftware.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/platform/gl/RenderSystemGL.h"
 #include "tests/support/TestSupport.h"
@@ -13,6 +15,25 @@
 #include <vector>
 
 using namespace LLF;
+
+TEST(GLRenderer, SoftwareRasterisersAreKnownByName) {
+    struct Case {
+        const char* name;
+        bool cpu;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa DRI swrast", true},
+        {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", true},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSoftwareRasteriser(c.name), c.cpu) << '"' << c.name << '"';
+}
 
 namespace {
 // An OpenGL window under SDL's offscreen driver with the GL back-end current, or a skipped test.
@@ -104,4 +125,43 @@ TEST_F(GLThreads, ImagesComeAndGoOnAWorkerWhileFramesRun) {
     worker.join();
     Frame();
     EXPECT_GT(frames, 0);
+}
+
+TEST(GLRenderChoice, AProcessorRasteriserGivesWayToTheSoftwareBackEndUnlessOpenGLIsForced) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    unsetenv("LLF_RENDER");
+    AppWindow& window = AppWindow::GetInstance();
+    WindowSettings ws;
+    ws.title = u"GL choice";
+    if (!window.Create(ws) || !window.SupportsOpenGL())
+        GTEST_SKIP() << "no OpenGL window available here";
+    const std::string renderer = RenderSystemGL::QueryRendererName();
+    if (!IsSoftwareRasteriser(renderer)) {
+        window.Destroy();
+        GTEST_SKIP() << "OpenGL here is not drawn on the processor: " << renderer;
+    }
+    EngineParts::RegisterRenderSystems();
+    RenderSettings settings;
+    settings.vsync = false;
+    {
+        LLFTest::LogCapture log;
+        ASSERT_TRUE(EngineParts::ChooseRender(settings));
+        ASSERT_NE(CurrentRenderSystem(), nullptr);
+        EXPECT_FALSE(CurrentRenderSystem()->IsHardware());
+        EXPECT_EQ(log.Count("draws on the processor: the software renderer is used instead"), 1u);
+        EXPECT_FALSE(log.Contains("Initializing RenderSystemHardware"));
+        EXPECT_FALSE(log.Contains("Preferred render is not found"));
+        EngineParts::ReleaseRender();
+    }
+    {
+        setenv("LLF_RENDER", "opengl", 1);
+        LLFTest::LogCapture log;
+        ASSERT_TRUE(EngineParts::ChooseRender(settings));
+        ASSERT_NE(CurrentRenderSystem(), nullptr);
+        EXPECT_TRUE(CurrentRenderSystem()->IsHardware());
+        EXPECT_FALSE(log.Contains("draws on the processor"));
+        EngineParts::ReleaseRender();
+        unsetenv("LLF_RENDER");
+    }
+    window.Destroy();
 }
