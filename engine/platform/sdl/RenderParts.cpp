@@ -6,6 +6,7 @@
 #include "engine/platform/gl/RenderSystemGL.h"
 #include "engine/platform/sdl/SoftwareOutputSdl.h"
 
+#include <SDL2/SDL.h>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,6 +43,9 @@ bool ChooseRender(const RenderSettings& requested) {
                       "(LLF_RENDER=opengl keeps OpenGL).",
                       renderer.c_str());
             settings.preferHardware = false;
+            // SDL would otherwise show the window surface through that same OpenGL driver, which
+            // costs several times the drawing itself; the window system's own copy is cheap.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
     }
     RendersManager& rm = RendersManager::GetInstance();

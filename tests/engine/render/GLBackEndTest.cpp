@@ -151,6 +151,8 @@ TEST(GLRenderChoice, AProcessorRasteriserGivesWayToTheSoftwareBackEndUnlessOpenG
         EXPECT_EQ(log.Count("draws on the processor: the software renderer is used instead"), 1u);
         EXPECT_FALSE(log.Contains("Initializing RenderSystemHardware"));
         EXPECT_FALSE(log.Contains("Preferred render is not found"));
+        // The window surface is not shown through the same OpenGL driver either.
+        EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), "0");
         EngineParts::ReleaseRender();
     }
     {
