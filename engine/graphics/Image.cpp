@@ -12,7 +12,8 @@ Image::Image(unsigned width, unsigned height, int format) : Canvas(width, height
 }
 
 Image::~Image() {
-    if (!renderData_)
+    // The mark is read first: a back-end clears it only after it has set the render data.
+    if (!IsUploadQueued() && !renderData_)
         return;
     try {
         if (IRenderSystem* render = RendersManager::GetInstance().GetCurrent()) {

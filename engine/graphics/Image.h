@@ -3,6 +3,8 @@
 // "loops" down, plus the render back-end's private copy of its pixels.
 #include "engine/graphics/Canvas.h"
 
+#include <atomic>
+
 namespace LLF {
 
 // Base of the per-image record a render back-end keeps (textures and the like). The back-end
@@ -18,7 +20,7 @@ public:
     Image() = default;
     // A zero-filled image with one frame.
     Image(unsigned width, unsigned height, int format);
-    // Asks the current render system to release the render data.
+    // Asks the current render system to release the render data and to drop a queued upload.
     ~Image() override;
 
     // Canvas dump + ". Cells: " cells " Loops count: " loops
@@ -38,6 +40,11 @@ public:
     virtual bool Update(int = 0, int = 0, bool upload = true);
     virtual ImageRenderData* GetRenderData() const { return renderData_; }
     virtual void SetRenderData(ImageRenderData* data) { renderData_ = data; }
+    // Set by a back-end while the image waits in its upload queue: the destructor then asks the
+    // back-end to release it even though it has no render data yet. A back-end that uploads a
+    // queued image sets the render data before it clears the mark.
+    void SetUploadQueued(bool queued) { uploadQueued_.store(queued); }
+    bool IsUploadQueued() const { return uploadQueued_.load(); }
 
     // The frame (loop, cell) as a rectangle of the picture (top-left origin).
     Rect GetFrameRect(unsigned cell, unsigned loop) const {
@@ -49,6 +56,7 @@ protected:
 
 private:
     ImageRenderData* renderData_ = nullptr;
+    std::atomic<bool> uploadQueued_{false};
     unsigned cells_ = 1;
     unsigned loops_ = 1;
     unsigned cellWidth_ = 0;

@@ -9,6 +9,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -134,6 +135,31 @@ struct RenderSystemGL::Impl {
     int refreshRate = 60;
 };
 
+bool IsSoftwareRasteriser(std::string_view rendererName) {
+    std::string name(rendererName);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(cpu) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string RenderSystemGL::QueryRendererName() {
+    AppWindow& window = AppWindow::GetInstance();
+    if (!window.SupportsOpenGL())
+        return {};
+    SDL_GLContext context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window.GetNativeHandle()));
+    if (!context)
+        return {};
+    std::string name;
+    auto getString = reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString"));
+    if (const GLubyte* text = getString ? getString(GL_RENDERER) : nullptr)
+        name = reinterpret_cast<const char*>(text);
+    SDL_GL_DeleteContext(context);
+    return name;
+}
+
 RenderSystemGL::RenderSystemGL() : impl_(std::make_unique<Impl>()) {}
 RenderSystemGL::~RenderSystemGL() = default;
 
@@ -243,7 +269,10 @@ bool RenderSystemGL::Init(const RenderSettings& settings) {
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
         impl_->refreshRate = mode.refresh_rate;
     mainThread_ = std::this_thread::get_id();
-    initialised_ = true;
+    {
+        MutexLock guard(pendingLock_);
+        initialised_ = true;
+    }
     ApplyClip();
     if (!settings.windowed)
         window.SetFullscreen(true);
@@ -261,11 +290,19 @@ void RenderSystemGL::Shutdown() {
     if (!initialised_)
         return;
     GLFunctions& gl = impl_->gl;
-    for (GLImageData* d : impl_->live) {
-        gl.DeleteTextures(GLsizei(d->textures.size()), d->textures.data());
-        d->textures.clear();
+    {
+        MutexLock guard(pendingLock_);
+        for (GLImageData* d : impl_->live) {
+            gl.DeleteTextures(GLsizei(d->textures.size()), d->textures.data());
+            d->textures.clear();
+        }
+        impl_->live.clear();
+        DeletePendingTextures();
+        for (Image* image : pendingUploads_)
+            image->SetUploadQueued(false);
+        pendingUploads_.clear();
+        initialised_ = false;
     }
-    impl_->live.clear();
     gl.DeleteFramebuffers(1, &impl_->fbo);
     gl.DeleteTextures(1, &impl_->fboTexture);
     gl.DeleteBuffers(1, &impl_->vbo);
@@ -273,11 +310,6 @@ void RenderSystemGL::Shutdown() {
     gl.DeleteProgram(impl_->program);
     SDL_GL_DeleteContext(impl_->context);
     impl_->context = nullptr;
-    initialised_ = false;
-    {
-        MutexLock guard(pendingLock_);
-        pendingUploads_.clear();
-    }
     Log::GetInstance().PrintLine(u"RenderSystemHardware shut down successfully.");
 }
 
@@ -294,14 +326,17 @@ bool RenderSystemGL::UpdateImage(Image& image, const Rect*) {
         Log::GetInstance().PrintLine(u"Image format is not supported. Image src: " + image.Dump());
         return false;
     }
-    if (!initialised_)
-        return false;
     if (std::this_thread::get_id() != mainThread_) {
         // Textures are made on the main thread only: this one is uploaded at the next frame.
         MutexLock guard(pendingLock_);
+        if (!initialised_)
+            return false;
         pendingUploads_.insert(&image);
+        image.SetUploadQueued(true);
         return true;
     }
+    if (!initialised_)
+        return false;
     return Upload(image);
 }
 
@@ -315,6 +350,7 @@ bool RenderSystemGL::Upload(Image& image) {
             return false;
         data = new GLImageData;
         image.SetRenderData(data);
+        MutexLock liveGuard(pendingLock_);
         impl_->live.insert(data);
     }
     const unsigned cells = std::max(1u, image.GetCells()), loops = std::max(1u, image.GetLoops());
@@ -368,33 +404,53 @@ bool RenderSystemGL::Upload(Image& image) {
 }
 
 void RenderSystemGL::ReleaseImage(Image& image) {
-    ForgetImage(image);
+    const bool onMainThread = std::this_thread::get_id() == mainThread_;
+    GLImageData* data = nullptr;
     {
         MutexLock guard(pendingLock_);
-        pendingUploads_.erase(&image);
+        if (pendingUploads_.erase(&image) != 0)
+            image.SetUploadQueued(false);
+        data = dynamic_cast<GLImageData*>(image.GetRenderData());
+        if (!data)
+            return;
+        image.SetRenderData(nullptr);
+        impl_->live.erase(data);
+        // Textures belong to the main thread's context: another thread leaves them for the next frame.
+        if (!onMainThread && initialised_)
+            pendingDeletes_.insert(pendingDeletes_.end(), data->textures.begin(), data->textures.end());
     }
-    auto* data = dynamic_cast<GLImageData*>(image.GetRenderData());
-    if (!data)
-        return;
-    image.SetRenderData(nullptr);
-    if (initialised_ && std::this_thread::get_id() == mainThread_) {
-        Flush();
-        impl_->gl.DeleteTextures(GLsizei(data->textures.size()), data->textures.data());
+    if (onMainThread) {
+        // The set of images whose upload failed is the main thread's; an image released on
+        // another thread stays in it, which only spares a repeated warning.
+        ForgetImage(image);
+        if (initialised_) {
+            Flush();
+            impl_->gl.DeleteTextures(GLsizei(data->textures.size()), data->textures.data());
+        }
     }
-    impl_->live.erase(data);
     delete data;
+}
+
+void RenderSystemGL::DeletePendingTextures() {
+    if (pendingDeletes_.empty())
+        return;
+    impl_->gl.DeleteTextures(GLsizei(pendingDeletes_.size()), pendingDeletes_.data());
+    pendingDeletes_.clear();
 }
 
 bool RenderSystemGL::BeginFrame() {
     if (!initialised_)
         return false;
-    std::unordered_set<Image*> pending;
     {
+        // Held through the uploads: an image released meanwhile on another thread waits here.
         MutexLock guard(pendingLock_);
-        pending.swap(pendingUploads_);
+        DeletePendingTextures();
+        for (Image* image : pendingUploads_) {
+            Upload(*image);
+            image->SetUploadQueued(false);
+        }
+        pendingUploads_.clear();
     }
-    for (Image* img : pending)
-        Upload(*img);
     impl_->gl.BindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
     impl_->gl.Viewport(0, 0, GetTargetWidth(), GetTargetHeight());
     impl_->gl.UseProgram(impl_->program);

@@ -7,10 +7,18 @@
 #include "engine/graphics/render/RenderCore.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace LLF {
+
+// True when an OpenGL renderer name (GL_RENDERER) is one of Mesa's rasterisers that draw on the
+// processor (llvmpipe, softpipe, swrast, "Software Rasterizer"). Such a driver costs far more
+// processor time than the engine's own software back-end for the same picture.
+bool IsSoftwareRasteriser(std::string_view rendererName);
 
 class RenderSystemGL : public RenderSystemBase, public Singleton<RenderSystemGL> {
 public:
@@ -28,6 +36,11 @@ public:
     void Clear(Color colour, bool clearTarget = true, bool clearDepth = false) override;
     void SetBlendMode(int mode) override;
 
+    // The renderer name (GL_RENDERER) of the OpenGL driver behind the main window, read through a
+    // short-lived context; empty when the window takes no OpenGL context or none can be made.
+    // Only before Init or after Shutdown.
+    static std::string QueryRendererName();
+
 protected:
     void SubmitTriangles(Image* image, const RenderVertex* v, size_t count, const Rect* frame) override;
     void SubmitLines(const RenderVertex* v, size_t count) override;
@@ -44,11 +57,17 @@ private:
     struct Impl;
     void Flush();
     bool Upload(Image& image);
+    // Deletes the textures left by releases on other threads; with pendingLock_ held.
+    void DeletePendingTextures();
     std::unique_ptr<Impl> impl_;
     bool initialised_ = false;
     std::thread::id mainThread_;
+    // Work other threads leave for the main thread, done at the next BeginFrame. The lock also
+    // guards the set of live render data, and BeginFrame holds it while it uploads, so an image
+    // cannot be destroyed half-way through its upload.
     Mutex pendingLock_;
-    std::unordered_set<Image*> pendingUploads_;
+    std::unordered_set<Image*> pendingUploads_; // each marked with SetUploadQueued
+    std::vector<unsigned> pendingDeletes_;      // textures of images released off the main thread
 };
 
 } // namespace LLF

@@ -23,13 +23,23 @@ struct AppWindow::Impl {
     SDL_Window* window = nullptr;
     bool openGL = false;
     bool videoInitialised = false;
-    bool cursorShown = true;
+    bool cursorShown = true;  // what SDL shows over the window now
+    bool cursorWanted = true; // what the game asked for; restored when the pointer comes back
     bool cursorForced = false;
     // Index in the queue of the KeyDown posted by the last key event of this drain, so that the
     // text event that follows it can attach its characters (-1 when there is none).
     long pendingKeyDown = -1;
     std::map<int, WString> lastKeyText; // scancode -> text of its last KeyDown, repeated on KeyUp
     int lastScancode = 0;
+
+    // Applies a cursor state without changing the one the game asked for.
+    bool ShowCursor(bool visible) {
+        if (visible == cursorShown)
+            return false;
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        cursorShown = visible;
+        return true;
+    }
 };
 
 namespace {
@@ -49,7 +59,8 @@ bool InitVideo() {
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !(wanted && *wanted)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetError("no graphical display was found (only SDL's invisible '%s' video driver is available)", driver);
+        SDL_SetError("no graphical display was found (only SDL's invisible '%s' video driver is available)",
+                     driver);
         return false;
     }
     return true;
@@ -310,11 +321,8 @@ bool AppWindow::SetFullscreen(bool fullscreen) {
 }
 
 bool AppWindow::SetSystemCursorVisible(bool visible) {
-    if (visible == impl_->cursorShown)
-        return false;
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-    impl_->cursorShown = visible;
-    return true;
+    impl_->cursorWanted = visible;
+    return impl_->ShowCursor(visible);
 }
 
 void AppWindow::ForceSystemCursor(bool visible) {
@@ -407,7 +415,10 @@ void AppWindow::HandleEvent(const void* ev) {
                 Post(Message(this, MSG_MOUSE_MOVE, 0, -1, -1));
             }
             if (!impl_->cursorForced)
-                SetSystemCursorVisible(true);
+                impl_->ShowCursor(false);
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+            impl_->ShowCursor(impl_->cursorWanted);
             break;
         default:
             break;

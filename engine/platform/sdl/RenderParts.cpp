@@ -6,9 +6,11 @@
 #include "engine/platform/gl/RenderSystemGL.h"
 #include "engine/platform/sdl/SoftwareOutputSdl.h"
 
+#include <SDL2/SDL.h>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace LLF::EngineParts {
 
@@ -23,15 +25,30 @@ void RegisterRenderSystems() {
 
 bool ChooseRender(const RenderSettings& requested) {
     RenderSettings settings = requested;
+    Log& log = Log::GetInstance();
     // LLF_RENDER=software (or opengl) overrides which kind is tried first.
+    bool forcedHardware = false;
     if (const char* forced = std::getenv("LLF_RENDER")) {
         if (std::strcmp(forced, "software") == 0)
             settings.preferHardware = false;
         else if (std::strcmp(forced, "opengl") == 0 || std::strcmp(forced, "hardware") == 0)
-            settings.preferHardware = true;
+            settings.preferHardware = forcedHardware = true;
+    }
+    // OpenGL drawn by a rasteriser on the processor takes many times the processor time of the
+    // software back-end for the same picture, so the software back-end goes first there.
+    if (settings.preferHardware && !forcedHardware) {
+        const std::string renderer = RenderSystemGL::QueryRendererName();
+        if (IsSoftwareRasteriser(renderer)) {
+            log.Print("OpenGL driver %s draws on the processor: the software renderer is used instead "
+                      "(LLF_RENDER=opengl keeps OpenGL).",
+                      renderer.c_str());
+            settings.preferHardware = false;
+            // SDL would otherwise show the window surface through that same OpenGL driver, which
+            // costs several times the drawing itself; the window system's own copy is cheap.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
     }
     RendersManager& rm = RendersManager::GetInstance();
-    Log& log = Log::GetInstance();
     for (int pass = 0; pass < 2; ++pass) {
         const bool wantHardware = pass == 0 ? settings.preferHardware : !settings.preferHardware;
         if (pass == 1)

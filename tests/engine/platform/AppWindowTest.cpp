@@ -177,6 +177,39 @@ TEST_F(WindowTest, LeavingTheWindowPostsOneMoveToMinusOne) {
     EXPECT_EQ(win().GetWindowData().lastMouseX, -1);
 }
 
+TEST_F(WindowTest, LeavingHidesTheCursorAndComingBackRestoresTheWantedState) {
+    struct Case {
+        const char* name;
+        bool forced, visible; // what the game asked for
+        bool shownOutside;    // after the pointer left
+    } cases[] = {
+        {"custom cursor drawn by the game", false, false, false},
+        {"system cursor wanted", false, true, false},
+        {"system cursor forced visible", true, true, true},
+        {"system cursor forced hidden", true, false, false},
+    };
+    auto shown = [] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; };
+    for (const Case& c : cases) {
+        if (c.forced)
+            win().ForceSystemCursor(c.visible);
+        else {
+            win().ForceSystemCursor(false);
+            win().SetSystemCursorVisible(c.visible);
+        }
+        ASSERT_EQ(shown(), c.visible) << c.name;
+        for (int round = 0; round < 2; ++round) { // the state holds over more than one visit
+            Window(SDL_WINDOWEVENT_LEAVE);
+            win().ProcessMessages();
+            EXPECT_EQ(shown(), c.shownOutside) << c.name;
+            Window(SDL_WINDOWEVENT_ENTER);
+            win().ProcessMessages();
+            EXPECT_EQ(shown(), c.visible) << c.name;
+        }
+    }
+    win().ForceSystemCursor(false);
+    win().SetSystemCursorVisible(true);
+}
+
 TEST_F(WindowTest, MessagesPostedDuringDeliveryArriveInTheSameStep) {
     struct Echo : MessageReceiver {
         bool ReceiveMsg(const Message& m) override {
