@@ -132,7 +132,12 @@ bool RenderSystemBase::CheckFrame(Image& image, int cell, int loop) {
     if (cell >= 0 && loop >= 0 && unsigned(cell) < image.GetCells() && unsigned(loop) < image.GetLoops() &&
         image.GetCellWidth() > 0 && image.GetCellHeight() > 0)
         return true;
-    if (warned_.insert(&image).second)
+    bool first;
+    {
+        std::lock_guard lock(warnedLock_);
+        first = warned_.insert(&image).second;
+    }
+    if (first)
         Log::GetInstance().Print("Warning: Frame cell %d loop %d is outside the image's %u x %u frames: %s",
                                  cell, loop, image.GetCells(), image.GetLoops(),
                                  ToUtf8(image.Dump()).c_str());

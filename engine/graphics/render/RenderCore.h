@@ -6,6 +6,7 @@
 #include "engine/graphics/RenderSystem.h"
 
 #include <chrono>
+#include <mutex>
 #include <unordered_set>
 
 namespace LLF {
@@ -79,8 +80,11 @@ protected:
     void PaceFrame(int refreshHz);
     // Uploads an image that has no render data yet; false when it still has none.
     bool PrepareImage(Image& image);
-    // Logs an error line for an image upload that failed, once per image.
-    void ForgetImage(const Image& image) { warned_.erase(&image); }
+    // Forgets that a warning about the image was logged (it is going away). Any thread.
+    void ForgetImage(const Image& image) {
+        std::lock_guard lock(warnedLock_);
+        warned_.erase(&image);
+    }
 
     RenderSettings settings_;
 
@@ -101,6 +105,9 @@ private:
     Rect clip_;
     int blend_ = 0;
     int targetWidth_ = 800, targetHeight_ = 600;
+    // Images already warned about, so that a warning is logged once per image. Images are released
+    // on any thread, so the set has its own lock.
+    std::mutex warnedLock_;
     std::unordered_set<const Image*> warned_;
     uint64_t presentedFrames_ = 0;
     std::chrono::steady_clock::time_point nextFrame_{};

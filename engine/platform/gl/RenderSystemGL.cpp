@@ -419,10 +419,8 @@ void RenderSystemGL::ReleaseImage(Image& image) {
         if (!onMainThread && initialised_)
             pendingDeletes_.insert(pendingDeletes_.end(), data->textures.begin(), data->textures.end());
     }
+    ForgetImage(image);
     if (onMainThread) {
-        // The set of images whose upload failed is the main thread's; an image released on
-        // another thread stays in it, which only spares a repeated warning.
-        ForgetImage(image);
         if (initialised_) {
             Flush();
             impl_->gl.DeleteTextures(GLsizei(data->textures.size()), data->textures.data());
