@@ -20,8 +20,8 @@ class RenderSystemBase : public IRenderSystem {
     LLF_OBJECT(RenderSystemBase, IRenderSystem)
 public:
     RenderSettings& GetSettings() override { return settings_; }
-    void SetBlendMode(int mode) override;
-    int GetBlendMode() const override { return blend_; }
+    void SetBlendMode(BlendMode mode) override;
+    BlendMode GetBlendMode() const override { return blend_; }
     void PushTransform(const Matrix4& matrix) override;
     bool GetTransform(Matrix4& out) const override;
     void PopTransform() override;
@@ -99,7 +99,7 @@ private:
     Color overlay_{0, 0, 0, 0};
     WString pendingShot_;
     Rect clip_;
-    int blend_ = 0;
+    BlendMode blend_ = BlendMode::Normal;
     int targetWidth_ = 800, targetHeight_ = 600;
     std::unordered_set<const Image*> warned_;
     uint64_t presentedFrames_ = 0;

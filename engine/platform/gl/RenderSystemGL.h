@@ -26,7 +26,7 @@ public:
     void ReleaseImage(Image& image) override;
     bool BeginFrame() override;
     void Clear(Color colour, bool clearTarget = true, bool clearDepth = false) override;
-    void SetBlendMode(int mode) override;
+    void SetBlendMode(BlendMode mode) override;
 
 protected:
     void SubmitTriangles(Image* image, const RenderVertex* v, size_t count, const Rect* frame) override;
