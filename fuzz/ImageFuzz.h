@@ -18,7 +18,7 @@ inline std::unique_ptr<LLF::Image> Decode(LLF::ImageCodec& codec, const uint8_t*
     static const bool limited = (LLF::SetMaxImagePixels(uint64_t(1) << 22), true);
     (void)limited;
     LLF::File file;
-    if (!file.OpenMemory(data, size, LLF::FILEOPS_READ))
+    if (!file.OpenMemory(data, size, LLF::FileOperations::Read))
         return nullptr;
     LLF::WString error;
     std::unique_ptr<LLF::Image> image(codec.Load(file, error));
@@ -40,7 +40,7 @@ inline void CheckRoundTrip(LLF::ImageCodec& codec, const LLF::Image& image, size
     if (!codec.Encode(image, u"fuzz", encoded, error))
         __builtin_trap();
     LLF::File again;
-    if (!again.OpenMemory(encoded.data(), encoded.size(), LLF::FILEOPS_READ))
+    if (!again.OpenMemory(encoded.data(), encoded.size(), LLF::FileOperations::Read))
         __builtin_trap();
     std::unique_ptr<LLF::Image> back(codec.Load(again, error));
     if (!back || back->GetWidth() != image.GetWidth() || back->GetHeight() != image.GetHeight())

@@ -1,8 +1,7 @@
-// Decodes any bytes as text in every readable encoding: the XML reader's fast decoder must give
-// exactly what the engine's decoder gives, and reading text from memory must not fail on any input.
+// Decodes any bytes as text in every readable encoding: text without malformed sequences must
+// encode back to the same bytes, and reading text from memory must not fail on any input.
 #include "engine/core/File.h"
 #include "engine/core/Log.h"
-#include "engine/xml/TextDecode.h"
 
 #include <cstdlib>
 
@@ -15,11 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     for (int e = ENCODING_ANSI; e <= ENCODING_BOCU1; ++e) {
-        WString a, b;
-        size_t badA = 0, badB = 0;
-        const bool okA = DecodeText(data, size, TextEncoding(e), a, &badA);
-        const bool okB = DecodeTextFast(data, size, TextEncoding(e), b, &badB);
-        if (okA != okB || a != b || badA != badB)
+        const TextEncoding encoding = TextEncoding(e);
+        WString text;
+        size_t bad = 0;
+        const bool readable = DecodeText(data, size, encoding, text, &bad);
+        if (readable != (e <= ENCODING_UTF16LE))
+            std::abort();
+        std::vector<uint8_t> back;
+        // UTF-16 drops a last odd byte; a UTF-8 replacement character stands for other bytes.
+        const size_t whole = e == ENCODING_UTF16BE || e == ENCODING_UTF16LE ? size & ~size_t(1) : size;
+        if (readable && bad == 0 && EncodeText(text, encoding, back) &&
+            (back.size() != whole || !std::equal(back.begin(), back.end(), data)))
             std::abort();
     }
     size_t mark = 0;

@@ -7,34 +7,46 @@
 #include "engine/core/Strings.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace LLF {
 
 namespace {
-Application* g_application = nullptr;
-
 WString VendorAndName(const Application& app) {
     WString v = app.GetVendor();
     return (v.empty() ? WString() : v + u"/") + app.GetName() + u"/";
 }
 } // namespace
 
-Application* GetApplication() { return g_application; }
-
-Application::Application() { g_application = this; }
-
-Application::~Application() {
-    if (g_application == this)
-        g_application = nullptr;
+Application::Application() {
+    current_ = this;
 }
 
-WString Application::Dump() const { return u"Application: " + GetName() + u" Vendor: " + GetVendor(); }
+Application::~Application() {
+    if (current_ == this)
+        current_ = nullptr;
+}
 
-bool Application::ReceiveMsg(const Message&) { return true; }
+WString Application::Dump() const {
+    return u"Application: " + GetName() + u" Vendor: " + GetVendor();
+}
 
-WString Application::GetUserDataFolder() const { return OS_GetAppDataDir(true) + VendorAndName(*this); }
+bool Application::ReceiveMsg(const Message&) {
+    return true;
+}
 
-WString Application::GetTempFolder() const { return OS_GetTempDir() + VendorAndName(*this); }
+WString Application::GetUserDataFolder() const {
+    return OS_GetAppDataDir(true) + VendorAndName(*this);
+}
+
+WString Application::GetTempFolder() const {
+    return OS_GetTempDir() + VendorAndName(*this);
+}
+
+WString Application::GetLockFolder() const {
+    const WString runtime = OS_GetRuntimeDir();
+    return runtime.empty() ? GetUserDataFolder() : runtime;
+}
 
 void Application::OnResize(const WindowSettings& settings) {
     EngineParts::ResizeRender(settings.width, settings.height);
@@ -47,11 +59,17 @@ bool Application::ChooseRender() {
     return EngineParts::ChooseRender(settings);
 }
 
-void Application::ReleaseRender() { EngineParts::ReleaseRender(); }
+void Application::ReleaseRender() {
+    EngineParts::ReleaseRender();
+}
 
-bool Application::ChooseSoundDriver() { return EngineParts::ChooseSoundDriver(GetSoundSettings()); }
+bool Application::ChooseSoundDriver() {
+    return EngineParts::ChooseSoundDriver(GetSoundSettings());
+}
 
-void Application::ReleaseSoundDriver() { EngineParts::ReleaseSoundDriver(); }
+void Application::ReleaseSoundDriver() {
+    EngineParts::ReleaseSoundDriver();
+}
 
 bool Application::Init(const WString& cmdLine) {
     EngineParts::RegisterImageCodecs();
@@ -128,8 +146,16 @@ int RunApplication(const WString& commandLine, Application& app) {
     if (!app.ParseCommandLine(commandLine))
         return 1;
     InstanceLock lock;
-    if (app.IsSingleInstance() && !lock.Acquire(u"LLFAppLock_" + app.GetName()))
-        return 0; // another instance runs; nothing is logged
+    InstanceLock::Result locked = InstanceLock::Result::Taken;
+    if (app.IsSingleInstance()) {
+        OS_CreateDirTree(app.GetLockFolder());
+        locked = lock.Acquire(app.GetLockFolder(), u"LLFAppLock_" + app.GetName());
+        if (locked == InstanceLock::Result::Held) {
+            // The log belongs to the running instance: the user hears of it on the terminal alone.
+            std::fprintf(stderr, "%s is already running.\n", ToUtf8(app.GetName()).c_str());
+            return 0;
+        }
+    }
 
     Log& log = Log::GetInstance();
     log.PrintSeparator();
@@ -147,6 +173,9 @@ int RunApplication(const WString& commandLine, Application& app) {
     log.PrintLine(u"Folder: user application data: " + app.GetUserDataFolder());
     log.PrintLine(u"Folder: global application data: " + app.GetGlobalDataFolder());
     log.PrintLine(u"Folder: temporary: " + app.GetTempFolder());
+    if (locked == InstanceLock::Result::Unavailable)
+        log.PrintLine(u"Warning: the single-instance lock can't be taken in " + app.GetLockFolder() +
+                      u" (not the user's own folder or file); starting without it.");
     log.PrintSeparator();
 
     OS_CreateDirTree(app.GetUserDataFolder());

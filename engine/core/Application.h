@@ -65,6 +65,8 @@ public:
     virtual WString GetUserDataFolder() const;
     virtual WString GetGlobalDataFolder() const { return GetUserDataFolder(); }
     virtual WString GetTempFolder() const;
+    // Where the single-instance lock lives: the user's runtime folder, else the user data folder.
+    virtual WString GetLockFolder() const;
     virtual float GetFps() const { return fps_; }
     virtual WindowSettings GetWindowSettings() const { return {}; }
     virtual RenderSettings GetRenderSettings() const { return {}; }
@@ -102,6 +104,10 @@ protected:
     bool active_ = false;
     bool paused_ = false;
     bool windowedAllowed_ = false;
+
+private:
+    friend Application* GetApplication();
+    static Application* current_;
 };
 
 // The one application object (null before construction and after destruction).

@@ -4,23 +4,32 @@
 #include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace LLF {
 
-File::~File() { File::Close(); }
+namespace {
+// Creates the missing folders on the way to a file.
+void CreateFoldersOf(const WString& path) {
+    WString norm = NormalizePath(path);
+    size_t slash = norm.rfind(u'/');
+    if (slash != WString::npos)
+        OS_CreateDirTree(norm.substr(0, slash + 1));
+}
+} // namespace
+
+File::~File() {
+    File::Close();
+}
 
 bool File::IsOpen() const {
     if (isMemory_)
         return memoryBase_ != nullptr && memorySize_ != 0;
-    return fd_ >= 0;
+    return native_.IsOpen();
 }
 
-bool File::OpenMemory(const void* block, size_t size, int operations) {
+bool File::OpenMemory(const void* block, size_t size, FileOperations operations) {
     Close();
     if (!block || size == 0)
         return false;
@@ -29,38 +38,23 @@ bool File::OpenMemory(const void* block, size_t size, int operations) {
     memoryPos_ = 0;
     memorySize_ = size;
     filename_ = u"MemoryFile";
-    fileOpenType_ = FILEOPEN_OPENEXISTING;
-    fileOperations_ = operations == FILEOPS_READ_WRITE ? FILEOPS_READ_WRITE : FILEOPS_READ;
+    fileOpenType_ = FileOpenType::OpenExisting;
+    fileOperations_ = operations;
     return true;
 }
 
-bool File::Open(const WString& path, int operations, int openType) {
+bool File::Open(const WString& path, FileOperations operations, FileOpenType openType) {
     Close();
-    const bool create = openType == FILEOPEN_NEW;
-    const bool write = operations == FILEOPS_READ_WRITE;
-    if (write) {
-        WString norm = NormalizePath(path);
-        size_t slash = norm.rfind(u'/');
-        if (slash != WString::npos)
-            OS_CreateDirTree(norm.substr(0, slash + 1));
-    }
-    std::string native = ToNativePath(path, !create);
-    int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-    if (create)
-        flags |= O_CREAT | O_TRUNC;
-    int fd = ::open(native.c_str(), flags, 0644);
-    if (fd < 0)
+    const bool create = openType == FileOpenType::New;
+    const bool write = operations == FileOperations::ReadWrite;
+    if (write)
+        CreateFoldersOf(path);
+    if (!native_.Open(ToNativePath(path, !create), operations, create))
         return false;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
     isMemory_ = false;
     filename_ = path;
-    fileOpenType_ = create ? FILEOPEN_NEW : FILEOPEN_OPENEXISTING;
-    fileOperations_ = write ? FILEOPS_READ_WRITE : FILEOPS_READ;
+    fileOpenType_ = openType;
+    fileOperations_ = operations;
     return true;
 }
 
@@ -73,44 +67,37 @@ void File::Close() {
         filename_.clear();
         return;
     }
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (native_.IsOpen()) {
+        native_.Close();
         filename_.clear();
     }
 }
 
-bool File::IsEOF() const { return Tell() == GetSize(); }
+bool File::IsEOF() const {
+    return Tell() == GetSize();
+}
 
 int64_t File::Tell() const {
     if (isMemory_)
         return int64_t(memoryPos_);
-    if (fd_ < 0)
-        return 0;
-    off_t p = ::lseek(fd_, 0, SEEK_CUR);
-    return p < 0 ? 0 : int64_t(p);
+    return native_.Tell();
 }
 
 int64_t File::GetSize() const {
     if (isMemory_)
         return int64_t(memorySize_);
-    if (fd_ < 0)
-        return 0;
-    struct stat st {};
-    if (fstat(fd_, &st) != 0)
-        return 0;
-    return int64_t(st.st_size);
+    return native_.Size();
 }
 
-bool File::Seek(int origin, int64_t offset) {
-    if (origin < 0 || origin > 2)
+bool File::Seek(SeekOrigin origin, int64_t offset) {
+    if (origin != SeekOrigin::Start && origin != SeekOrigin::Current && origin != SeekOrigin::End)
         return false;
     if (isMemory_) {
         int64_t size = int64_t(memorySize_);
         int64_t target;
-        if (origin == SEEK_FROM_START)
+        if (origin == SeekOrigin::Start)
             target = offset;
-        else if (origin == SEEK_FROM_CURRENT)
+        else if (origin == SeekOrigin::Current)
             target = int64_t(memoryPos_) + offset;
         else
             target = size - offset;
@@ -119,10 +106,7 @@ bool File::Seek(int origin, int64_t offset) {
         memoryPos_ = size_t(target);
         return true;
     }
-    if (fd_ < 0)
-        return false;
-    static const int kWhence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    return ::lseek(fd_, off_t(offset), kWhence[origin]) >= 0;
+    return native_.Seek(origin, offset);
 }
 
 size_t File::Read(void* buffer, size_t count) {
@@ -136,27 +120,13 @@ size_t File::Read(void* buffer, size_t count) {
         memoryPos_ += n;
         return n;
     }
-    if (fd_ < 0)
-        return 0;
-    size_t done = 0;
-    auto* out = static_cast<uint8_t*>(buffer);
-    while (done < count) {
-        ssize_t r = ::read(fd_, out + done, count - done);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return 0;
-        if (r == 0)
-            break;
-        done += size_t(r);
-    }
-    return done;
+    return native_.Read(buffer, count);
 }
 
 size_t File::ReadAll(std::vector<uint8_t>& out) {
     out.clear();
     int64_t size = GetSize();
-    if (size <= 0 || !Seek(SEEK_FROM_START, 0))
+    if (size <= 0 || !Seek(SeekOrigin::Start, 0))
         return 0;
     out.resize(size_t(size));
     size_t n = Read(out.data(), out.size());
@@ -168,37 +138,27 @@ size_t File::Write(const void* buffer, size_t count) {
     if (!buffer || count == 0)
         return 0;
     if (isMemory_) {
-        if (!memoryBase_ || fileOperations_ != FILEOPS_READ_WRITE)
+        if (!memoryBase_ || fileOperations_ != FileOperations::ReadWrite)
             return 0;
         size_t n = std::min(count, memorySize_ - memoryPos_);
         std::memcpy(memoryBase_ + memoryPos_, buffer, n);
         memoryPos_ += n;
         return n;
     }
-    if (fd_ < 0)
-        return 0;
-    size_t done = 0;
-    auto* in = static_cast<const uint8_t*>(buffer);
-    while (done < count) {
-        ssize_t w = ::write(fd_, in + done, count - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            break;
-        done += size_t(w);
-    }
-    return done;
+    return native_.Write(buffer, count);
 }
 
 void File::Flush() {
-    if (!isMemory_ && fd_ >= 0)
-        ::fsync(fd_);
+    if (!isMemory_)
+        native_.Sync();
 }
 
 WString File::Describe() const {
     return u"File: _filename=" + filename_ +
-           (fileOpenType_ == FILEOPEN_NEW ? u" _fileOpenType=FILEOPEN_NEW" : u" _fileOpenType=FILEOPEN_OPENEXISTING") +
-           (fileOperations_ == FILEOPS_READ ? u" _fileOperations=FILEOPS_READ" : u" _fileOperations=FILEOPS_READ_WRITE");
+           (fileOpenType_ == FileOpenType::New ? u" _fileOpenType=FILEOPEN_NEW"
+                                               : u" _fileOpenType=FILEOPEN_OPENEXISTING") +
+           (fileOperations_ == FileOperations::Read ? u" _fileOperations=FILEOPS_READ"
+                                                    : u" _fileOperations=FILEOPS_READ_WRITE");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -265,6 +225,30 @@ bool DecodeText(const uint8_t* data, size_t size, TextEncoding encoding, WString
     }
 }
 
+namespace {
+void WarnMalformed(size_t count, std::string_view source) {
+    if (count)
+        Log::GetInstance().Print("Warning: %zu malformed UTF-8 sequence(s) replaced while reading %.*s",
+                                 count, int(source.size()), source.data());
+}
+} // namespace
+
+bool DecodeTextFile(const uint8_t* bytes, size_t size, std::string_view source, WString& text,
+                    TextEncoding* encoding) {
+    size_t mark = 0;
+    const TextEncoding found = DetectEncoding(bytes, size, &mark);
+    if (encoding)
+        *encoding = found;
+    size_t bad = 0;
+    if (!DecodeText(bytes + mark, size - mark, found, text, &bad)) {
+        Log::GetInstance().Print("Error: %.*s is in a text encoding that cannot be read (%d).",
+                                 int(source.size()), source.data(), int(found));
+        return false;
+    }
+    WarnMalformed(bad, source);
+    return true;
+}
+
 bool EncodeText(const WString& text, TextEncoding encoding, std::vector<uint8_t>& out) {
     out.clear();
     switch (encoding) {
@@ -310,75 +294,9 @@ std::vector<uint8_t> EncodingMark(TextEncoding encoding) {
     }
 }
 
-namespace {
-bool WriteAllFd(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
-void SyncFolder(const std::string& folder) {
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-}
-} // namespace
-
 bool SaveFileAtomic(const WString& path, const void* data, size_t size) {
-    WString norm = NormalizePath(path);
-    size_t slash = norm.rfind(u'/');
-    if (slash != WString::npos)
-        OS_CreateDirTree(norm.substr(0, slash + 1));
-    const std::string target = ToNativePath(norm, true);
-    const size_t nslash = target.rfind('/');
-    const std::string folder = nslash == std::string::npos ? std::string(".") : target.substr(0, nslash + 1);
-
-    std::string tmp = target + ".tmp-XXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat old {};
-    const bool hadOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    ::fchmod(fd, hadOld ? (old.st_mode & 07777) : 0644);
-    bool ok = WriteAllFd(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (hadOld) {
-        // Keep the previous version: a second name for the old file, so the target never vanishes.
-        const std::string bak = target + ".bak";
-        ::unlink(bak.c_str());
-        if (::link(target.c_str(), bak.c_str()) != 0) {
-            // File systems without hard links: copy the old bytes instead.
-            File in;
-            std::vector<uint8_t> bytes;
-            if (in.Open(FromUtf8(target), FILEOPS_READ, FILEOPEN_OPENEXISTING))
-                in.ReadAll(bytes);
-            int bfd = ::open(bak.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (bfd >= 0) {
-                WriteAllFd(bfd, bytes.data(), bytes.size());
-                ::fsync(bfd);
-                ::close(bfd);
-            }
-        }
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    SyncFolder(folder);
-    return true;
+    CreateFoldersOf(path);
+    return ReplaceFileAtomic(ToNativePath(path, true), data, size);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -386,53 +304,45 @@ bool SaveFileAtomic(const WString& path, const void* data, size_t size) {
 
 bool TextFile::LoadText(const WString& path, WString& text) {
     File in;
-    if (!in.Open(path, FILEOPS_READ, FILEOPEN_OPENEXISTING))
+    if (!in.Open(path, FileOperations::Read, FileOpenType::OpenExisting))
         return false;
     std::vector<uint8_t> bytes;
     in.ReadAll(bytes);
     in.Close();
-    size_t mark = 0;
-    TextEncoding enc = DetectEncoding(bytes.data(), bytes.size(), &mark);
     WString decoded;
-    size_t bad = 0;
-    if (!DecodeText(bytes.data() + mark, bytes.size() - mark, enc, decoded, &bad))
-        return false; // an encoding we cannot read: report it, leave the text alone
-    if (bad)
-        Log::GetInstance().Print("Warning: %zu malformed UTF-8 sequence(s) replaced while reading %s", bad,
-                                 ToUtf8(path).c_str());
+    TextEncoding enc = ENCODING_ANSI;
+    if (!DecodeTextFile(bytes.data(), bytes.size(), ToUtf8(path), decoded, &enc))
+        return false; // an encoding we cannot read: reported, the text is left alone
     encoding_ = enc;
     text = std::move(decoded);
     return true;
 }
 
-bool TextFile::SaveText(const WString& path, const WString& text, int encoding) {
+bool TextFile::SaveText(const WString& path, const WString& text, TextEncoding encoding) {
     if (encoding < ENCODING_ANSI || encoding > ENCODING_UTF16LE)
         return false;
-    std::vector<uint8_t> bytes = EncodingMark(TextEncoding(encoding));
+    std::vector<uint8_t> bytes = EncodingMark(encoding);
     std::vector<uint8_t> body;
-    EncodeText(text, TextEncoding(encoding), body);
+    EncodeText(text, encoding, body);
     bytes.insert(bytes.end(), body.begin(), body.end());
     return SaveFileAtomic(path, bytes.data(), bytes.size());
 }
 
 bool TextFile::OpenMemoryText(const void* block, size_t size) {
-    if (!OpenMemory(block, size, FILEOPS_READ))
+    if (!OpenMemory(block, size, FileOperations::Read))
         return false;
-    uint8_t head[5];
-    size_t n = Read(head, sizeof head);
-    size_t mark = 0;
-    encoding_ = DetectEncoding(head, n, &mark);
-    Seek(SEEK_FROM_START, int64_t(mark));
+    ReadMark();
     return true;
 }
 
-bool TextFile::OpenText(const WString& path, int encoding, int operations, int openType) {
-    if (openType == FILEOPEN_NEW) {
+bool TextFile::OpenText(const WString& path, TextEncoding encoding, FileOperations operations,
+                        FileOpenType openType) {
+    if (openType == FileOpenType::New) {
         if (encoding < ENCODING_ANSI || encoding > ENCODING_UTF16LE)
             return false;
         if (!Open(path, operations, openType))
             return false;
-        encoding_ = TextEncoding(encoding);
+        encoding_ = encoding;
         std::vector<uint8_t> mark = EncodingMark(encoding_);
         if (!mark.empty() && Write(mark.data(), mark.size()) != mark.size()) {
             Close();
@@ -442,12 +352,16 @@ bool TextFile::OpenText(const WString& path, int encoding, int operations, int o
     }
     if (!Open(path, operations, openType))
         return false;
+    ReadMark();
+    return true;
+}
+
+void TextFile::ReadMark() {
     uint8_t head[5];
     size_t n = Read(head, sizeof head);
     size_t mark = 0;
     encoding_ = DetectEncoding(head, n, &mark);
-    Seek(SEEK_FROM_START, int64_t(mark));
-    return true;
+    Seek(SeekOrigin::Start, int64_t(mark));
 }
 
 bool TextFile::ReadText(WString& text) {
@@ -463,9 +377,7 @@ bool TextFile::ReadText(WString& text) {
     WString decoded;
     if (!DecodeText(bytes.data(), bytes.size(), encoding_, decoded, &bad))
         return false;
-    if (bad)
-        Log::GetInstance().Print("Warning: %zu malformed UTF-8 sequence(s) replaced while reading %s", bad,
-                                 ToUtf8(GetFilename()).c_str());
+    WarnMalformed(bad, ToUtf8(GetFilename()));
     text = std::move(decoded);
     return true;
 }

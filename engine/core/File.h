@@ -1,15 +1,16 @@
 #pragma once
+#include "engine/core/NativeFile.h"
 #include "engine/core/Object.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace LLF {
 
-enum FileOpenType { FILEOPEN_NEW = 0, FILEOPEN_OPENEXISTING = 1 };
-enum FileOperations { FILEOPS_READ = 0, FILEOPS_READ_WRITE = 1 };
-enum SeekOrigin { SEEK_FROM_START = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2 };
+// Whether Open makes the file (emptying one that exists) or opens one that exists.
+enum class FileOpenType { New, OpenExisting };
 
 // A binary file: a disk file or a read/write window over a block of memory the file does not own.
 class File : public Object {
@@ -21,16 +22,19 @@ public:
     ~File() override;
 
     virtual bool IsOpen() const;
-    virtual bool OpenMemory(const void* block, size_t size, int operations = FILEOPS_READ);
-    // FILEOPS_READ_WRITE first creates the missing folders of the path. Data paths may use '\'.
-    virtual bool Open(const WString& path, int operations, int openType);
-    bool OpenExisting(const WString& path, int operations) { return Open(path, operations, FILEOPEN_OPENEXISTING); }
+    [[nodiscard]] virtual bool OpenMemory(const void* block, size_t size,
+                                          FileOperations operations = FileOperations::Read);
+    // FileOperations::ReadWrite first creates the missing folders of the path. Data paths may use '\'.
+    [[nodiscard]] virtual bool Open(const WString& path, FileOperations operations, FileOpenType openType);
+    [[nodiscard]] bool OpenExisting(const WString& path, FileOperations operations) {
+        return Open(path, operations, FileOpenType::OpenExisting);
+    }
     virtual void Close();
     virtual bool IsEOF() const;
     virtual int64_t Tell() const;
-    // Origin 0 = start, 1 = current, 2 = end (offset counts backwards from the end in memory mode).
-    // A target outside [0, size] is refused in memory mode and leaves the position alone.
-    virtual bool Seek(int origin, int64_t offset);
+    // From the end the offset counts backwards in memory mode. A target outside [0, size] is
+    // refused in memory mode and leaves the position alone; so is an origin that is none of the three.
+    virtual bool Seek(SeekOrigin origin, int64_t offset);
     virtual size_t Read(void* buffer, size_t count);
     // Reads the whole file from its start.
     virtual size_t ReadAll(std::vector<uint8_t>& out);
@@ -44,15 +48,15 @@ public:
 
 protected:
     WString filename_;
-    int fileOpenType_ = FILEOPEN_OPENEXISTING;
-    int fileOperations_ = FILEOPS_READ_WRITE;
+    FileOpenType fileOpenType_ = FileOpenType::OpenExisting;
+    FileOperations fileOperations_ = FileOperations::ReadWrite;
 
 private:
     bool isMemory_ = false;
     uint8_t* memoryBase_ = nullptr;
     size_t memoryPos_ = 0;
     size_t memorySize_ = 0;
-    int fd_ = -1;
+    NativeFile native_;
 };
 
 enum TextEncoding {
@@ -72,7 +76,13 @@ enum TextEncoding {
 TextEncoding DetectEncoding(const uint8_t* data, size_t size, size_t* markLength);
 // Decodes text of a readable encoding (0-3). False for the others. A malformed UTF-8 sequence
 // decodes as U+FFFD; `malformed` counts them.
-bool DecodeText(const uint8_t* data, size_t size, TextEncoding encoding, WString& out, size_t* malformed = nullptr);
+bool DecodeText(const uint8_t* data, size_t size, TextEncoding encoding, WString& out,
+                size_t* malformed = nullptr);
+// Decodes the whole of a text file: the byte-order mark gives the encoding, else Windows-1252.
+// Malformed UTF-8 sequences become U+FFFD with one warning naming `source`; an encoding that cannot
+// be read gives false with one error line. `encoding`, when given, receives the encoding found.
+[[nodiscard]] bool DecodeTextFile(const uint8_t* bytes, size_t size, std::string_view source, WString& text,
+                                  TextEncoding* encoding = nullptr);
 // Encodes text in a writable encoding (0-3), without mark. False for the others.
 bool EncodeText(const WString& text, TextEncoding encoding, std::vector<uint8_t>& out);
 // The byte-order mark written for a writable encoding (empty for ANSI).
@@ -81,7 +91,7 @@ std::vector<uint8_t> EncodingMark(TextEncoding encoding);
 // Replaces a file atomically: the bytes go to a temporary file in the same folder, which is
 // flushed, synced and renamed over the target; the previous version is kept as "<name>.bak".
 // On failure the old file is untouched and false is returned.
-bool SaveFileAtomic(const WString& path, const void* data, size_t size);
+[[nodiscard]] bool SaveFileAtomic(const WString& path, const void* data, size_t size);
 
 // A file of text with byte-order-mark detection: ANSI (Windows-1252), UTF-8, UTF-16 LE/BE.
 class TextFile : public File {
@@ -90,17 +100,22 @@ public:
     bool IsOpen() const override { return File::IsOpen(); }
     void Close() override { File::Close(); }
 
-    virtual bool LoadText(const WString& path, WString& text);
+    [[nodiscard]] virtual bool LoadText(const WString& path, WString& text);
     // Atomic: a failed save leaves the old file as it was.
-    virtual bool SaveText(const WString& path, const WString& text, int encoding = ENCODING_UTF8);
-    virtual bool OpenMemoryText(const void* block, size_t size);
-    virtual bool OpenText(const WString& path, int encoding, int operations, int openType);
+    [[nodiscard]] virtual bool SaveText(const WString& path, const WString& text,
+                                        TextEncoding encoding = ENCODING_UTF8);
+    [[nodiscard]] virtual bool OpenMemoryText(const void* block, size_t size);
+    [[nodiscard]] virtual bool OpenText(const WString& path, TextEncoding encoding, FileOperations operations,
+                                        FileOpenType openType);
     virtual bool ReadText(WString& text);
     virtual bool WriteText(const WString& text);
 
     TextEncoding GetEncoding() const { return encoding_; }
 
 private:
+    // Reads the encoding from the byte-order mark at the start and moves past the mark.
+    void ReadMark();
+
     TextEncoding encoding_ = ENCODING_UTF8;
 };
 

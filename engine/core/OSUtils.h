@@ -37,7 +37,7 @@ void OS_GetMemoryStatus(uint64_t& totalBytes, uint64_t& freeBytes);
 WString OS_GetMachineName();
 WString OS_GetVideoCardName();
 WString OS_GetOSName();
-// The folder for runtime files such as the single-instance lock.
+// The user's folder for runtime files ($XDG_RUNTIME_DIR); empty when there is none.
 WString OS_GetRuntimeDir();
 
 // Display facts the platform layer may fill in once a display is known (defaults otherwise).
@@ -50,14 +50,23 @@ struct DisplayInfo {
 };
 DisplayInfo& OS_DisplayInfo();
 
-// Single-instance lock: true when taken, false when another process holds it.
+// Single-instance lock: an exclusive flock on the file "<name>.lock" in a folder. The file is only
+// made in a folder that belongs to this user, and neither a file of another user nor a symbolic
+// link is taken for it, so no other user can keep this user's program from starting.
 class InstanceLock {
 public:
+    enum class Result {
+        Taken,       // held by this object until Release
+        Held,        // another process (or another InstanceLock) holds it
+        Unavailable, // the folder or the file is not this user's own, or cannot be opened
+    };
+
     InstanceLock() = default;
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
     ~InstanceLock() { Release(); }
-    bool Acquire(const WString& name);
+    // '/' and '\' in `name` become '_'. The folder must exist.
+    [[nodiscard]] Result Acquire(const WString& folder, const WString& name);
     void Release();
 
 private:

@@ -40,6 +40,7 @@ struct MeshVertex {
     Color colour{255, 255, 255, 255};
 };
 
-enum BlendMode { BLEND_NORMAL = 0, BLEND_ADDITIVE = 1 };
+// How drawn pixels combine with the target: over it by their alpha, or added to it.
+enum class BlendMode { Normal, Additive };
 
 } // namespace LLF

@@ -3,7 +3,9 @@
 #include "engine/core/File.h"
 #include "engine/core/Strings.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
 
 namespace LLF {
 
@@ -33,9 +35,23 @@ bool ReadRestOfFile(File& file, std::vector<uint8_t>& out) {
     return true;
 }
 
+bool PeekSignature(File& file, std::initializer_list<std::string_view> signatures) {
+    size_t longest = 0;
+    for (std::string_view s : signatures)
+        longest = std::max(longest, s.size());
+    const int64_t pos = file.Tell();
+    std::string head(longest, '\0');
+    head.resize(file.Read(head.data(), head.size()));
+    file.Seek(SeekOrigin::Start, pos);
+    for (std::string_view s : signatures)
+        if (std::string_view(head).starts_with(s))
+            return true;
+    return false;
+}
+
 Image* ImageCodec::LoadFile(const WString& path) {
     File file;
-    if (!file.OpenExisting(path, FILEOPS_READ)) {
+    if (!file.OpenExisting(path, FileOperations::Read)) {
         SetLastError(u"Can't open file " + path);
         return nullptr;
     }

@@ -5,6 +5,8 @@
 #include "engine/graphics/Image.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace LLF {
@@ -20,20 +22,21 @@ public:
     WString GetLastError() const override;
 
     // Opens the path (existing file, read-only) and loads it; "Can't open file <path>" on failure.
-    virtual Image* LoadFile(const WString& path);
+    [[nodiscard]] virtual Image* LoadFile(const WString& path);
     // Decodes the file from its current position; a new image owned by the caller, or null with
     // the reason in GetLastError.
-    virtual Image* Load(File& file);
-    virtual bool SaveFile(const Image& image, const WString& path) { return Save(image, path); }
+    [[nodiscard]] virtual Image* Load(File& file);
+    [[nodiscard]] virtual bool SaveFile(const Image& image, const WString& path) { return Save(image, path); }
     // Encodes the image and writes the file atomically (the old file is kept as "<path>.bak").
-    virtual bool Save(const Image& image, const WString& path);
+    [[nodiscard]] virtual bool Save(const Image& image, const WString& path);
 
     // Same as Load, with the failure reason returned to this caller alone (several threads may
     // load with one codec at once). Never throws.
-    Image* Load(File& file, WString& error);
+    [[nodiscard]] Image* Load(File& file, WString& error);
     // The encoded file in memory; false with the reason when the codec cannot write this image
     // (or cannot write at all). `name` is used in messages. Never throws.
-    bool Encode(const Image& image, const WString& name, std::vector<uint8_t>& out, WString& error);
+    [[nodiscard]] bool Encode(const Image& image, const WString& name, std::vector<uint8_t>& out,
+                              WString& error);
 
 protected:
     // The codec's own work. `name` is the file name for messages; `data` is the rest of the file.
@@ -51,5 +54,8 @@ private:
 
 // Reads everything from the file's current position to its end.
 bool ReadRestOfFile(File& file, std::vector<uint8_t>& out);
+// True when the bytes at the file's current position start with one of the signatures; the
+// position is left where it was.
+bool PeekSignature(File& file, std::initializer_list<std::string_view> signatures);
 
 } // namespace LLF

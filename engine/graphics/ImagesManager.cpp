@@ -47,7 +47,7 @@ Image* ImagesManager::LoadImage(const WString& path, const WString& id, bool unm
             return shared;
     }
     File file;
-    if (!file.OpenExisting(path, FILEOPS_READ)) {
+    if (!file.OpenExisting(path, FileOperations::Read)) {
         TheLog().PrintLine(u"Error: LoadImage failed. Can't open image file. Filename: " + path +
                            u" Image ID: " + id);
         return nullptr;
@@ -70,7 +70,7 @@ Image* ImagesManager::LoadImage(File& file, const WString& path, const WString& 
     for (ImageCodec* codec : ImageCodecs(GetCodecs())) {
         if (!codec->CanHandle(path))
             continue;
-        file.Seek(SEEK_FROM_START, start);
+        file.Seek(SeekOrigin::Start, start);
         WString error;
         std::unique_ptr<Image> image(codec->Load(file, error));
         if (!image) {

@@ -20,8 +20,8 @@ public:
     virtual bool IsHardware() const = 0;
     virtual bool IsAccelerated() const { return IsHardware(); }
     virtual RenderSettings& GetSettings() = 0;
-    virtual void SetBlendMode(int mode) = 0;
-    virtual int GetBlendMode() const = 0;
+    virtual void SetBlendMode(BlendMode mode) = 0;
+    virtual BlendMode GetBlendMode() const = 0;
     virtual void PushTransform(const Matrix4& matrix) = 0;
     virtual bool GetTransform(Matrix4& out) const = 0;
     virtual void PopTransform() = 0;

@@ -23,7 +23,7 @@ Music* SoundCodec::LoadMusic(File&) {
 
 Sound* SoundCodec::LoadSound(const WString& path) {
     File file;
-    if (!file.OpenExisting(path, FILEOPS_READ)) {
+    if (!file.OpenExisting(path, FileOperations::Read)) {
         Log::GetInstance().PrintLine(u"Can't open sound file " + path);
         return nullptr;
     }
@@ -32,7 +32,7 @@ Sound* SoundCodec::LoadSound(const WString& path) {
 
 Music* SoundCodec::LoadMusic(const WString& path) {
     File file;
-    if (!file.OpenExisting(path, FILEOPS_READ)) {
+    if (!file.OpenExisting(path, FileOperations::Read)) {
         Log::GetInstance().PrintLine(u"Can't open music file " + path);
         return nullptr;
     }

@@ -13,11 +13,11 @@ public:
     SoundCodec();
 
     // A new sound (owned by the caller) or null.
-    virtual Sound* LoadSound(File& file);
+    [[nodiscard]] virtual Sound* LoadSound(File& file);
     // Opens the file for reading, loads and closes it; logs "Can't open sound file ..." on failure.
-    virtual Sound* LoadSound(const WString& path);
-    virtual Music* LoadMusic(File& file);
-    virtual Music* LoadMusic(const WString& path);
+    [[nodiscard]] virtual Sound* LoadSound(const WString& path);
+    [[nodiscard]] virtual Music* LoadMusic(File& file);
+    [[nodiscard]] virtual Music* LoadMusic(const WString& path);
     // Why the last load on the calling thread returned null (empty when the codec simply does
     // not apply, e.g. another driver is current).
     WString GetLastError() const override;

@@ -145,7 +145,7 @@ T* SoundSystem::Load(File& file, const WString& path, bool looped, float volume,
         }
         if (!codec->CanHandle(path))
             continue;
-        file.Seek(SEEK_FROM_START, 0);
+        file.Seek(SeekOrigin::Start, 0);
         object = K::Call(static_cast<SoundCodec&>(*codec), file);
         if (object)
             break;
@@ -184,7 +184,7 @@ T* SoundSystem::LoadPath(const WString& path, bool looped, float volume, float v
                          bool unmanaged) {
     using K = Kind<T>;
     File file;
-    if (!file.OpenExisting(path, FILEOPS_READ)) {
+    if (!file.OpenExisting(path, FileOperations::Read)) {
         PrintLine(WString(u"Error: ") + K::load + u" failed. Can't open " + K::lower + u" file. Filename: " +
                   path + u" " + K::label + u" ID: " + id);
         return nullptr;

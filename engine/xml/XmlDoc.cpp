@@ -1,9 +1,9 @@
 #include "engine/xml/XmlDoc.h"
 
+#include "engine/core/File.h"
 #include "engine/core/Log.h"
 #include "engine/core/Strings.h"
 #include "engine/xml/Lexer.h"
-#include "engine/xml/TextDecode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -855,35 +855,15 @@ bool XmlDoc::Parse(WString&& text) {
     return ok;
 }
 
-namespace {
-
-// Bytes of a file to text: the byte-order mark gives the encoding, else Windows-1252.
-bool DecodeFileBytes(const uint8_t* bytes, size_t size, WString& text, const std::string& source) {
-    size_t mark = 0;
-    TextEncoding enc = DetectEncoding(bytes, size, &mark);
-    size_t bad = 0;
-    if (!DecodeTextFast(bytes + mark, size - mark, enc, text, &bad)) {
-        Log::GetInstance().Print("Error: %s is in a text encoding that cannot be read (%d).", source.c_str(),
-                                 int(enc));
-        return false;
-    }
-    if (bad)
-        Log::GetInstance().Print("Warning: %zu malformed UTF-8 sequence(s) replaced while reading %s", bad,
-                                 source.c_str());
-    return true;
-}
-
-} // namespace
-
 bool XmlDoc::Load(const WString& path) {
     File file;
-    if (!file.Open(path, FILEOPS_READ, FILEOPEN_OPENEXISTING))
+    if (!file.Open(path, FileOperations::Read, FileOpenType::OpenExisting))
         return false;
     std::vector<uint8_t> bytes;
     file.ReadAll(bytes);
     file.Close();
     WString text;
-    if (!DecodeFileBytes(bytes.data(), bytes.size(), text, ToUtf8(path))) {
+    if (!DecodeTextFile(bytes.data(), bytes.size(), ToUtf8(path), text)) {
         Clear();
         return false;
     }
@@ -895,7 +875,7 @@ bool XmlDoc::ParseMemory(const void* data, size_t size) {
     if (!data || size == 0)
         return Parse(WString());
     WString text;
-    if (!DecodeFileBytes(static_cast<const uint8_t*>(data), size, text, "XML text in memory")) {
+    if (!DecodeTextFile(static_cast<const uint8_t*>(data), size, "XML text in memory", text)) {
         Clear();
         return false;
     }
@@ -909,7 +889,7 @@ WString XmlDoc::ToXml(const WString& encodingName) const {
     return out;
 }
 
-bool XmlDoc::Save(const WString& path, const WString& encodingName, int encoding) const {
+bool XmlDoc::Save(const WString& path, const WString& encodingName, TextEncoding encoding) const {
     TextFile file;
     return file.SaveText(path, ToXml(encodingName), encoding);
 }

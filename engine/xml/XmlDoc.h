@@ -344,11 +344,11 @@ public:
 
     // Clears the document and parses `text`. Errors are logged once with the line they were found
     // on and give false; a failure inside an element clears the document again.
-    virtual bool Parse(const WString& text);
-    bool Parse(WString&& text);
+    [[nodiscard]] virtual bool Parse(const WString& text);
+    [[nodiscard]] bool Parse(WString&& text);
     // Reads the whole file as text (the byte-order mark gives the encoding, else Windows-1252) and
     // parses it. A missing file gives false without a log line.
-    virtual bool Load(const WString& path);
+    [[nodiscard]] virtual bool Load(const WString& path);
     // "<?xml version="1.0" encoding="<encodingName>"?>" CR LF, then every top-level element.
     virtual WString ToXml(const WString& encodingName) const;
     virtual void Clear();
@@ -360,11 +360,11 @@ public:
     virtual bool ParseElement(Lexer& lexer, XmlElement* parent);
 
     // Decodes a block of file bytes (mark detection as in Load) and parses it.
-    bool ParseMemory(const void* data, size_t size);
+    [[nodiscard]] bool ParseMemory(const void* data, size_t size);
     // Writes ToXml(encodingName) in `encoding` through the atomic save: the old file stays whole
     // until the new one is complete.
-    bool Save(const WString& path, const WString& encodingName = u"UTF-8",
-              int encoding = ENCODING_UTF8) const;
+    [[nodiscard]] bool Save(const WString& path, const WString& encodingName = u"UTF-8",
+                            TextEncoding encoding = ENCODING_UTF8) const;
 
     // Installs the XML operator table on a lexer.
     static void SetupLexer(Lexer& lexer);

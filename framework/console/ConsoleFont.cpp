@@ -1,11 +1,8 @@
 #include "framework/console/ConsoleFont.h"
 
 #include "engine/core/OSUtils.h"
-#include "engine/core/Strings.h"
 #include "engine/graphics/fonts/FontsManager.h"
-
-#include <fontconfig/fontconfig.h>
-#include <strings.h>
+#include "engine/platform/SystemFonts.h"
 
 namespace HLF {
 
@@ -16,10 +13,6 @@ const char16_t kDejaVuSans[] = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 constexpr int kGameFontSize = 14;
 constexpr int kTrueTypeSize = 12;
 
-bool EndsWithTtf(const std::string& path) {
-    return path.size() > 4 && ::strcasecmp(path.c_str() + path.size() - 4, ".ttf") == 0;
-}
-
 LLF::Font* TryLoad(const LLF::WString& path, int size, const LLF::WString& charset) {
     if (path.empty() || !LLF::OS_FileExists(path))
         return nullptr;
@@ -28,39 +21,12 @@ LLF::Font* TryLoad(const LLF::WString& path, int size, const LLF::WString& chars
 
 } // namespace
 
-std::string FindSystemSansFont() {
-    // A private configuration, destroyed again, so nothing of fontconfig stays behind.
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config)
-        return {};
-    std::string found;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-    if (pattern) {
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        // The fonts in order of preference; the font codec reads TrueType files.
-        FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result);
-        for (int i = 0; fonts && i < fonts->nfont && found.empty(); ++i) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file &&
-                EndsWithTtf(reinterpret_cast<const char*>(file)))
-                found = reinterpret_cast<const char*>(file);
-        }
-        if (fonts)
-            FcFontSetDestroy(fonts);
-        FcPatternDestroy(pattern);
-    }
-    FcConfigDestroy(config);
-    return found;
-}
-
 LLF::Font* LoadConsoleFont(const LLF::WString& charset) {
     if (LLF::Font* font = TryLoad(kGameFont, kGameFontSize, charset))
         return font;
     if (LLF::Font* font = TryLoad(kDejaVuSans, kTrueTypeSize, charset))
         return font;
-    return TryLoad(LLF::FromUtf8(FindSystemSansFont()), kTrueTypeSize, charset);
+    return TryLoad(LLF::OS_FindSystemSansFont(), kTrueTypeSize, charset);
 }
 
 void FreeConsoleFont(LLF::Font* font) {

@@ -2,17 +2,12 @@
 // Finding and loading the font the console draws with.
 #include "engine/core/Types.h"
 
-#include <string>
-
 namespace LLF {
 class Font;
 }
 
 namespace HLF {
 
-// The file of the system's sans-serif TrueType font as fontconfig matches it; empty when there is
-// none.
-std::string FindSystemSansFont();
 // The first of these that loads, unmanaged and uploaded, with the given characters:
 // "editor/FontSystem.xml" (14 px) when the game ships it, DejaVu Sans (12 px), the system's sans
 // font (12 px). Null when none loads.

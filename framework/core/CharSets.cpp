@@ -34,7 +34,8 @@ WString SpanishRich() {
 
 WString ReadSetFile(const WString& path) {
     LLF::TextFile file;
-    if (!file.OpenText(path, LLF::ENCODING_UTF8, LLF::FILEOPS_READ, LLF::FILEOPEN_OPENEXISTING)) {
+    if (!file.OpenText(path, LLF::ENCODING_UTF8, LLF::FileOperations::Read,
+                       LLF::FileOpenType::OpenExisting)) {
         LLF::Log::GetInstance().Print("Error: can't open charset file %s", LLF::ToUtf8(path).c_str());
         return {};
     }

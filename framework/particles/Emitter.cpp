@@ -327,8 +327,8 @@ void Emitter::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) {
     if (renderer && image && started_ && !done_ && !particles_.empty() && IsRenderable() &&
         state.alpha != 0) {
         TransformScope scope(renderer, *this);
-        const int previous = renderer->GetBlendMode();
-        renderer->SetBlendMode(additive_ ? LLF::BLEND_ADDITIVE : LLF::BLEND_NORMAL);
+        const LLF::BlendMode previous = renderer->GetBlendMode();
+        renderer->SetBlendMode(additive_ ? LLF::BlendMode::Additive : LLF::BlendMode::Normal);
         const bool meshable =
             std::has_single_bit(image->GetWidth()) && std::has_single_bit(image->GetHeight());
         LLF::DrawParams params = GetDrawParams();

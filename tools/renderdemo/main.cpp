@@ -71,11 +71,11 @@ public:
             p.alpha = uint8_t(120 + i * 16);
             r->DrawImage(*sprite_, p);
         }
-        r->SetBlendMode(1);
+        r->SetBlendMode(LLF::BlendMode::Additive);
         DrawParams glow;
         glow.position = {360, 330};
         r->DrawImage(*sprite_, glow);
-        r->SetBlendMode(0);
+        r->SetBlendMode(LLF::BlendMode::Normal);
         r->DrawPolyline({{40, 420}, {200, 380}, {360, 440}, {520, 390}, {760, 430}}, Color(255, 255, 255, 255));
         if (font_) {
             TextParams tp;

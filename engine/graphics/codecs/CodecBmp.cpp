@@ -41,11 +41,7 @@ CodecBmp::CodecBmp() {
 }
 
 bool CodecBmp::CheckSignature(File& file) {
-    int64_t pos = file.Tell();
-    char sig[2] = {};
-    bool ok = file.Read(sig, 2) == 2 && sig[0] == 'B' && sig[1] == 'M';
-    file.Seek(SEEK_FROM_START, pos);
-    return ok;
+    return PeekSignature(file, {"BM"});
 }
 
 Image* CodecBmp::Decode(const uint8_t* data, size_t size, const WString& name, WString& error) {

@@ -64,12 +64,7 @@ const char* CodecGif::LibraryName() const {
 }
 
 bool CodecGif::CheckSignature(File& file) {
-    int64_t pos = file.Tell();
-    char sig[6] = {};
-    bool ok =
-        file.Read(sig, 6) == 6 && (std::memcmp(sig, "GIF87a", 6) == 0 || std::memcmp(sig, "GIF89a", 6) == 0);
-    file.Seek(SEEK_FROM_START, pos);
-    return ok;
+    return PeekSignature(file, {"GIF87a", "GIF89a"});
 }
 
 // The picture is the first frame of the file: image records are drawn in order, each at its

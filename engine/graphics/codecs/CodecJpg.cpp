@@ -155,11 +155,7 @@ const char* CodecJpg::LibraryName() const {
 }
 
 bool CodecJpg::CheckSignature(File& file) {
-    int64_t pos = file.Tell();
-    uint8_t sig[3] = {};
-    bool ok = file.Read(sig, 3) == 3 && sig[0] == 0xFF && sig[1] == 0xD8 && sig[2] == 0xFF;
-    file.Seek(SEEK_FROM_START, pos);
-    return ok;
+    return PeekSignature(file, {"\xFF\xD8\xFF"});
 }
 
 Image* CodecJpg::Decode(const uint8_t* data, size_t size, const WString& name, WString& error) {

@@ -15,6 +15,8 @@ namespace LLF {
 
 namespace {
 
+constexpr std::string_view kSignature = "\x8AMNG\r\n\x1A\n";
+
 // State shared with libmng's callbacks. libmng reports failures by return codes; the callbacks
 // never throw.
 struct MngState {
@@ -161,12 +163,7 @@ const char* CodecMng::LibraryName() const {
 }
 
 bool CodecMng::CheckSignature(File& file) {
-    int64_t pos = file.Tell();
-    uint8_t sig[8] = {};
-    static const uint8_t kMng[8] = {0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    bool ok = file.Read(sig, 8) == 8 && std::memcmp(sig, kMng, 8) == 0;
-    file.Seek(SEEK_FROM_START, pos);
-    return ok;
+    return PeekSignature(file, {kSignature});
 }
 
 // The subset of MNG handed to libmng. libmng trusts sizes and checksums it reads (a header with a
@@ -183,7 +180,6 @@ static bool PrepareMngStream(std::vector<uint8_t>& stream, WString& why) {
         for (int i = 0; i < 4; ++i)
             p[i] = uint8_t(v >> (24 - 8 * i));
     };
-    static const uint8_t kSignature[8] = {0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     static const char* const kAllowed[] = {
         "MHDR", "MEND", "TERM", "BACK", "FRAM", "DEFI", "LOOP", "ENDL", "SAVE", "SEEK", "nEED", "eXPI",
         "fPRI", "pHYg", "IHDR", "PLTE", "tRNS", "IDAT", "IEND", "gAMA", "cHRM", "sRGB", "iCCP", "bKGD",
@@ -191,7 +187,7 @@ static bool PrepareMngStream(std::vector<uint8_t>& stream, WString& why) {
     auto be32 = [](const uint8_t* p) {
         return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
     };
-    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) {
+    if (!std::string_view(reinterpret_cast<const char*>(data), size).starts_with(kSignature)) {
         why = u"not an mng file";
         return false;
     }

@@ -144,11 +144,7 @@ const char* CodecPng::LibraryName() const {
 }
 
 bool CodecPng::CheckSignature(File& file) {
-    int64_t pos = file.Tell();
-    uint8_t sig[8] = {};
-    bool ok = file.Read(sig, 8) == 8 && png_sig_cmp(sig, 0, 8) == 0;
-    file.Seek(SEEK_FROM_START, pos);
-    return ok;
+    return PeekSignature(file, {"\x89PNG\r\n\x1A\n"});
 }
 
 Image* CodecPng::Decode(const uint8_t* data, size_t size, const WString& name, WString& error) {

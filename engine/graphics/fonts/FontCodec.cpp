@@ -28,7 +28,7 @@ void FontCodec::SetLastError(const WString& error) {
 
 Font* FontCodec::LoadFile(const WString& path, int size, const WString& charset, Point padding) {
     File file;
-    if (!file.Open(path, FILEOPS_READ, FILEOPEN_OPENEXISTING)) {
+    if (!file.Open(path, FileOperations::Read, FileOpenType::OpenExisting)) {
         SetLastError(u"Can't open file " + path);
         return nullptr;
     }
@@ -128,11 +128,11 @@ bool FontCodecTTF::CheckSignature(File& file) {
     const int64_t pos = file.Tell();
     std::vector<uint8_t> data;
     if (file.ReadAll(data) != size_t(file.GetSize()) || data.empty()) {
-        file.Seek(SEEK_FROM_START, pos);
+        file.Seek(SeekOrigin::Start, pos);
         SetLastError(u"Can't read the entire font file into the memory. File: " + file.Describe());
         return false;
     }
-    file.Seek(SEEK_FROM_START, pos);
+    file.Seek(SeekOrigin::Start, pos);
     if (FT_New_Memory_Face(ft.lib, data.data(), FT_Long(data.size()), 0, &ft.face) != 0) {
         SetLastError(u"Can't create font face from the font file. File: " + file.Describe());
         return false;

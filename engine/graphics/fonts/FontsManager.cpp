@@ -22,7 +22,7 @@ WString FontsManager::Dump() const {
 Font* FontsManager::LoadFont(const WString& path, int size, const WString& charset, const WString& id,
                              bool unmanaged, bool noUpload, Point padding) {
     File file;
-    if (!file.Open(path, FILEOPS_READ, FILEOPEN_OPENEXISTING)) {
+    if (!file.Open(path, FileOperations::Read, FileOpenType::OpenExisting)) {
         Log::GetInstance().PrintLine(u"Error: LoadFont failed. Can't open font file. Filename: " + path +
                                      u" Font ID: " + id);
         return nullptr;
@@ -48,7 +48,7 @@ Font* FontsManager::LoadFont(File& file, const WString& path, int size, const WS
         }
         if (!codec->CanHandle(path))
             continue;
-        file.Seek(SEEK_FROM_START, start);
+        file.Seek(SeekOrigin::Start, start);
         auto* fc = static_cast<FontCodec*>(codec);
         Font* font = fc->Load(file, size, charset, padding);
         if (!font) {

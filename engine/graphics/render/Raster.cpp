@@ -68,8 +68,8 @@ inline __m128i BlendNormal4(__m128i s, __m128i d, bool scale, __m128i k) {
 }
 #endif
 
-inline uint32_t BlendPixel(uint32_t s, uint32_t d, Blend b) {
-    return b == BLEND_ADDITIVE ? BlendAdd(s, d) : BlendNormal(s, d);
+inline uint32_t BlendPixel(uint32_t s, uint32_t d, BlendMode b) {
+    return b == BlendMode::Additive ? BlendAdd(s, d) : BlendNormal(s, d);
 }
 
 // Modulates a premultiplied pixel by a colour: rgb by colour rgb and alpha, alpha by alpha.
@@ -96,11 +96,11 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) { // w in 0..256
 }
 
 // Blends one colour (premultiplied) over a span of pixels.
-void FillSpan(uint32_t* d, int n, uint32_t s, Blend blend) {
+void FillSpan(uint32_t* d, int n, uint32_t s, BlendMode blend) {
     if (s == 0)
         return; // adds nothing in either mode
     int i = 0;
-    if (blend == BLEND_ADDITIVE) {
+    if (blend == BlendMode::Additive) {
 #if defined(__SSE2__)
         const __m128i ss = _mm_set1_epi32(int(s));
         for (; i + 4 <= n; i += 4) {
@@ -134,9 +134,9 @@ void FillSpan(uint32_t* d, int n, uint32_t s, Blend blend) {
 }
 
 // Blends a span of premultiplied source pixels, modulated by a tint, over the destination.
-void BlendRow(uint32_t* d, const uint32_t* s, int n, const Tint& k, Blend blend) {
+void BlendRow(uint32_t* d, const uint32_t* s, int n, const Tint& k, BlendMode blend) {
     const bool plain = k.white && k.a == 255;
-    if (blend == BLEND_NORMAL && k.white) {
+    if (blend == BlendMode::Normal && k.white) {
         int i = 0;
 #if defined(__SSE2__)
         const __m128i kk = _mm_set1_epi16(short(k.a));
@@ -192,7 +192,7 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n, const Tint& k, Blend blend)
         __m128i* dp = reinterpret_cast<__m128i*>(d + i);
         const __m128i slo = tint(_mm_unpacklo_epi8(sp, zero)), shi = tint(_mm_unpackhi_epi8(sp, zero));
         const __m128i dd = _mm_loadu_si128(dp);
-        if (blend == BLEND_ADDITIVE) {
+        if (blend == BlendMode::Additive) {
             _mm_storeu_si128(dp, _mm_adds_epu8(_mm_packus_epi16(slo, shi), dd));
             continue;
         }
@@ -353,7 +353,7 @@ inline bool IsTopLeft(float ax, float ay, float bx, float by) {
 }
 
 void RasterTriangle(Target& t, const Vertex& v0, const Vertex& v1in, const Vertex& v2in, const Texture* tex,
-                    const Rect* bounds, Blend blend, bool filter, bool wide) {
+                    const Rect* bounds, BlendMode blend, bool filter, bool wide) {
     Vertex v1 = v1in, v2 = v2in;
     float area = EdgeFn(v0.x, v0.y, v1.x, v1.y, v2.x, v2.y);
     if (area == 0 || !std::isfinite(area))
@@ -531,7 +531,8 @@ inline bool SameVertex(const Vertex& a, const Vertex& b) {
 
 // Draws v[0..5] through FillRect or DrawRect when they are the two triangles (q0 q1 q2, q0 q2 q3)
 // of an axis-aligned rectangle of one colour whose texture coordinates follow the axes.
-bool TryRect(Target& t, const Vertex* v, const Texture* tex, const Rect* bounds, Blend blend, bool filter) {
+bool TryRect(Target& t, const Vertex* v, const Texture* tex, const Rect* bounds, BlendMode blend,
+             bool filter) {
     const Vertex &q0 = v[0], &q1 = v[1], &q2 = v[2], &q3 = v[5];
     if (!SameVertex(v[3], q0) || !SameVertex(v[4], q2))
         return false;
@@ -558,7 +559,7 @@ bool TryRect(Target& t, const Vertex* v, const Texture* tex, const Rect* bounds,
 } // namespace
 
 void DrawTriangles(Target& t, const Vertex* v, size_t count, const Texture* tex, const Rect* bounds,
-                   Blend blend, bool filter, bool fastPaths) {
+                   BlendMode blend, bool filter, bool fastPaths) {
     if (t.clip.IsEmpty())
         return;
     for (size_t i = 0; i + 2 < count;) {
@@ -582,7 +583,7 @@ bool CoveredPixels(const Rect& clip, float x0, float y0, float x1, float y1, int
 }
 } // namespace
 
-void FillRect(Target& t, float x0, float y0, float x1, float y1, Color c, Blend blend) {
+void FillRect(Target& t, float x0, float y0, float x1, float y1, Color c, BlendMode blend) {
     const Rect& clip = t.clip;
     if (clip.IsEmpty() || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) ||
         !std::isfinite(y1))
@@ -596,7 +597,7 @@ void FillRect(Target& t, float x0, float y0, float x1, float y1, Color c, Blend 
 }
 
 void DrawRect(Target& t, const Texture& tex, const Rect* bounds, float x0, float y0, float x1, float y1,
-              float u0, float v0, float u1, float v1, Color tint, Blend blend, bool filter) {
+              float u0, float v0, float u1, float v1, Color tint, BlendMode blend, bool filter) {
     const Rect& clip = t.clip;
     for (float f : {x0, y0, x1, y1, u0, v0, u1, v1})
         if (!std::isfinite(f))
@@ -680,7 +681,7 @@ void DrawRect(Target& t, const Texture& tex, const Rect* bounds, float x0, float
     }
 }
 
-void Blit(Target& t, const Texture& tex, const Rect& srcIn, int dx, int dy, Color tint, Blend blend) {
+void Blit(Target& t, const Texture& tex, const Rect& srcIn, int dx, int dy, Color tint, BlendMode blend) {
     Rect src = srcIn;
     // Clip the source to the texture, then the destination to the clip rectangle.
     if (src.x < 0) {
@@ -711,7 +712,7 @@ void Blit(Target& t, const Texture& tex, const Rect& srcIn, int dx, int dy, Colo
     if (src.width <= 0 || src.height <= 0 || tint.a == 0)
         return;
     const Tint k(tint);
-    const bool copy = tex.opaque && blend == BLEND_NORMAL && k.white && k.a == 255;
+    const bool copy = tex.opaque && blend == BlendMode::Normal && k.white && k.a == 255;
     for (int row = 0; row < src.height; ++row) {
         const uint32_t* s = tex.pixels.data() + size_t(src.y + row) * size_t(tex.width) + size_t(src.x);
         uint32_t* d = t.pixels + size_t(dy + row) * size_t(t.stride) + size_t(dx);
@@ -722,7 +723,7 @@ void Blit(Target& t, const Texture& tex, const Rect& srcIn, int dx, int dy, Colo
     }
 }
 
-void DrawLine(Target& t, float x0, float y0, float x1, float y1, Color c, Blend blend) {
+void DrawLine(Target& t, float x0, float y0, float x1, float y1, Color c, BlendMode blend) {
     const uint32_t s = Premultiply(c.r, c.g, c.b, c.a);
     const float dx = x1 - x0, dy = y1 - y0;
     const int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));

@@ -3,6 +3,7 @@
 // lines into a 32-bit framebuffer. Pixels are 0xAARRGGBB words, rows top-down; textures hold
 // premultiplied alpha. Pixel centres sit at (x + 0.5, y + 0.5), edges follow the top-left rule.
 #include "engine/core/Types.h"
+#include "engine/graphics/DrawParams.h"
 
 #include <cstdint>
 #include <vector>
@@ -31,8 +32,6 @@ struct Vertex {
     Color c;
 };
 
-enum Blend { BLEND_NORMAL = 0, BLEND_ADDITIVE = 1 };
-
 // Converts RGBA bytes (alpha ignored when `hasAlpha` is false) to a premultiplied pixel.
 uint32_t Premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
@@ -46,23 +45,23 @@ void Clear(Target& t, Color c);
 // colour sampled four pixels at a time. `fastPaths` false draws every triangle one pixel at a
 // time with scalar arithmetic (the reference the fast paths are tested against).
 void DrawTriangles(Target& t, const Vertex* v, size_t count, const Texture* tex, const Rect* bounds,
-                   Blend blend, bool filter, bool fastPaths = true);
+                   BlendMode blend, bool filter, bool fastPaths = true);
 
 // Fills the pixels whose centres lie in [x0, x1) x [y0, y1) (the corners in either order) with a
 // colour (not premultiplied), as the two triangles of that rectangle would.
-void FillRect(Target& t, float x0, float y0, float x1, float y1, Color c, Blend blend);
+void FillRect(Target& t, float x0, float y0, float x1, float y1, Color c, BlendMode blend);
 
 // Draws the texture over [x0, x1) x [y0, y1) with texture position (u0, v0) at corner (x0, y0) and
 // (u1, v1) at (x1, y1), scaled and possibly mirrored, sampled as DrawTriangles samples (nearest, or
 // bilinear with `filter`, both kept inside `bounds`), modulated by `tint`.
 void DrawRect(Target& t, const Texture& tex, const Rect* bounds, float x0, float y0, float x1, float y1,
-              float u0, float v0, float u1, float v1, Color tint, Blend blend, bool filter);
+              float u0, float v0, float u1, float v1, Color tint, BlendMode blend, bool filter);
 
 // Copies a texture rectangle 1:1 to an integer position, modulated by a colour (the fast path for
 // unrotated, unscaled sprites and glyphs).
-void Blit(Target& t, const Texture& tex, const Rect& src, int dx, int dy, Color tint, Blend blend);
+void Blit(Target& t, const Texture& tex, const Rect& src, int dx, int dy, Color tint, BlendMode blend);
 
 // One-pixel line between two points.
-void DrawLine(Target& t, float x0, float y0, float x1, float y1, Color c, Blend blend);
+void DrawLine(Target& t, float x0, float y0, float x1, float y1, Color c, BlendMode blend);
 
 } // namespace LLF::Raster

@@ -32,13 +32,13 @@ void RenderSystemBase::ResetState(int windowWidth, int windowHeight) {
     stack_.clear();
     overlay_ = Color(0, 0, 0, 0);
     pendingShot_.clear();
-    blend_ = BLEND_NORMAL;
+    blend_ = BlendMode::Normal;
     clip_ = Rect(0, 0, targetWidth_, targetHeight_);
     ApplyClip();
 }
 
-void RenderSystemBase::SetBlendMode(int mode) {
-    if (mode == BLEND_NORMAL || mode == BLEND_ADDITIVE)
+void RenderSystemBase::SetBlendMode(BlendMode mode) {
+    if (mode == BlendMode::Normal || mode == BlendMode::Additive)
         blend_ = mode;
 }
 

@@ -21,8 +21,8 @@ class RenderSystemBase : public IRenderSystem {
     LLF_OBJECT(RenderSystemBase, IRenderSystem)
 public:
     RenderSettings& GetSettings() override { return settings_; }
-    void SetBlendMode(int mode) override;
-    int GetBlendMode() const override { return blend_; }
+    void SetBlendMode(BlendMode mode) override;
+    BlendMode GetBlendMode() const override { return blend_; }
     void PushTransform(const Matrix4& matrix) override;
     bool GetTransform(Matrix4& out) const override;
     void PopTransform() override;
@@ -103,7 +103,7 @@ private:
     Color overlay_{0, 0, 0, 0};
     WString pendingShot_;
     Rect clip_;
-    int blend_ = 0;
+    BlendMode blend_ = BlendMode::Normal;
     int targetWidth_ = 800, targetHeight_ = 600;
     // Images already warned about, so that a warning is logged once per image. Images are released
     // on any thread, so the set has its own lock.

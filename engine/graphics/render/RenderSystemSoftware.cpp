@@ -131,16 +131,14 @@ void RenderSystemSoftware::SubmitTriangles(Image* image, const RenderVertex* v, 
     scratch_.resize(count);
     for (size_t i = 0; i < count; ++i)
         scratch_[i] = Raster::Vertex{v[i].x, v[i].y, v[i].u, v[i].v, v[i].c};
-    Raster::DrawTriangles(target_, scratch_.data(), count, tex, frame, Raster::Blend(GetBlendMode()),
-                          settings_.filtering);
+    Raster::DrawTriangles(target_, scratch_.data(), count, tex, frame, GetBlendMode(), settings_.filtering);
 }
 
 void RenderSystemSoftware::SubmitLines(const RenderVertex* v, size_t count) {
     if (!initialised_)
         return;
     for (size_t i = 0; i + 1 < count; i += 2)
-        Raster::DrawLine(target_, v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, v[i].c,
-                         Raster::Blend(GetBlendMode()));
+        Raster::DrawLine(target_, v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, v[i].c, GetBlendMode());
 }
 
 bool RenderSystemSoftware::SubmitBlit(Image& image, const Rect& src, int dx, int dy, Color tint) {
@@ -149,7 +147,7 @@ bool RenderSystemSoftware::SubmitBlit(Image& image, const Rect& src, int dx, int
     auto* data = dynamic_cast<SoftwareImageData*>(image.GetRenderData());
     if (!data)
         return true;
-    Raster::Blit(target_, data->texture, src, dx, dy, tint, Raster::Blend(GetBlendMode()));
+    Raster::Blit(target_, data->texture, src, dx, dy, tint, GetBlendMode());
     return true;
 }
 

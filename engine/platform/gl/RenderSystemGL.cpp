@@ -467,12 +467,12 @@ void RenderSystemGL::Clear(Color colour, bool clearTarget, bool) {
     impl_->gl.Clear(GL_COLOR_BUFFER_BIT);
 }
 
-void RenderSystemGL::SetBlendMode(int mode) {
-    if (mode != BLEND_NORMAL && mode != BLEND_ADDITIVE)
+void RenderSystemGL::SetBlendMode(BlendMode mode) {
+    if (mode != BlendMode::Normal && mode != BlendMode::Additive)
         return;
     if (initialised_) {
         Flush();
-        impl_->gl.BlendFunc(GL_ONE, mode == BLEND_ADDITIVE ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        impl_->gl.BlendFunc(GL_ONE, mode == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     }
     RenderSystemBase::SetBlendMode(mode);
 }

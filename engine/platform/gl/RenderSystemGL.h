@@ -34,7 +34,7 @@ public:
     void ReleaseImage(Image& image) override;
     bool BeginFrame() override;
     void Clear(Color colour, bool clearTarget = true, bool clearDepth = false) override;
-    void SetBlendMode(int mode) override;
+    void SetBlendMode(BlendMode mode) override;
 
     // The renderer name (GL_RENDERER) of the OpenGL driver behind the main window, read through a
     // short-lived context; empty when the window takes no OpenGL context or none can be made.

@@ -64,6 +64,11 @@ struct SoundDriverOpenAL::Impl {
 
     ALSoundHandle* Own(Sound* sound) const;
     ALMusicHandle* Own(Music* music) const;
+    // The frame of the play, pause, resume and stop calls (takes the mutex): a null sound or music,
+    // one that has no handle of this driver, or a step that fails is refused with a warning naming
+    // the operation ("play", "pause", ...) and the kind ("Sound", "Music").
+    template <class Item, class Step>
+    bool Operate(const char* operation, const char* kind, Item* item, Step step);
 
     void Forget(ALSoundHandle* h);
     void Forget(ALMusicHandle* h);
@@ -221,6 +226,22 @@ ALSoundHandle* SoundDriverOpenAL::Impl::Own(Sound* sound) const {
 ALMusicHandle* SoundDriverOpenAL::Impl::Own(Music* music) const {
     auto* h = music ? dynamic_cast<ALMusicHandle*>(music->GetHandle()) : nullptr;
     return h && h->owner == this ? h : nullptr;
+}
+
+template <class Item, class Step>
+bool SoundDriverOpenAL::Impl::Operate(const char* operation, const char* kind, Item* item, Step step) {
+    MutexLock guard(mutex);
+    if (!item) {
+        Log::GetInstance().Print("Warning: Trying to %s a NULL pointer %s!", operation, kind);
+        return false;
+    }
+    auto* h = Own(item);
+    if (!h || !step(h)) {
+        Log::GetInstance().Print("Warning: Trying to %s a %s that doesn't have valid channel.", operation,
+                                 kind);
+        return false;
+    }
+    return true;
 }
 
 void SoundDriverOpenAL::Impl::Forget(ALSoundHandle* h) {
@@ -673,119 +694,50 @@ bool SoundDriverOpenAL::ResumeAll() {
 }
 
 bool SoundDriverOpenAL::PlaySound(Sound* sound) {
-    MutexLock guard(impl_->mutex);
-    if (!sound) {
-        Print(u"Warning: Trying to play a NULL pointer Sound!");
-        return false;
-    }
-    ALSoundHandle* h = impl_->Own(sound);
-    if (!h || !impl_->StartSound(h)) {
-        Print(u"Warning: Trying to play a Sound that doesn't have valid channel.");
-        return false;
-    }
-    return true;
+    return impl_->Operate("play", "Sound", sound, [this](ALSoundHandle* h) { return impl_->StartSound(h); });
 }
 
 bool SoundDriverOpenAL::PauseSound(Sound* sound) {
-    MutexLock guard(impl_->mutex);
-    if (!sound) {
-        Print(u"Warning: Trying to pause a NULL pointer Sound!");
-        return false;
-    }
-    ALSoundHandle* h = impl_->Own(sound);
-    if (!h) {
-        Print(u"Warning: Trying to pause a Sound that doesn't have valid channel.");
-        return false;
-    }
-    impl_->PauseSoundH(h);
-    return true;
+    return impl_->Operate("pause", "Sound", sound, [this](ALSoundHandle* h) {
+        impl_->PauseSoundH(h);
+        return true;
+    });
 }
 
 bool SoundDriverOpenAL::ResumeSound(Sound* sound) {
-    MutexLock guard(impl_->mutex);
-    if (!sound) {
-        Print(u"Warning: Trying to resume a NULL pointer Sound!");
-        return false;
-    }
-    ALSoundHandle* h = impl_->Own(sound);
-    if (!h || !impl_->ResumeSoundH(h)) {
-        Print(u"Warning: Trying to resume a Sound that doesn't have valid channel.");
-        return false;
-    }
-    return true;
+    return impl_->Operate("resume", "Sound", sound,
+                          [this](ALSoundHandle* h) { return impl_->ResumeSoundH(h); });
 }
 
 bool SoundDriverOpenAL::StopSound(Sound* sound) {
-    MutexLock guard(impl_->mutex);
-    if (!sound) {
-        Print(u"Warning: Trying to stop a NULL pointer Sound!");
-        return false;
-    }
-    ALSoundHandle* h = impl_->Own(sound);
-    if (!h) {
-        Print(u"Warning: Trying to stop a Sound that doesn't have valid channel.");
-        return false;
-    }
-    impl_->StopSoundH(h);
-    return true;
+    return impl_->Operate("stop", "Sound", sound, [this](ALSoundHandle* h) {
+        impl_->StopSoundH(h);
+        return true;
+    });
 }
 
 bool SoundDriverOpenAL::PlayMusic(Music* music) {
-    MutexLock guard(impl_->mutex);
-    if (!music) {
-        Print(u"Warning: Trying to play a NULL pointer Music!");
-        return false;
-    }
-    ALMusicHandle* h = impl_->Own(music);
-    if (!h || !impl_->StartStream(h, true)) {
-        Print(u"Warning: Trying to play a Music that doesn't have valid channel.");
-        return false;
-    }
-    return true;
+    return impl_->Operate("play", "Music", music,
+                          [this](ALMusicHandle* h) { return impl_->StartStream(h, true); });
 }
 
 bool SoundDriverOpenAL::PauseMusic(Music* music) {
-    MutexLock guard(impl_->mutex);
-    if (!music) {
-        Print(u"Warning: Trying to pause a NULL pointer Music!");
-        return false;
-    }
-    ALMusicHandle* h = impl_->Own(music);
-    if (!h) {
-        Print(u"Warning: Trying to pause a Music that doesn't have valid channel.");
-        return false;
-    }
-    impl_->PauseMusicH(h);
-    return true;
+    return impl_->Operate("pause", "Music", music, [this](ALMusicHandle* h) {
+        impl_->PauseMusicH(h);
+        return true;
+    });
 }
 
 bool SoundDriverOpenAL::ResumeMusic(Music* music) {
-    MutexLock guard(impl_->mutex);
-    if (!music) {
-        Print(u"Warning: Trying to play a NULL pointer Music!");
-        return false;
-    }
-    ALMusicHandle* h = impl_->Own(music);
-    if (!h || !impl_->ResumeMusicH(h)) {
-        Print(u"Warning: Trying to play a Music that doesn't have valid channel.");
-        return false;
-    }
-    return true;
+    return impl_->Operate("resume", "Music", music,
+                          [this](ALMusicHandle* h) { return impl_->ResumeMusicH(h); });
 }
 
 bool SoundDriverOpenAL::StopMusic(Music* music) {
-    MutexLock guard(impl_->mutex);
-    if (!music) {
-        Print(u"Warning: Trying to play a NULL pointer Music!");
-        return false;
-    }
-    ALMusicHandle* h = impl_->Own(music);
-    if (!h) {
-        Print(u"Warning: Trying to play a Music that doesn't have valid channel.");
-        return false;
-    }
-    impl_->StopMusicH(h);
-    return true;
+    return impl_->Operate("stop", "Music", music, [this](ALMusicHandle* h) {
+        impl_->StopMusicH(h);
+        return true;
+    });
 }
 
 void SoundDriverOpenAL::FreeSoundHandle(Sound* sound) {
@@ -803,7 +755,7 @@ void SoundDriverOpenAL::FreeMusicHandle(Music* music) {
 void SoundDriverOpenAL::UpdateSound(Sound* sound) {
     MutexLock guard(impl_->mutex);
     if (!sound) {
-        Print(u"Warning: Trying to update music status that have a NULL pointer!");
+        Print(u"Warning: Trying to update sound status that have a NULL pointer!");
         return;
     }
     if (ALSoundHandle* h = impl_->Own(sound))

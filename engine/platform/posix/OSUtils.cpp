@@ -294,7 +294,7 @@ WString OS_GetRuntimeDir() {
     const char* r = std::getenv("XDG_RUNTIME_DIR");
     if (r && *r == '/' && IsDir(r))
         return WithSlash(r);
-    return OS_GetTempDir();
+    return {};
 }
 
 DisplayInfo& OS_DisplayInfo() {
@@ -302,22 +302,40 @@ DisplayInfo& OS_DisplayInfo() {
     return info;
 }
 
-bool InstanceLock::Acquire(const WString& name) {
+InstanceLock::Result InstanceLock::Acquire(const WString& folder, const WString& name) {
     Release();
     std::string base = ToUtf8(name);
     for (auto& c : base)
         if (c == '/' || c == '\\')
             c = '_';
-    std::string file = ToUtf8(OS_GetRuntimeDir()) + base + ".lock";
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    base += ".lock";
+    const uid_t me = ::geteuid();
+    auto ours = [me](int fd, bool dir) {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && st.st_uid == me && (dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+    };
+    const int dir = ::open(ToNativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return Result::Unavailable;
+    if (!ours(dir, true)) {
+        ::close(dir);
+        return Result::Unavailable;
+    }
+    const int fd = ::openat(dir, base.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    ::close(dir);
     if (fd < 0)
-        return true; // cannot tell: run rather than refuse
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return Result::Unavailable;
+    if (!ours(fd, false)) {
         ::close(fd);
-        return false;
+        return Result::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return held ? Result::Held : Result::Unavailable;
     }
     fd_ = fd;
-    return true;
+    return Result::Taken;
 }
 
 void InstanceLock::Release() {

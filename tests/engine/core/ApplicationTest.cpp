@@ -1,9 +1,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
 #include "tests/support/TestSupport.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,18 +43,28 @@ std::vector<std::string> LogBodies(const std::string& text) {
     return out;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& dataHome) {
+// Runs the program with its data (and, unless empty, its runtime folder) in the given folders; its
+// standard error goes to `errPath` when given.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& dataHome, const std::string& runtimeDir,
+            const std::string& errPath = {}) {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> env = {"XDG_DATA_HOME=" + dataHome, "XDG_RUNTIME_DIR=" + dataHome, "HOME=" + dataHome};
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + dataHome, "HOME=" + dataHome};
+    if (!runtimeDir.empty())
+        env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data());
+    posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 } // namespace
@@ -75,7 +87,8 @@ TEST(Application, WithoutWindowOnlyPreInitAndOnInitRunAndTheLoopEnds) {
     EXPECT_EQ(lines[5].substr(0, 13), "CPU: Vendor: ");
     EXPECT_EQ(lines[6].substr(0, 4), "OS: ");
     unsigned total = 0, free = 0;
-    EXPECT_EQ(std::sscanf(lines[8].c_str(), "Memory state: Size: %u MB Free: %u MB", &total, &free), 2) << lines[8];
+    EXPECT_EQ(std::sscanf(lines[8].c_str(), "Memory state: Size: %u MB Free: %u MB", &total, &free), 2)
+        << lines[8];
     EXPECT_GT(total, 0u);
     EXPECT_EQ(lines[10], "Folder: user application data: " + ToUtf8(app.GetUserDataFolder()));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Main application loop started..."), lines.end());
@@ -96,27 +109,35 @@ TEST(Application, WindowAsLargeAsTheDesktopForcesFullScreen) {
     }
 }
 
-TEST(Application, SecondInstanceLeavesTheLogUntouched) {
-    LLFTest::TempDir home;
-    pid_t first = Spawn({LLFAPP_PATH, "--wait", "3000"}, home.Path());
-    const std::string logPath = home.File("LLF/LLF Application/log.txt");
-    // Wait until the first instance has written its report.
-    std::string before;
-    for (int i = 0; i < 200 && before.find("Minimal application initialised.") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        before = LLFTest::ReadFileBytes(logPath);
+TEST(Application, SecondInstanceSaysTheProgramRunsAndLeavesTheLogUntouched) {
+    for (bool withRuntimeDir : {true, false}) {
+        SCOPED_TRACE(withRuntimeDir ? "lock in the runtime folder" : "lock in the user data folder");
+        LLFTest::TempDir home, runtime;
+        const std::string runtimeDir = withRuntimeDir ? runtime.Path() : std::string();
+        pid_t first = Spawn({LLFAPP_PATH, "--wait", "3000"}, home.Path(), runtimeDir);
+        const std::string logPath = home.File("LLF/LLF Application/log.txt");
+        // Wait until the first instance has written its report.
+        std::string before;
+        for (int i = 0; i < 200 && before.find("Minimal application initialised.") == std::string::npos;
+             ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            before = LLFTest::ReadFileBytes(logPath);
+        }
+        ASSERT_NE(before.find("Minimal application initialised."), std::string::npos);
+        const std::string lockFolder = withRuntimeDir ? runtime.Path() : home.File("LLF/LLF Application/");
+        EXPECT_TRUE(OS_FileExists(FromUtf8(lockFolder + "LLFAppLock_LLF Application.lock")));
+        pid_t second = Spawn({LLFAPP_PATH}, home.Path(), runtimeDir, home.File("stderr.txt"));
+        int status = 0;
+        waitpid(second, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(LLFTest::ReadFileBytes(home.File("stderr.txt")), "LLF Application is already running.\n");
+        EXPECT_EQ(LLFTest::ReadFileBytes(logPath), before);
+        waitpid(first, &status, 0);
+        std::string full = LLFTest::ReadFileBytes(logPath);
+        ASSERT_EQ(full.substr(0, 3), "\xEF\xBB\xBF");
+        auto lines = LogBodies(full);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1], "LLF library. v1.0 build 1.628 date Fri Dec 14 18:46:03 2007");
+        EXPECT_NE(full.find("Minimal application finished."), std::string::npos);
     }
-    ASSERT_NE(before.find("Minimal application initialised."), std::string::npos);
-    pid_t second = Spawn({LLFAPP_PATH}, home.Path());
-    int status = 0;
-    waitpid(second, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(LLFTest::ReadFileBytes(logPath), before);
-    waitpid(first, &status, 0);
-    std::string full = LLFTest::ReadFileBytes(logPath);
-    ASSERT_EQ(full.substr(0, 3), "\xEF\xBB\xBF");
-    auto lines = LogBodies(full);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "LLF library. v1.0 build 1.628 date Fri Dec 14 18:46:03 2007");
-    EXPECT_NE(full.find("Minimal application finished."), std::string::npos);
 }

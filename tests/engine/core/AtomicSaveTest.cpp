@@ -55,7 +55,7 @@ TEST(AtomicSave, SurvivesKillAtAnyMoment) {
         if (pid == 0) {
             TextFile f;
             for (unsigned i = 0;; ++i)
-                f.SaveText(path, (i & 1) ? versionA : versionB);
+                (void)f.SaveText(path, (i & 1) ? versionA : versionB);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         kill(pid, SIGKILL);

@@ -10,22 +10,24 @@ using namespace LLF;
 TEST(MemoryFiles, SeekStaysInsideTheBlock) {
     char block[10] = "012345678";
     File f;
-    ASSERT_TRUE(f.OpenMemory(block, 10, FILEOPS_READ));
+    ASSERT_TRUE(f.OpenMemory(block, 10, FileOperations::Read));
     struct Case {
-        int origin;
+        SeekOrigin origin;
         int64_t offset;
         bool ok;
         int64_t pos; // position afterwards
     } cases[] = {
-        {SEEK_FROM_START, 4, true, 4},   {SEEK_FROM_START, 10, true, 10}, {SEEK_FROM_START, 11, false, 10},
-        {SEEK_FROM_START, -1, false, 10}, {SEEK_FROM_END, 0, true, 10},   {SEEK_FROM_END, 10, true, 0},
-        {SEEK_FROM_END, 11, false, 0},   {SEEK_FROM_END, -1, false, 0},   {SEEK_FROM_CURRENT, 3, true, 3},
-        {SEEK_FROM_CURRENT, -2, true, 1}, {SEEK_FROM_CURRENT, -2, false, 1}, {SEEK_FROM_CURRENT, 9, true, 10},
-        {SEEK_FROM_CURRENT, 1, false, 10}, {3, 0, false, 10},
+        {SeekOrigin::Start, 4, true, 4},     {SeekOrigin::Start, 10, true, 10},
+        {SeekOrigin::Start, 11, false, 10},  {SeekOrigin::Start, -1, false, 10},
+        {SeekOrigin::End, 0, true, 10},      {SeekOrigin::End, 10, true, 0},
+        {SeekOrigin::End, 11, false, 0},     {SeekOrigin::End, -1, false, 0},
+        {SeekOrigin::Current, 3, true, 3},   {SeekOrigin::Current, -2, true, 1},
+        {SeekOrigin::Current, -2, false, 1}, {SeekOrigin::Current, 9, true, 10},
+        {SeekOrigin::Current, 1, false, 10}, {SeekOrigin(3), 0, false, 10},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(f.Seek(c.origin, c.offset), c.ok) << c.origin << " " << c.offset;
-        EXPECT_EQ(f.Tell(), c.pos) << c.origin << " " << c.offset;
+        EXPECT_EQ(f.Seek(c.origin, c.offset), c.ok) << int(c.origin) << " " << c.offset;
+        EXPECT_EQ(f.Tell(), c.pos) << int(c.origin) << " " << c.offset;
     }
     EXPECT_TRUE(f.IsEOF());
 }
@@ -35,14 +37,14 @@ TEST(MemoryFiles, ReadOnlyRefusesWritesAndReadsClampAtTheEnd) {
     File f;
     EXPECT_FALSE(f.OpenMemory(nullptr, 4));
     EXPECT_FALSE(f.OpenMemory(block, 0));
-    ASSERT_TRUE(f.OpenMemory(block, 4, FILEOPS_READ));
+    ASSERT_TRUE(f.OpenMemory(block, 4, FileOperations::Read));
     EXPECT_EQ(f.GetFilename(), u"MemoryFile");
     EXPECT_EQ(f.Write("zz", 2), 0u);
     char out[8] = {};
     EXPECT_EQ(f.Read(out, 8), 4u);
     EXPECT_EQ(f.Read(out, 8), 0u);
-    ASSERT_TRUE(f.OpenMemory(block, 4, FILEOPS_READ_WRITE));
-    f.Seek(SEEK_FROM_START, 2);
+    ASSERT_TRUE(f.OpenMemory(block, 4, FileOperations::ReadWrite));
+    f.Seek(SeekOrigin::Start, 2);
     EXPECT_EQ(f.Write("xyz", 3), 2u);
     EXPECT_EQ(std::string(block, 4), "abxy");
     f.Close();
@@ -54,12 +56,12 @@ TEST(DiskFiles, OpenCreatesFoldersAndDescribes) {
     LLFTest::TempDir dir;
     File f;
     WString path = dir.WFile("a\\b/c.bin");
-    EXPECT_FALSE(f.Open(path, FILEOPS_READ, FILEOPEN_OPENEXISTING));
-    ASSERT_TRUE(f.Open(path, FILEOPS_READ_WRITE, FILEOPEN_NEW));
+    EXPECT_FALSE(f.Open(path, FileOperations::Read, FileOpenType::OpenExisting));
+    ASSERT_TRUE(f.Open(path, FileOperations::ReadWrite, FileOpenType::New));
     EXPECT_EQ(f.Write("hello", 5), 5u);
     EXPECT_EQ(f.Describe(), u"File: _filename=" + path + u" _fileOpenType=FILEOPEN_NEW _fileOperations=FILEOPS_READ_WRITE");
     f.Close();
-    ASSERT_TRUE(f.OpenExisting(dir.WFile("a/b/c.bin"), FILEOPS_READ));
+    ASSERT_TRUE(f.OpenExisting(dir.WFile("a/b/c.bin"), FileOperations::Read));
     std::vector<uint8_t> all;
     EXPECT_EQ(f.ReadAll(all), 5u);
     EXPECT_EQ(std::string(all.begin(), all.end()), "hello");
@@ -71,7 +73,7 @@ TEST(DiskFiles, CaseInsensitiveFallbackFindsDataFiles) {
     OS_CreateDirTree(dir.WFile("Scripts/Game/"));
     LLFTest::WriteFileBytes(dir.File("Scripts/Game/Flow.XML"), "x");
     File f;
-    EXPECT_TRUE(f.OpenExisting(dir.WFile("scripts\\game\\flow.xml"), FILEOPS_READ));
+    EXPECT_TRUE(f.OpenExisting(dir.WFile("scripts\\game\\flow.xml"), FileOperations::Read));
     EXPECT_TRUE(OS_FileExists(dir.WFile("SCRIPTS/game/FLOW.xml")));
 }
 

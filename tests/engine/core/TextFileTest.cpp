@@ -44,7 +44,7 @@ TEST(TextFiles, RoundTripInEveryWritableEncoding) {
     const WString text = u"Gold \u00e9\u00fc and more\r\nline two";
     const WString unicode = u"\u20AC \u4E2D \U0001F600";
     struct Case {
-        int enc;
+        TextEncoding enc;
         WString text;
         std::string mark;
     } cases[] = {
@@ -55,7 +55,7 @@ TEST(TextFiles, RoundTripInEveryWritableEncoding) {
     };
     for (const auto& c : cases) {
         TextFile f;
-        WString path = dir.WFile("t" + std::to_string(c.enc) + ".txt");
+        WString path = dir.WFile("t" + std::to_string(int(c.enc)) + ".txt");
         ASSERT_TRUE(f.SaveText(path, c.text, c.enc));
         std::string bytes = ReadFileBytes(ToUtf8(path));
         EXPECT_EQ(bytes.substr(0, c.mark.size()), c.mark);
@@ -112,16 +112,19 @@ TEST(TextFiles, MalformedUtf8KeepsTheRestAndWarnsOnce) {
 TEST(TextFiles, OpenTextSkipsTheMarkAndWriteTextAppends) {
     LLFTest::TempDir dir;
     TextFile f;
-    ASSERT_TRUE(f.OpenText(dir.WFile("w.txt"), ENCODING_UTF16BE, FILEOPS_READ_WRITE, FILEOPEN_NEW));
+    ASSERT_TRUE(
+        f.OpenText(dir.WFile("w.txt"), ENCODING_UTF16BE, FileOperations::ReadWrite, FileOpenType::New));
     ASSERT_TRUE(f.WriteText(u"hi"));
     f.Close();
     EXPECT_EQ(ReadFileBytes(dir.File("w.txt")), std::string("\xFE\xFF\x00h\x00i", 6));
-    ASSERT_TRUE(f.OpenText(dir.WFile("w.txt"), ENCODING_ANSI, FILEOPS_READ, FILEOPEN_OPENEXISTING));
+    ASSERT_TRUE(
+        f.OpenText(dir.WFile("w.txt"), ENCODING_ANSI, FileOperations::Read, FileOpenType::OpenExisting));
     EXPECT_EQ(f.GetEncoding(), ENCODING_UTF16BE);
     WString text;
     ASSERT_TRUE(f.ReadText(text));
     EXPECT_EQ(text, u"hi");
-    EXPECT_FALSE(f.OpenText(dir.WFile("x.txt"), ENCODING_UTF32BE, FILEOPS_READ_WRITE, FILEOPEN_NEW));
+    EXPECT_FALSE(
+        f.OpenText(dir.WFile("x.txt"), ENCODING_UTF32BE, FileOperations::ReadWrite, FileOpenType::New));
 
     const char mem[] = "\xEF\xBB\xBFmemory text";
     ASSERT_TRUE(f.OpenMemoryText(mem, sizeof mem - 1));

@@ -356,13 +356,13 @@ TEST(ImageCodecs, CodecDescriptionsAndSignatures) {
         EXPECT_EQ(c.codec->GetExtensions(), c.extensions);
         EXPECT_EQ(c.codec->GetAuthor(), u"Quillfen Games, 2007");
         File f;
-        ASSERT_TRUE(f.OpenExisting(W(Fixture(c.good)), FILEOPS_READ));
-        f.Seek(SEEK_FROM_START, 0);
+        ASSERT_TRUE(f.OpenExisting(W(Fixture(c.good)), FileOperations::Read));
+        f.Seek(SeekOrigin::Start, 0);
         EXPECT_TRUE(c.codec->CheckSignature(f));
         EXPECT_EQ(f.Tell(), 0);
         File other;
         ASSERT_TRUE(other.OpenExisting(
-            W(Fixture(c.codec == cases[0].codec ? "png_rgb.png" : "bmp_24_v3.bmp")), FILEOPS_READ));
+            W(Fixture(c.codec == cases[0].codec ? "png_rgb.png" : "bmp_24_v3.bmp")), FileOperations::Read));
         EXPECT_FALSE(c.codec->CheckSignature(other));
     }
     EXPECT_TRUE(CodecJpg::GetInstance().CanHandle(u"PHOTO.JPG"));

@@ -21,7 +21,7 @@ struct Case {
     float x0, y0, x1, y1;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     Color colour{255, 255, 255, 255};
-    Blend blend = BLEND_NORMAL;
+    BlendMode blend = BlendMode::Normal;
     bool textured = false, filter = false;
     Rect clip{0, 0, kW, kH};
     std::optional<Rect> bounds = std::nullopt;
@@ -143,25 +143,25 @@ TEST(RasterFastPaths, HandPickedRectanglesMatchTheTrianglePath) {
     const Named cases[] = {
         {"integer edges, opaque", {10, 10, 50, 40, 0, 0, 0, 0, opaque}},
         {"edges on pixel centres (top-left rule)", {10.5f, 10.5f, 50.5f, 40.5f, 0, 0, 0, 0, half}},
-        {"fractional edges, additive", {3.3f, 7.9f, 61.2f, 33.4f, 0, 0, 0, 0, half, BLEND_ADDITIVE}},
+        {"fractional edges, additive", {3.3f, 7.9f, 61.2f, 33.4f, 0, 0, 0, 0, half, BlendMode::Additive}},
         {"corners swapped", {61.2f, 33.4f, 3.3f, 7.9f, 0, 0, 0, 0, half}},
         {"transparent colour", {0, 0, 160, 120, 0, 0, 0, 0, Color(255, 255, 255, 0)}},
         {"zero width", {20, 10, 20, 90, 0, 0, 0, 0, opaque}},
         {"half off the target", {-40.2f, -10.7f, 30.1f, 200.6f, 0, 0, 0, 0, half}},
         {"inside a clip rectangle",
-         {0, 0, 160, 120, 0, 0, 0, 0, opaque, BLEND_NORMAL, false, false, {17, 23, 41, 9}}},
+         {0, 0, 160, 120, 0, 0, 0, 0, opaque, BlendMode::Normal, false, false, {17, 23, 41, 9}}},
         {"empty clip rectangle",
-         {0, 0, 160, 120, 0, 0, 0, 0, opaque, BLEND_NORMAL, false, false, {5, 5, 0, 9}}},
+         {0, 0, 160, 120, 0, 0, 0, 0, opaque, BlendMode::Normal, false, false, {5, 5, 0, 9}}},
         {"sprite 1:1 at whole pixels, nearest",
-         {30, 20, 54, 36, 0, 0, 24, 16, Color(255, 255, 255, 255), BLEND_NORMAL, true}},
+         {30, 20, 54, 36, 0, 0, 24, 16, Color(255, 255, 255, 255), BlendMode::Normal, true}},
         {"sprite 1:1 at whole pixels, bilinear",
-         {30, 20, 54, 36, 0, 0, 24, 16, Color(255, 255, 255, 255), BLEND_NORMAL, true, true}},
+         {30, 20, 54, 36, 0, 0, 24, 16, Color(255, 255, 255, 255), BlendMode::Normal, true, true}},
         {"sprite doubled, nearest, faded",
-         {7, 9, 55, 41, 0, 0, 24, 16, Color(255, 255, 255, 99), BLEND_NORMAL, true}},
+         {7, 9, 55, 41, 0, 0, 24, 16, Color(255, 255, 255, 99), BlendMode::Normal, true}},
         {"sprite shrunk, bilinear, tinted",
-         {7.25f, 9.75f, 19.5f, 17.1f, 0, 0, 24, 16, tint, BLEND_NORMAL, true, true}},
+         {7.25f, 9.75f, 19.5f, 17.1f, 0, 0, 24, 16, tint, BlendMode::Normal, true, true}},
         {"sprite mirrored, bilinear, additive",
-         {90.4f, 10.2f, 20.6f, 70.9f, 0, 0, 24, 16, tint, BLEND_ADDITIVE, true, true}},
+         {90.4f, 10.2f, 20.6f, 70.9f, 0, 0, 24, 16, tint, BlendMode::Additive, true, true}},
         {"frame of a sheet stays inside its bounds",
          {10,
           10,
@@ -172,13 +172,25 @@ TEST(RasterFastPaths, HandPickedRectanglesMatchTheTrianglePath) {
           16,
           12,
           Color(255, 255, 255, 255),
-          BLEND_NORMAL,
+          BlendMode::Normal,
           true,
           true,
           {0, 0, kW, kH},
           Rect(8, 4, 8, 8)}},
         {"sprite through a clip rectangle",
-         {-20.3f, -5.6f, 140.2f, 130.8f, -2, -1, 26, 17, tint, BLEND_NORMAL, true, true, {33, 12, 70, 61}}},
+         {-20.3f,
+          -5.6f,
+          140.2f,
+          130.8f,
+          -2,
+          -1,
+          26,
+          17,
+          tint,
+          BlendMode::Normal,
+          true,
+          true,
+          {33, 12, 70, 61}}},
     };
     for (const auto& n : cases)
         ExpectSamePixels(n.c, tex, background, n.name);
@@ -202,7 +214,7 @@ TEST(RasterFastPaths, RandomRectanglesMatchTheTrianglePath) {
                          alphaKind == 0   ? 255
                          : alphaKind == 1 ? 0
                                           : uint8_t(byte(rng)));
-        c.blend = coin(rng) ? BLEND_ADDITIVE : BLEND_NORMAL;
+        c.blend = coin(rng) ? BlendMode::Additive : BlendMode::Normal;
         c.textured = coin(rng);
         if (c.textured) {
             if (coin(rng))
@@ -245,8 +257,8 @@ TEST(RasterFastPaths, OnlyAxisAlignedQuadsOfOneColourTakeTheFastPath) {
     for (const Vertex* v : {rotated, gradient, turned})
         for (const Texture* t : {static_cast<const Texture*>(nullptr), &tex}) {
             Canvas general(background, Rect(0, 0, kW, kH)), fast(background, Rect(0, 0, kW, kH));
-            DrawTriangles(general.target, v, 6, t, nullptr, BLEND_NORMAL, true, false);
-            DrawTriangles(fast.target, v, 6, t, nullptr, BLEND_NORMAL, true, true);
+            DrawTriangles(general.target, v, 6, t, nullptr, BlendMode::Normal, true, false);
+            DrawTriangles(fast.target, v, 6, t, nullptr, BlendMode::Normal, true, true);
             EXPECT_EQ(general.pixels, fast.pixels);
         }
 }
@@ -269,7 +281,7 @@ TEST(RasterFastPaths, TexturedTrianglesSampledFourAtATimeMatchExactly) {
         const Rect frame(byte(rng) % tex.width, byte(rng) % tex.height, 1 + byte(rng) % tex.width,
                          1 + byte(rng) % tex.height);
         const Rect* bounds = coin(rng) ? &frame : nullptr;
-        const Blend blend = coin(rng) ? BLEND_ADDITIVE : BLEND_NORMAL;
+        const BlendMode blend = coin(rng) ? BlendMode::Additive : BlendMode::Normal;
         const bool filter = coin(rng);
         Canvas general(background, Rect(0, 0, kW, kH)), fast(background, Rect(0, 0, kW, kH));
         DrawTriangles(general.target, v, 3, &tex, bounds, blend, filter, false);
@@ -292,7 +304,7 @@ TEST(RasterFastPaths, BlitsMatchTheTrianglePathExactly) {
         const Color tint =
             coin(rng) ? Color(255, 255, 255, uint8_t(coin(rng) ? 255 : byte(rng)))
                       : Color(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)));
-        const Blend blend = coin(rng) ? BLEND_ADDITIVE : BLEND_NORMAL;
+        const BlendMode blend = coin(rng) ? BlendMode::Additive : BlendMode::Normal;
         Rect clip(0, 0, kW, kH);
         if (coin(rng)) {
             const int cx = byte(rng) % kW, cy = byte(rng) % kH;
@@ -316,13 +328,13 @@ TEST(RasterFastPaths, HugeAndNonFiniteCoordinatesStayInsideTheClip) {
     const Texture tex = RandomTexture(rng, 4, 4);
     const auto background = RandomBackground(rng);
     Canvas canvas(background, Rect(10, 10, 20, 20));
-    FillRect(canvas.target, -1e30f, -1e30f, 1e30f, 1e30f, Color(1, 2, 3, 255), BLEND_NORMAL);
+    FillRect(canvas.target, -1e30f, -1e30f, 1e30f, 1e30f, Color(1, 2, 3, 255), BlendMode::Normal);
     DrawRect(canvas.target, tex, nullptr, -3e9f, 0, 3e9f, 1e20f, -1e30f, 0, 1e30f, 4,
-             Color(255, 255, 255, 255), BLEND_NORMAL, true);
+             Color(255, 255, 255, 255), BlendMode::Normal, true);
     const float inf = INFINITY, nan = NAN;
-    FillRect(canvas.target, nan, 0, 50, 50, Color(9, 9, 9, 255), BLEND_NORMAL);
-    DrawRect(canvas.target, tex, nullptr, 0, 0, 50, 50, 0, inf, 4, 4, Color(255, 255, 255, 255), BLEND_NORMAL,
-             false);
+    FillRect(canvas.target, nan, 0, 50, 50, Color(9, 9, 9, 255), BlendMode::Normal);
+    DrawRect(canvas.target, tex, nullptr, 0, 0, 50, 50, 0, inf, 4, 4, Color(255, 255, 255, 255),
+             BlendMode::Normal, false);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const bool inside = x >= 10 && x < 30 && y >= 10 && y < 30;

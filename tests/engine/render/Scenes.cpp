@@ -72,10 +72,10 @@ std::vector<Scene> AllScenes() {
                      r.SetClipRect(&clip);
                      r.FillRect(RectF(0, 0, 400, 300), Color(250, 250, 0, 255));
                      r.SetClipRect(nullptr);
-                     r.SetBlendMode(1);
+                     r.SetBlendMode(BlendMode::Additive);
                      p.position = {250, 150};
                      r.DrawImage(*keep.back(), p);
-                     r.SetBlendMode(0);
+                     r.SetBlendMode(BlendMode::Normal);
                      p.position = {300, 150};
                      r.DrawImage(*keep.back(), p);
                  }});

@@ -95,9 +95,9 @@ TEST_F(SoftwareRender, TransformStackClipAndBlendModes) {
     // Additive: source x alpha + destination; normal: source x alpha + destination x (1 - alpha).
     EXPECT_TRUE(Near(At(260, 160), Color(130, 85, 115)));
     EXPECT_TRUE(Near(At(310, 160), Color(115, 55, 70)));
-    r().SetBlendMode(1);
-    r().SetBlendMode(2); // not a mode: additive stays
-    EXPECT_EQ(r().GetBlendMode(), 1);
+    r().SetBlendMode(BlendMode::Additive);
+    r().SetBlendMode(BlendMode(2)); // not a mode: additive stays
+    EXPECT_EQ(r().GetBlendMode(), BlendMode::Additive);
 }
 
 TEST_F(SoftwareRender, OverlayIsDrawnAtTheEndOfTheFrame) {

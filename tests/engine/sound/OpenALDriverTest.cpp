@@ -9,6 +9,7 @@
 #include "tests/engine/sound/AudioTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -229,6 +230,33 @@ TEST_F(OpenALTest, PlayPauseResumeStopAndTheAllOperationsFollowThePlayState) {
                                         "Warning: Trying to pause a NULL pointer Music!",
                                         "Warning: Trying to play a Sound that doesn't have valid "
                                         "channel."}));
+
+    // Every operation names itself when it refuses a null or foreign sound or music.
+    Music foreignMusic;
+    struct Case {
+        const char* operation;
+        const char* kind;
+        std::function<bool(Sound*, Music*)> call;
+    } cases[] = {
+        {"play", "Sound", [&](Sound* s, Music*) { return driver_.PlaySound(s); }},
+        {"pause", "Sound", [&](Sound* s, Music*) { return driver_.PauseSound(s); }},
+        {"resume", "Sound", [&](Sound* s, Music*) { return driver_.ResumeSound(s); }},
+        {"stop", "Sound", [&](Sound* s, Music*) { return driver_.StopSound(s); }},
+        {"play", "Music", [&](Sound*, Music* m) { return driver_.PlayMusic(m); }},
+        {"pause", "Music", [&](Sound*, Music* m) { return driver_.PauseMusic(m); }},
+        {"resume", "Music", [&](Sound*, Music* m) { return driver_.ResumeMusic(m); }},
+        {"stop", "Music", [&](Sound*, Music* m) { return driver_.StopMusic(m); }},
+    };
+    for (const auto& c : cases) {
+        log.Clear();
+        EXPECT_FALSE(c.call(nullptr, nullptr));
+        EXPECT_FALSE(c.call(&foreign, &foreignMusic));
+        const std::string what = std::string(c.operation) + " a ";
+        EXPECT_EQ(log.Lines(),
+                  (std::vector<std::string>{"Warning: Trying to " + what + "NULL pointer " + c.kind + "!",
+                                            "Warning: Trying to " + what + c.kind +
+                                                " that doesn't have valid channel."}));
+    }
 }
 
 TEST_F(OpenALTest, BrokenFilesAreRefusedWithOneErrorLine) {

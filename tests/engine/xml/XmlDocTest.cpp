@@ -276,7 +276,7 @@ TEST(XmlDoc, WriterOutputIsExact) {
     EXPECT_TRUE(SameTree(*back.GetRoot(), *small.GetRoot()));
     EXPECT_EQ(back.Dump(), u"XmlDoc: Root elements count:1");
     // A save that cannot happen leaves the old file alone.
-    EXPECT_FALSE(doc.Save(dir.WFile("out.xml"), u"x", 7));
+    EXPECT_FALSE(doc.Save(dir.WFile("out.xml"), u"x", ENCODING_UTF7));
     EXPECT_TRUE(back.Load(dir.WFile("out.xml")));
     EXPECT_TRUE(SameTree(*back.GetRoot(), *small.GetRoot()));
 }

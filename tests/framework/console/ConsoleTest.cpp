@@ -9,6 +9,7 @@
 #include "engine/graphics/fonts/FontsManager.h"
 #include "engine/graphics/render/RenderSystemSoftware.h"
 #include "engine/platform/AppWindow.h"
+#include "engine/platform/SystemFonts.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/console/ConsoleFont.h"
 #include "tests/support/TestSupport.h"
@@ -31,8 +32,8 @@ class TestConsole : public Console {};
 class FakeHost : public HLF::IConsoleHost {
 public:
     explicit FakeHost(bool enabled = true) {
-        config.Parse(enabled ? u"<config><game enableConsole=\"true\"/></config>"
-                             : u"<config><game/></config>");
+        EXPECT_TRUE(config.Parse(enabled ? u"<config><game enableConsole=\"true\"/></config>"
+                                         : u"<config><game/></config>"));
     }
     const XmlElement* GetGameConfigRoot() const override { return config.GetRoot(); }
     void SetWindowed(bool windowed) override { modes.push_back(windowed); }
@@ -493,9 +494,9 @@ TEST_F(ConsoleTest, FileCommandsWriteTheirResults) {
 }
 
 TEST(ConsoleFont, SystemSansFontIsFoundThroughFontconfig) {
-    const std::string file = HLF::FindSystemSansFont();
+    const WString file = OS_FindSystemSansFont();
     ASSERT_FALSE(file.empty());
-    EXPECT_EQ(file.substr(file.size() - 4), ".ttf");
+    EXPECT_EQ(file.substr(file.size() - 4), u".ttf");
 }
 
 TEST(ConsolePanel, DrawsLogLinesInTheirColours) {

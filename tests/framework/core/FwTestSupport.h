@@ -76,8 +76,8 @@ public:
     };
     bool IsHardware() const override { return false; }
     LLF::RenderSettings& GetSettings() override { return settings_; }
-    void SetBlendMode(int) override {}
-    int GetBlendMode() const override { return 0; }
+    void SetBlendMode(LLF::BlendMode) override {}
+    LLF::BlendMode GetBlendMode() const override { return LLF::BlendMode::Normal; }
     void PushTransform(const LLF::Matrix4& m) override {
         stack.push_back(stack.empty() ? m : m * stack.back());
     }

@@ -28,12 +28,12 @@ public:
     struct Mesh {
         int count;
         int cell;
-        int blend;
+        LLF::BlendMode blend;
         uint8_t alpha;
         std::vector<LLF::MeshVertex> vertices;
     };
-    void SetBlendMode(int mode) override { blend = mode; }
-    int GetBlendMode() const override { return blend; }
+    void SetBlendMode(LLF::BlendMode mode) override { blend = mode; }
+    LLF::BlendMode GetBlendMode() const override { return blend; }
     void DrawImageMesh(LLF::Image&, const LLF::DrawParams& p, const LLF::MeshVertex* v, int count) override {
         meshes.push_back({count, p.cell, blend, p.alpha, std::vector<LLF::MeshVertex>(v, v + count)});
     }
@@ -41,9 +41,9 @@ public:
         RecordingRenderer::DrawImage(image, p);
         imageBlends.push_back(blend);
     }
-    int blend = LLF::BLEND_NORMAL;
+    LLF::BlendMode blend = LLF::BlendMode::Normal;
     std::vector<Mesh> meshes;
-    std::vector<int> imageBlends;
+    std::vector<LLF::BlendMode> imageBlends;
 };
 
 class EmitterTest : public ::testing::Test {
@@ -597,9 +597,9 @@ TEST_F(EmitterTest, DrawsAllParticlesInOneAdditiveMeshAndRestoresTheRenderer) {
     ASSERT_EQ(r.meshes.size(), 1u);
     const MeshRecorder::Mesh& m = r.meshes[0];
     EXPECT_EQ(m.count, 60);
-    EXPECT_EQ(m.blend, LLF::BLEND_ADDITIVE);
+    EXPECT_EQ(m.blend, LLF::BlendMode::Additive);
     EXPECT_EQ(m.alpha, 128);
-    EXPECT_EQ(r.blend, LLF::BLEND_NORMAL) << "blend mode restored";
+    EXPECT_EQ(r.blend, LLF::BlendMode::Normal) << "blend mode restored";
     EXPECT_TRUE(r.stack.empty()) << "transform popped";
     // Quads in the emitter's own coordinates, centred on the birth point, half-size (4, 2).
     EXPECT_EQ(m.vertices[0].x, 6);
@@ -610,11 +610,11 @@ TEST_F(EmitterTest, DrawsAllParticlesInOneAdditiveMeshAndRestoresTheRenderer) {
 
     // Normal blending when asked; not drawn when not renderable.
     e->SetAdditive(false);
-    r.blend = LLF::BLEND_ADDITIVE;
+    r.blend = LLF::BlendMode::Additive;
     e->Draw(&r, nullptr);
     ASSERT_EQ(r.meshes.size(), 2u);
-    EXPECT_EQ(r.meshes[1].blend, LLF::BLEND_NORMAL);
-    EXPECT_EQ(r.blend, LLF::BLEND_ADDITIVE);
+    EXPECT_EQ(r.meshes[1].blend, LLF::BlendMode::Normal);
+    EXPECT_EQ(r.blend, LLF::BlendMode::Additive);
     e->SetRenderable(false);
     e->Draw(&r, nullptr);
     EXPECT_EQ(r.meshes.size(), 2u);
@@ -634,7 +634,7 @@ TEST_F(EmitterTest, CyclingCellsDrawEachParticleWithItsOwnCell) {
     std::vector<int> drawnCells;
     for (const auto& m : r.meshes) {
         EXPECT_EQ(m.count, Emitter::kVerticesPerQuad);
-        EXPECT_EQ(m.blend, LLF::BLEND_ADDITIVE);
+        EXPECT_EQ(m.blend, LLF::BlendMode::Additive);
         drawnCells.push_back(m.cell);
     }
     EXPECT_EQ(drawnCells, std::vector<int>({2, 2, 2, 1, 1}));
@@ -657,7 +657,7 @@ TEST_F(EmitterTest, ImageWithoutPowerOfTwoSizeIsDrawnAsScaledFrames) {
     EXPECT_EQ(p.position, PointF(10, 20));
     EXPECT_EQ(p.scale, PointF(2, 0.5f));
     EXPECT_EQ(p.alpha, 200);
-    EXPECT_EQ(r.imageBlends[0], LLF::BLEND_ADDITIVE);
+    EXPECT_EQ(r.imageBlends[0], LLF::BlendMode::Additive);
     EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -688,7 +688,7 @@ TEST_F(EmitterTest, SoftwareRendererShowsTintedParticlesWhereTheyAre) {
         EXPECT_EQ(pixel(306, 216) & 0xFFFFFF, 0xFF0000u);
         EXPECT_EQ(pixel(320, 220) & 0xFFFFFF, 0u);
         EXPECT_EQ(pixel(10, 20) & 0xFFFFFF, 0u);
-        EXPECT_EQ(r.GetBlendMode(), LLF::BLEND_NORMAL);
+        EXPECT_EQ(r.GetBlendMode(), LLF::BlendMode::Normal);
         e->SetImage(nullptr);
     }
     LLF::RendersManager::GetInstance().SetCurrent(nullptr);
