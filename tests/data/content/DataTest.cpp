@@ -543,9 +543,11 @@ TEST(ScriptDocuments, EveryIdTheScreensNameIsListed) {
     auto strings = ChildNames(Script("strings.xml").Child("vars"), "name");
 
     // ids in attributes of layouts, catalogues and tips
+    // (the asset lists, the texts and the configuration hold no such references)
+    const std::set<std::string> skipped = {"images.xml", "sounds.xml",  "musics.xml",
+                                           "fonts.xml",  "strings.xml", "game.xml"};
     for (auto& rel : ScriptFiles()) {
-        if (rel.find(".xml") == std::string::npos || rel == "images.xml" || rel == "sounds.xml" ||
-            rel == "musics.xml" || rel == "fonts.xml" || rel == "strings.xml")
+        if (skipped.count(rel))
             continue;
         SCOPED_TRACE(rel);
         Node root = Script(rel);
@@ -573,8 +575,10 @@ TEST(ScriptDocuments, EveryIdTheScreensNameIsListed) {
                     name == "startEffectName") {
                     EXPECT_TRUE(effects.count(value)) << what << ": no such effect";
                 }
-                if (name.size() > 7 && name.substr(name.size() - 7) == "DlgFile") {
-                    EXPECT_TRUE(fs::exists(kScripts + value.substr(8))) << what;
+                // dialog and effect files: "scripts/..." from the game folder
+                if (name.size() > 4 && name.substr(name.size() - 4) == "File") {
+                    EXPECT_EQ(value.rfind("scripts/", 0), 0u) << what;
+                    EXPECT_TRUE(fs::exists(kScripts + value.substr(8))) << what << ": no such file";
                 }
             }
             if (n.name == "vendor") {
