@@ -406,6 +406,19 @@ std::vector<std::string> ScriptFiles() {
     return v;
 }
 
+// The element at a "/"-separated path of child names below `from` ("" is `from` itself).
+const Node* Find(const Node& from, const std::string& path) {
+    const Node* at = &from;
+    for (size_t p = 0; at && p < path.size();) {
+        size_t q = path.find('/', p);
+        if (q == std::string::npos)
+            q = path.size();
+        at = at->Child(path.substr(p, q - p));
+        p = q + 1;
+    }
+    return at;
+}
+
 void Walk(const Node& n, const std::function<void(const Node&)>& fn) {
     fn(n);
     for (auto& k : n.kids)
@@ -473,20 +486,17 @@ TEST(ScriptDocuments, EveryDocumentLoadsAndEveryVariableResolves) {
                     << file << ": includes are read from the game folder";
                 Node inc;
                 ASSERT_TRUE(LoadScript(file.substr(8), inc)) << file;
-                Node tmp;
-                tmp.kids.push_back(inc);
-                const Node* at = &tmp;
-                std::string path = inc.name + "/" + k.Attr("path").substr(k.Attr("path").find('/') + 1);
-                for (size_t p = 0; at && p < path.size();) {
-                    size_t q = path.find('/', p);
-                    at = at->Child(path.substr(p, q == std::string::npos ? std::string::npos : q - p));
-                    p = q == std::string::npos ? path.size() : q + 1;
-                }
+                Node doc; // the path starts at the document, above its top-level element
+                doc.kids.push_back(inc);
+                const Node* at = Find(doc, k.Attr("path"));
                 ASSERT_NE(at, nullptr) << "include path " << k.Attr("path") << " of " << file;
                 for (auto& var : at->kids)
                     vars.insert(var.Attr("name"));
             }
-        // substitution applies to everything below the root except "vars"
+        // substitution applies to everything below the top-level element except "vars", not to
+        // the element itself
+        for (auto& [name, value] : root.attrs)
+            EXPECT_TRUE(VarRefs(value).empty()) << root.name << " " << name << ": never substituted";
         for (auto& top : root.kids) {
             if (top.name == "vars")
                 continue;
@@ -701,12 +711,7 @@ TEST(ScriptDocuments, LayoutsHoldThePartsTheCodeLooksUp) {
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.path);
         Node root = Script(c.file);
-        const Node* at = &root;
-        for (std::string path = c.path; at && !path.empty();) {
-            size_t q = path.find('/');
-            at = at->Child(path.substr(0, q));
-            path = q == std::string::npos ? "" : path.substr(q + 1);
-        }
+        const Node* at = Find(root, c.path);
         ASSERT_NE(at, nullptr);
         EXPECT_EQ(at->name, c.kind);
         for (auto& [name, kind] : c.parts) {
