@@ -45,6 +45,90 @@ void WriteSplash(Out& o) {
     o.Jpg("splash/reefrunner_logo.jpg", img, 92, "loading-screen picture");
 }
 
+// The maker's card, shown first: a quill over the reeds of a fen, on deep teal.
+void WriteSplashVendor(Out& o) {
+    Img img(800, 600);
+    {
+        Ctx cr(img);
+        cairo_pattern_t* bg = cairo_pattern_create_radial(400, 260, 40, 400, 300, 520);
+        cairo_pattern_add_color_stop_rgb(bg, 0, 0.10, 0.34, 0.36);
+        cairo_pattern_add_color_stop_rgb(bg, 1, 0.02, 0.08, 0.10);
+        cairo_set_source(cr, bg);
+        cairo_paint(cr);
+        cairo_pattern_destroy(bg);
+        Glow(cr, 400, 250, 190, Hex(0x9FE0C8, 0.25));
+        // reeds of the fen
+        Rng rng("splash vendor");
+        for (int i = 0; i < 26; ++i) {
+            double x = 250 + i * 12 + rng.Range(-4, 4), top = 300 - rng.Range(0, 70);
+            cairo_move_to(cr, x, 330);
+            cairo_curve_to(cr, x + 2, 320, x + rng.Range(-8, 8), top + 30, x + rng.Range(-12, 12), top);
+            Stroke(cr, Hex(0x3E8A6E, 0.85), 2.2);
+        }
+        cairo_move_to(cr, 220, 332);
+        cairo_curve_to(cr, 330, 322, 470, 342, 580, 330);
+        Stroke(cr, Hex(0x7FC8B0, 0.7), 2);
+        // the quill: a long vane leaning right, its nib down at the water line
+        cairo_save(cr);
+        cairo_translate(cr, 400, 318);
+        cairo_rotate(cr, 0.42);
+        cairo_move_to(cr, 0, 0);
+        cairo_curve_to(cr, -34, -60, -40, -170, -6, -250);
+        cairo_curve_to(cr, 28, -170, 26, -70, 0, 0);
+        cairo_close_path(cr);
+        Paint(cr, Hex(0xF4EEDC), 1.6, 0.8);
+        for (int k = 1; k < 12; ++k) {
+            double y = -18 - k * 19;
+            cairo_move_to(cr, -1, y);
+            cairo_line_to(cr, -26 + k * 0.9, y - 26);
+            cairo_move_to(cr, 1, y);
+            cairo_line_to(cr, 20 - k * 0.6, y - 24);
+        }
+        Stroke(cr, Hex(0xB8AE90, 0.8), 1.1);
+        cairo_move_to(cr, 0, 6);
+        cairo_curve_to(cr, 2, -80, -2, -170, -6, -250);
+        Stroke(cr, Hex(0x6A5A3A), 2);
+        Poly(cr, {-4, 0, 4, 0, 0, 22});
+        Paint(cr, Hex(0xE0B048), 1.2);
+        cairo_restore(cr);
+        TitleText(cr, "Quillfen", Face::Display, 96, 400, 446, Hex(0xF4EEDC), Hex(0x0E3A3A), 3);
+        TitleText(cr, "G A M E S", Face::SerifBold, 30, 400, 494, Hex(0x9FE0C8), Hex(0x06201F), 1.5);
+    }
+    Grain(img, 17, 0.03);
+    o.Jpg("splash/quillfen_logo.jpg", img, 92, "splash picture: the maker's logo");
+}
+
+// The engine's card: the three letters in a bevelled hexagon, on graphite.
+void WriteSplashEngine(Out& o) {
+    Img img(800, 600);
+    {
+        Ctx cr(img);
+        VGradient(cr, 0, 0, 800, 600, {{0, Hex(0x2A2E36)}, {1, Hex(0x0C0E12)}});
+        Glow(cr, 400, 250, 220, Hex(0x6AA8FF, 0.18));
+        auto hexagon = [&](double r) {
+            for (int k = 0; k < 6; ++k) {
+                double a = kPi / 6 + k * kPi / 3;
+                if (k == 0)
+                    cairo_move_to(cr, 400 + r * std::cos(a), 250 + r * std::sin(a));
+                else
+                    cairo_line_to(cr, 400 + r * std::cos(a), 250 + r * std::sin(a));
+            }
+            cairo_close_path(cr);
+        };
+        hexagon(150);
+        Paint(cr, Hex(0x3A5A8A), 2, 1.2);
+        hexagon(128);
+        Paint(cr, Hex(0x1C2A40), 1.5, 0.6);
+        hexagon(138);
+        Stroke(cr, Hex(0x9CC8FF, 0.7), 2.5);
+        TitleText(cr, "LLF", Face::SansBold, 108, 400, 290, Hex(0xEAF2FF), Hex(0x102038), 3);
+        TitleText(cr, "made with the LLF engine", Face::SansBold, 34, 400, 468, Hex(0xD6E4F8), Hex(0x0A1018),
+                  2);
+    }
+    Grain(img, 23, 0.02);
+    o.Jpg("splash/llf_engine.jpg", img, 92, "splash picture: made with the LLF engine");
+}
+
 void WriteMainMenu(Out& o) {
     Rng rng("mainmenu");
     Img sky(800, 600);
@@ -614,6 +698,8 @@ void WriteStories(Out& o) {
 
 void AddMenuMapJobs(Jobs& jobs) {
     jobs.push_back({"menu splash", WriteSplash});
+    jobs.push_back({"menu splash vendor", WriteSplashVendor});
+    jobs.push_back({"menu splash engine", WriteSplashEngine});
     jobs.push_back({"menu main", WriteMainMenu});
     jobs.push_back({"menu map", WriteMap});
     jobs.push_back({"menu silhouettes", WriteSilhouettes});

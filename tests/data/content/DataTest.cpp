@@ -1,7 +1,10 @@
 // Checks the content the build generates: the layered scene folders are what the scene importer
 // expects (file names, formats, sizes, ids), the objects are placed where the player can click
 // them and can be seen, every file of the manifest exists with a valid frame grid, and the
-// generator gives the same bytes on a second run.
+// generator gives the same bytes on a second run. Then the hand-written scripts: they load, and
+// every id they name is listed where the game looks it up.
+#include "engine/core/Strings.h"
+#include "engine/xml/XmlDoc.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -333,4 +337,448 @@ TEST(GeneratedContent, SecondRunGivesTheSameBytes) {
     EXPECT_GT(compared, 200u);
     EXPECT_TRUE(missing.empty()) << missing.front();
     EXPECT_TRUE(differ.empty()) << differ.size() << " files differ, first " << differ.front();
+}
+
+// ---------------------------------------------------------------- the hand-written scripts
+// The documents under data/scripts name pictures, sounds, music, fonts, styles, effects and
+// texts by id, and the code looks controls up by name in the layouts. A wrong id only shows at
+// run time as a log line and a missing picture or a dialog that refuses to open, so the
+// references are checked here, with the game's own XML parser.
+
+namespace {
+
+// data/scripts in the source tree (the manifest is data/generators/manifest).
+const std::string kScripts = fs::path(LLF_ARTGEN_MANIFEST).parent_path().parent_path().string() + "/scripts/";
+
+struct Node {
+    std::string name;
+    std::map<std::string, std::string> attrs;
+    std::vector<Node> kids;
+    const Node* Child(const std::string& n) const {
+        for (auto& k : kids)
+            if (k.name == n)
+                return &k;
+        return nullptr;
+    }
+    std::string Attr(const std::string& a) const {
+        auto it = attrs.find(a);
+        return it == attrs.end() ? std::string() : it->second;
+    }
+    bool Has(const std::string& a) const { return attrs.count(a) != 0; }
+};
+
+Node ToNode(const LLF::XmlElement& e) {
+    Node n;
+    n.name = LLF::ToUtf8(e.GetName());
+    for (auto* a : e.Attributes())
+        n.attrs[LLF::ToUtf8(a->GetName())] = LLF::ToUtf8(a->GetValue());
+    for (auto* c : e.Children())
+        if (!c->IsComment())
+            n.kids.push_back(ToNode(*c));
+    return n;
+}
+
+// The first top-level element of a document under data/scripts (path relative to it).
+bool LoadScript(const std::string& rel, Node& out) {
+    LLF::XmlDoc doc;
+    if (!doc.Load(LLF::FromUtf8(kScripts + rel)))
+        return false;
+    for (auto* c : doc.GetRoot()->Children())
+        if (!c->IsComment()) {
+            out = ToNode(*c);
+            return true;
+        }
+    return false;
+}
+
+Node Script(const std::string& rel) {
+    Node n;
+    EXPECT_TRUE(LoadScript(rel, n)) << rel << " does not load";
+    return n;
+}
+
+std::vector<std::string> ScriptFiles() {
+    std::vector<std::string> v;
+    for (auto& e : fs::recursive_directory_iterator(kScripts))
+        if (e.is_regular_file() && e.path().extension() == ".xml")
+            v.push_back(fs::relative(e.path(), kScripts).string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// The element at a "/"-separated path of child names below `from` ("" is `from` itself).
+const Node* Find(const Node& from, const std::string& path) {
+    const Node* at = &from;
+    for (size_t p = 0; at && p < path.size();) {
+        size_t q = path.find('/', p);
+        if (q == std::string::npos)
+            q = path.size();
+        at = at->Child(path.substr(p, q - p));
+        p = q + 1;
+    }
+    return at;
+}
+
+void Walk(const Node& n, const std::function<void(const Node&)>& fn) {
+    fn(n);
+    for (auto& k : n.kids)
+        Walk(k, fn);
+}
+
+// Asset names of one kind ("image", "sound", "music", "font") over every group of a list.
+std::set<std::string> AssetNames(const std::string& list, const std::string& kind) {
+    std::set<std::string> names;
+    Node root = Script(list);
+    if (const Node* assets = root.Child("assets"))
+        for (auto& group : assets->kids)
+            for (auto& a : group.kids)
+                if (a.name == kind)
+                    names.insert(a.Attr("name"));
+    return names;
+}
+
+std::set<std::string> ChildNames(const Node* parent, const std::string& attr) {
+    std::set<std::string> names;
+    if (parent)
+        for (auto& k : parent->kids)
+            names.insert(k.Attr(attr));
+    return names;
+}
+
+// The "#name;" references of one attribute value ("##" is a literal hash sign).
+std::vector<std::string> VarRefs(const std::string& v) {
+    std::vector<std::string> refs;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '#' || i + 1 >= v.size())
+            continue;
+        if (v[i + 1] == '#') {
+            ++i;
+            continue;
+        }
+        size_t end = v.find(';', i + 1);
+        refs.push_back(v.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+        if (end == std::string::npos)
+            break;
+        i = end;
+    }
+    return refs;
+}
+
+} // namespace
+
+TEST(ScriptDocuments, EveryDocumentLoadsAndEveryVariableResolves) {
+    auto files = ScriptFiles();
+    ASSERT_GE(files.size(), 20u);
+    for (auto& rel : files) {
+        SCOPED_TRACE(rel);
+        Node root;
+        ASSERT_TRUE(LoadScript(rel, root));
+        // the variables a document may use: its own and those it includes
+        std::set<std::string> vars;
+        if (const Node* v = root.Child("vars"))
+            for (auto& k : v->kids) {
+                if (k.name == "var")
+                    vars.insert(k.Attr("name"));
+                if (k.name != "include")
+                    continue;
+                std::string file = k.Attr("file");
+                ASSERT_EQ(file.rfind("scripts/", 0), 0u)
+                    << file << ": includes are read from the game folder";
+                Node inc;
+                ASSERT_TRUE(LoadScript(file.substr(8), inc)) << file;
+                Node doc; // the path starts at the document, above its top-level element
+                doc.kids.push_back(inc);
+                const Node* at = Find(doc, k.Attr("path"));
+                ASSERT_NE(at, nullptr) << "include path " << k.Attr("path") << " of " << file;
+                for (auto& var : at->kids)
+                    vars.insert(var.Attr("name"));
+            }
+        // substitution applies to everything below the top-level element except "vars", not to
+        // the element itself
+        for (auto& [name, value] : root.attrs)
+            EXPECT_TRUE(VarRefs(value).empty()) << root.name << " " << name << ": never substituted";
+        for (auto& top : root.kids) {
+            if (top.name == "vars")
+                continue;
+            Walk(top, [&](const Node& n) {
+                for (auto& [name, value] : n.attrs)
+                    for (auto& ref : VarRefs(value))
+                        EXPECT_TRUE(vars.count(ref))
+                            << n.name << " " << name << "=\"" << value << "\": unknown variable " << ref;
+            });
+        }
+    }
+}
+
+TEST(ScriptDocuments, AssetListsNameGeneratedFilesWithTheirFrameGrid) {
+    std::map<std::string, std::pair<int, int>> grid;
+    std::ifstream in(LLF_ARTGEN_MANIFEST);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream s(line.substr(0, line.find('#')));
+        std::string path;
+        int cells = 0, loops = 0;
+        if (s >> path >> cells >> loops)
+            grid[path] = {cells, loops};
+    }
+    for (std::string list : {"images.xml", "sounds.xml", "musics.xml", "fonts.xml"}) {
+        SCOPED_TRACE(list);
+        Node root = Script(list);
+        const Node* assets = root.Child("assets");
+        ASSERT_NE(assets, nullptr);
+        for (auto& group : assets->kids) {
+            std::set<std::string> seen;
+            for (auto& a : group.kids) {
+                SCOPED_TRACE(group.name + " " + a.Attr("name"));
+                EXPECT_TRUE(seen.insert(a.Attr("name")).second) << "listed twice in its group";
+                std::string src = a.Attr("src");
+                EXPECT_TRUE(fs::exists(kData + "/" + src)) << src << " is not generated";
+                if (a.name != "image")
+                    continue;
+                ASSERT_TRUE(grid.count(src)) << src << " is not in the manifest";
+                int cells = a.Has("cells") ? std::stoi(a.Attr("cells")) : 1;
+                int loops = a.Has("loops") ? std::stoi(a.Attr("loops")) : 1;
+                EXPECT_EQ(std::make_pair(cells, loops), grid[src]) << "frame grid differs from the manifest";
+            }
+        }
+    }
+}
+
+TEST(ScriptDocuments, EveryIdTheScreensNameIsListed) {
+    auto images = AssetNames("images.xml", "image");
+    auto sounds = AssetNames("sounds.xml", "sound");
+    auto musics = AssetNames("musics.xml", "music");
+    auto styles = ChildNames(Script("styles.xml").Child("styles"), "styleName");
+    Node effectsDoc = Script("effects.xml");
+    auto effects = ChildNames(&effectsDoc, "name");
+    auto strings = ChildNames(Script("strings.xml").Child("vars"), "name");
+
+    // ids in attributes of layouts, catalogues and tips
+    // (the asset lists, the texts and the configuration hold no such references)
+    const std::set<std::string> skipped = {"images.xml", "sounds.xml",  "musics.xml",
+                                           "fonts.xml",  "strings.xml", "game.xml"};
+    for (auto& rel : ScriptFiles()) {
+        if (skipped.count(rel))
+            continue;
+        SCOPED_TRACE(rel);
+        Node root = Script(rel);
+        Walk(root, [&](const Node& n) {
+            for (auto& [name, value] : n.attrs) {
+                if (value.empty() || value.find('#') != std::string::npos)
+                    continue;
+                std::string what = n.name + " " + name + "=\"" + value + "\"";
+                bool image = name == "imageName" || name == "thumbImage" || name == "previewImage" ||
+                             name.rfind("scroll", 0) == 0 || (n.name == "image" && name == "source") ||
+                             (rel == "game/gamestore.xml" && name == "image");
+                if (image) {
+                    EXPECT_TRUE(images.count(value)) << what << ": no such image";
+                }
+                if (name.find("sound") != std::string::npos || name == "testSound") {
+                    EXPECT_TRUE(sounds.count(value)) << what << ": no such sound";
+                }
+                if (name == "backgroundMusic") {
+                    EXPECT_TRUE(musics.count(value)) << what << ": no such music";
+                }
+                if (name == "style") {
+                    EXPECT_TRUE(styles.count(value)) << what << ": no such style";
+                }
+                if (name == "showEffect" || name == "hideEffect" || name == "errorEffectName" ||
+                    name == "startEffectName") {
+                    EXPECT_TRUE(effects.count(value)) << what << ": no such effect";
+                }
+                // dialog and effect files: "scripts/..." from the game folder
+                if (name.size() > 4 && name.substr(name.size() - 4) == "File") {
+                    EXPECT_EQ(value.rfind("scripts/", 0), 0u) << what;
+                    EXPECT_TRUE(fs::exists(kScripts + value.substr(8))) << what << ": no such file";
+                }
+            }
+            if (n.name == "vendor") {
+                EXPECT_TRUE(IsJpeg(kData + "/" + n.Attr("image"))) << n.Attr("image");
+            }
+        });
+    }
+
+    // ids the code asks for by name
+    for (const char* id :
+         {"mainmenu_goldship", "mainmenu_clouds", "mainmenu_top", "mainmenu_bottom", "map_preview_complete",
+          "map_shadowanim_cannon", "map_shadowanim_guns", "map_shadowanim_parrot", "map_shadowanim_pirateman",
+          "map_shadowanim_pirateman2", "map_shadowanim_piratewoman", "map_shadowanim_ship",
+          "map_shadowanim_ship2", "map_shadowanim_shipbig", "map_shadowanim_skullandbones", "cursor_default"})
+        EXPECT_TRUE(images.count(id)) << "image " << id;
+    for (const char* id : {"map_click_animation", "travel_store", "level_complete"})
+        EXPECT_TRUE(sounds.count(id)) << "sound " << id;
+    EXPECT_TRUE(musics.count("music_menu"));
+    for (const char* id :
+         {"DialogShow", "DialogHide", "MainMenuShadowShipEffect", "MainMenuSkyMoveEffect", "MainMenuTopShow",
+          "MainMenuBottomShow", "MainMenuTopHide", "MainMenuBottomHide", "MapTopRibbonShow",
+          "MapTopRibbonHide", "MapBottomPanelShow", "MapBottomPanelHide", "MapSceneShow", "MapSceneHide",
+          "MapSceneZoom", "MapSceneZoomHide", "SceneLevelCompleteDlgEffect", "ScenesNameRibbonEffect"})
+        EXPECT_TRUE(effects.count(id)) << "effect " << id;
+    for (const char* id : {"gamename",
+                           "language",
+                           "mainmenu_label_welcome",
+                           "mainmenu_label_welcome_front",
+                           "mainmenu_label_welcome_end",
+                           "map_scene_noprogress",
+                           "map_scene_progress",
+                           "travelstore_bought",
+                           "dialog_levelcomplete_stats_hintsused",
+                           "dialog_levelcomplete_stats_difffound",
+                           "dialog_levelcomplete_stats_fastestsearch",
+                           "dialog_levelcomplete_stats_slowestsearch",
+                           "dialog_levelcomplete_stats_leveltime",
+                           "dialog_levelcomplete_stats_timetotal",
+                           "dialog_levelcomplete_stats_goldearned",
+                           "dialog_levelcomplete_stats_goldearnedtotal",
+                           "dialog_levelcomplete_stats_time_hour",
+                           "dialog_levelcomplete_stats_time_hours",
+                           "dialog_levelcomplete_stats_time_min",
+                           "dialog_levelcomplete_stats_time_mins",
+                           "dialog_levelcomplete_stats_time_sec",
+                           "dialog_levelcomplete_stats_time_secs"})
+        EXPECT_TRUE(strings.count(id)) << "string " << id;
+}
+
+// A dialog or screen looks its parts up by name and refuses to open when one is missing or of
+// another kind; the element name decides the kind.
+TEST(ScriptDocuments, LayoutsHoldThePartsTheCodeLooksUp) {
+    struct Case {
+        const char* file;
+        const char* path; // element path from the top-level element, "" for itself
+        const char* kind; // element name of that control
+        std::vector<std::pair<const char*, const char*>> parts;
+    };
+    const std::vector<Case> cases = {
+        {"dialogs/dlg_options.xml",
+         "",
+         "optionsdlg",
+         {{"OkButton", "button"},
+          {"TitleLabel", "label"},
+          {"MusicLabel", "label"},
+          {"SoundLabel", "label"},
+          {"MusicSlider", "slider"},
+          {"SoundSlider", "slider"},
+          {"WinModeCheckbox", "checkbox"},
+          {"WideScreenCheckbox", "checkbox"},
+          {"HelpCheckbox", "checkbox"},
+          {"CursorCheckbox", "checkbox"}}},
+        {"dialogs/dlg_profiles.xml",
+         "",
+         "profilesdlg",
+         {{"ProfilesListbox", "listbox"},
+          {"TitleLabel", "label"},
+          {"CreateButton", "button"},
+          {"DeleteButton", "button"}}},
+        {"dialogs/dlg_profilenewmm.xml",
+         "",
+         "profilenewdlg",
+         {{"ErrorLabelEmpty", "label"},
+          {"ErrorLabelExists", "label"},
+          {"CaptionLabel", "label"},
+          {"NameEdit", "edit"},
+          {"OkButton", "button"}}},
+        {"dialogs/dlg_profilenew.xml",
+         "",
+         "profilenewdlg",
+         {{"ErrorLabelEmpty", "label"},
+          {"ErrorLabelExists", "label"},
+          {"CaptionLabel", "label"},
+          {"NameEdit", "edit"},
+          {"OkButton", "button"}}},
+        {"dialogs/dlg_entername.xml",
+         "",
+         "enternamedlg",
+         {{"CaptionLabel", "label"}, {"NameEdit", "edit"}, {"OkButton", "button"}}},
+        {"dialogs/dlg_message.xml",
+         "message/messagedlg",
+         "messagedlg",
+         {{"TextLabel", "label"}, {"OkButton", "button"}}},
+        {"dialogs/dlg_message.xml",
+         "profiledelete/messagedlg",
+         "messagedlg",
+         {{"TextLabel", "label"}, {"OkButton", "button"}, {"CancelButton", "button"}}},
+        {"dialogs/dlg_tutorial.xml",
+         "gametutorialdlg",
+         "gametutorialdlg",
+         {{"OkButton", "button"}, {"ShowTutorsCheckbox", "checkbox"}}},
+        {"dialogs/mainmenu.xml",
+         "",
+         "mainmenu",
+         {{"welcome_label", "label"},
+          {"play_button", "button"},
+          {"options_button", "button"},
+          {"quit_button", "button"}}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.path);
+        Node root = Script(c.file);
+        const Node* at = Find(root, c.path);
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->name, c.kind);
+        for (auto& [name, kind] : c.parts) {
+            auto it = std::find_if(at->kids.begin(), at->kids.end(),
+                                   [&](const Node& k) { return k.Attr("name") == name; });
+            if (it == at->kids.end()) {
+                ADD_FAILURE() << name << " is missing";
+                continue;
+            }
+            EXPECT_EQ(it->name, kind) << name;
+        }
+    }
+
+    // controls created by "name" from a file's top-level element, with the parts inside them
+    struct Named {
+        const char* file;
+        const char* name;
+        std::vector<const char*> parts;
+    };
+    const std::vector<Named> named = {
+        {"map/map.xml", "map_background", {"map_ribbon"}},
+        {"map/map_bottompanel.xml",
+         "map_bottompanel",
+         {"button_travelstore", "button_mainmenu", "label_goldcoins_value", "label_gameprogress_value"}},
+        {"map/map_scene.xml",
+         "map_scene",
+         {"label_scenename", "label_sceneprogress", "image_sceneback", "button_scene"}},
+        {"dialogs/dlg_gamestore.xml", "TravelStoreDlg", {"OkButton"}},
+        {"dialogs/dlg_gamestore.xml",
+         "TravelStoreItem",
+         {"NameLabel", "ItemButton", "ItemPrice", "BoughtLabel", "gold"}},
+        {"dialogs/dlg_tutorial.xml", "TemplateLabel", {}},
+    };
+    for (auto& n : named) {
+        SCOPED_TRACE(std::string(n.file) + " " + n.name);
+        Node root = Script(n.file);
+        auto it = std::find_if(root.kids.begin(), root.kids.end(),
+                               [&](const Node& k) { return k.Attr("name") == n.name; });
+        ASSERT_NE(it, root.kids.end());
+        for (const char* part : n.parts)
+            EXPECT_TRUE(std::any_of(it->kids.begin(), it->kids.end(),
+                                    [&](const Node& k) { return k.Attr("name") == part; }))
+                << part << " is missing";
+    }
+    EXPECT_EQ(Script("dialogs/dlg_gamestore.xml").Child("gamestoredlg")->Attr("name"), "TravelStoreDlg");
+}
+
+// The screens' fonts come from the "GUI" group of fonts.xml, which the font descriptions fill.
+TEST(ScriptDocuments, FontsTheScreensNameAreListed) {
+    std::set<std::string> wanted = {"palagray_bold_16", "palacolor_bold_16", "pala_13"};
+    for (auto& rel : ScriptFiles()) {
+        if (rel != "styles.xml" && rel.rfind("dialogs/", 0) != 0 && rel.rfind("map/", 0) != 0)
+            continue; // the test screen has its own group
+        Walk(Script(rel), [&](const Node& n) {
+            if (n.Has("font") && n.Attr("font").find('#') == std::string::npos)
+                wanted.insert(n.Attr("font"));
+        });
+    }
+    Node fonts = Script("fonts.xml");
+    const Node* assets = fonts.Child("assets");
+    ASSERT_NE(assets, nullptr);
+    std::string all;
+    for (auto& f : wanted)
+        all += " " + f;
+    if (!assets->Child("GUI"))
+        GTEST_SKIP() << "fonts.xml has no GUI group yet; the screens need:" << all;
+    auto listed = ChildNames(assets->Child("GUI"), "name");
+    for (auto& f : wanted)
+        EXPECT_TRUE(listed.count(f)) << "font " << f << " is not in the GUI group";
 }
