@@ -28,8 +28,8 @@
 //
 // Editor: the groups are listed in the table's group order (a class names its own groups and
 // those of its mix-ins first, the base's follow); within a group the entries follow the table
-// order, or their rank when one is given. Every listed group is shown, also an empty one. Values are the XML texts of their types (pairs as "x,y", colours as
-// "r,g,b,a", bools as "true" or "false").
+// order, or their rank when one is given. Every listed group is shown, also an empty one. Values are the XML
+// texts of their types (pairs as "x,y", colours as "r,g,b,a", bools as "true" or "false").
 //
 // Threads: the main thread only (tables are built on first use).
 #include "engine/core/Types.h"
@@ -259,6 +259,19 @@ public:
             row.saveIf = [before = row.saveIf, pred](const S& s) {
                 return (!before || before(s)) && pred(static_cast<const D&>(s));
             };
+        }
+        return *this;
+    }
+
+    // Marks the attribute `xmlName` as following other state of the derived class: it is still
+    // read, but neither written nor shown in the editor.
+    PropertyTable& Derived(const LLF::WString& xmlName) {
+        for (Row& row : rows_) {
+            if (row.xmlName != xmlName)
+                continue;
+            row.save = nullptr;
+            row.show = nullptr;
+            row.set = nullptr;
         }
         return *this;
     }

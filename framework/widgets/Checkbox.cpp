@@ -84,15 +84,14 @@ const PropertyTable<Control>& Checkbox::Properties() {
         c.SetChecked(c.checked_);
         return true;
     };
-    const auto never = [](const Checkbox&) { return false; };
     static const PropertyTable<Control> table =
         PropertyTable<Control>(Button::Properties())
             .Rows<Checkbox>({ValueRow<Checkbox, int>(u"boxAlignment", group, u"Box alignment",
                                                      &Checkbox::boxAlignment_, &Checkbox::SetBoxAlignment),
                              apply})
-            .SaveOnlyIf<Checkbox>(u"imageLoop", never)
-            .SaveOnlyIf<Checkbox>(u"imagePermanentOffset", never)
-            .SaveOnlyIf<Checkbox>(u"textPermanentOffset", never)
+            .Derived(u"imageLoop")
+            .Derived(u"imagePermanentOffset")
+            .Derived(u"textPermanentOffset")
             .SaveOnlyIf<Checkbox>(
                 u"imageCell",
                 [](const Checkbox& c) { return !c.GetImage() || c.GetImage()->GetCells() != 4; })

@@ -31,8 +31,9 @@ public:
     // Input is ignored (and reported handled) while the checkbox is not active.
     bool ProcessMessage(const LLF::Message& msg) override;
     // The button's attributes, then "boxAlignment"; the image loop and the two permanent offsets
-    // follow the state and the box alignment and are not saved, nor the cell of a four-cell
-    // image. Editor: "Checkbox properties" (Box alignment), then the button's groups.
+    // follow the state and the box alignment and are neither saved nor shown in the editor; the
+    // cell of a four-cell image is not saved. Editor: "Checkbox properties" (Box alignment), then the
+    // button's groups.
     const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
     static const PropertyTable<Control>& Properties();
     Control* CreateDefault() const override { return new Checkbox(); }

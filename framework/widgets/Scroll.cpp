@@ -292,9 +292,10 @@ const PropertyTable<Scroll>& Scroll::ImageProperties() {
                 return LLF::ImagesManager::GetInstance().GetId(imagesOf(s)[i]);
             },
             [i, imagesOf, apply](Scroll& s, const WString& id) {
+                // An unknown name still clears that image, but is refused.
                 Images images = imagesOf(s);
                 images[i] = LLF::ImagesManager::GetInstance().Find(id);
-                return apply(s, images);
+                return apply(s, images) && (images[i] || id.empty());
             }));
     static const PropertyTable<Scroll> table(rows, {kScrollGroup});
     return table;

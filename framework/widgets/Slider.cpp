@@ -242,7 +242,7 @@ const PropertyTable<Control>& Slider::Properties() {
         u"thumbImage", slider, u"Thumb image",
         [](const Slider& s) { return LLF::ImagesManager::GetInstance().GetId(s.thumb_->GetImage()); },
         [](Slider& s, const WString& id) {
-            const bool ok = s.thumb_->SetImageByName(id);
+            const bool ok = id.empty() ? s.thumb_->SetImage(nullptr) : s.thumb_->SetImageByName(id);
             s.UpdateThumb();
             return ok;
         });
