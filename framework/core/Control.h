@@ -277,6 +277,9 @@ public:
     // -- frame passes
     // Clears the per-frame marks of this control and its descendants.
     virtual void ResetUpdateFlags();
+    // The editor groups of the class's attribute table, "Control properties" last. Setting an
+    // entry parses its text as the attribute's XML value; false when no entry of that group and
+    // name exists or the setter refuses the value.
     virtual EditorProperties GetEditorProperties();
     virtual bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
                                    const LLF::WString& value);
