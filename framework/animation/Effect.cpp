@@ -164,21 +164,12 @@ bool Effect::LoadFromText(const WString& text) {
     return LoadFromXml(root);
 }
 
-void Effect::CopyFrom(const Effect& other) {
-    if (&other == this)
-        return;
-    target_ = other.target_;
-    finished_ = other.finished_;
-    running_ = other.running_;
-    infiniteLoop_ = other.infiniteLoop_;
-    name_ = other.name_;
-    startDelay_ = other.startDelay_;
-    DeleteModifiers();
-    for (const Modifier* m : other.modifiers_) {
-        Modifier* copy = m->CreateDefault();
-        copy->CopyFrom(*m);
-        modifiers_.push_back(copy);
-    }
+Effect::Effect(const Effect& other)
+    : LLF::MessageSender(other), LLF::MessageReceiver(other), target_(other.target_),
+      finished_(other.finished_), running_(other.running_), infiniteLoop_(other.infiniteLoop_),
+      name_(other.name_), startDelay_(other.startDelay_) {
+    for (const Modifier* m : other.modifiers_)
+        modifiers_.push_back(m->Clone());
 }
 
 } // namespace HLF

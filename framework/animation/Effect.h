@@ -39,7 +39,6 @@ public:
     Effect(const LLF::WString& file, const LLF::WString& name, LLF::MessageReceiver* listener,
            uint32_t startDelay);
     ~Effect() override;
-    Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
     LLF::WString Dump() const override { return u"Effect: " + name_; }
     // Hears its modifiers and ignores them.
@@ -72,11 +71,16 @@ public:
     // The root's child whose "name" is `name`; false (no log line) when there is none.
     virtual bool LoadFromFile(const LLF::WString& file, const LLF::WString& name);
     virtual void ApplyInitial();
-    // Target, flags, name, start delay and copies of the modifiers (listeners are not copied).
-    virtual void CopyFrom(const Effect& other);
+    // A new effect in the same state: target, flags, name, start delay and clones of the
+    // modifiers (listeners are not copied).
+    virtual Effect* Clone() const { return new Effect(*this); }
 
     // Takes ownership and appends (for effects built in code).
     void AddModifier(Modifier* modifier);
+
+protected:
+    // Everything but the listeners; the modifiers are cloned. For Clone.
+    Effect(const Effect& other);
 
 private:
     void DeleteModifiers();

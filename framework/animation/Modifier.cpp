@@ -132,18 +132,10 @@ bool Modifier::LoadFromXml(XmlElement* element) {
     return true;
 }
 
-void Modifier::CopyFrom(const Modifier& other) {
-    if (&other == this)
-        return;
-    target_ = other.target_;
-    elapsed_ = other.elapsed_;
-    finished_ = other.finished_;
-    running_ = other.running_;
-    noInitialParamsSet_ = other.noInitialParamsSet_;
-    duration_ = other.duration_;
-    startDelay_ = other.startDelay_;
-    timeWarp_.reset(other.timeWarp_ ? other.timeWarp_->Clone() : nullptr);
-    typeName_ = other.typeName_;
-}
+Modifier::Modifier(const Modifier& other)
+    : LLF::MessageSender(other), target_(other.target_), elapsed_(other.elapsed_), finished_(other.finished_),
+      running_(other.running_), noInitialParamsSet_(other.noInitialParamsSet_), duration_(other.duration_),
+      startDelay_(other.startDelay_), timeWarp_(other.timeWarp_ ? other.timeWarp_->Clone() : nullptr),
+      typeName_(other.typeName_) {}
 
 } // namespace HLF

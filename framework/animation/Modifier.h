@@ -6,8 +6,9 @@
 // noInitialParamsSet is set. Controls own the modifiers attached to them and delete finished ones
 // in the same frame.
 //
-// Concrete modifiers (Modifiers.h) override Apply, LoadFromXml, CopyFrom and CreateDefault and
-// set their type name (the XML element name) in their constructor.
+// Concrete modifiers (Modifiers.h) override Apply, LoadFromXml, Clone and CreateDefault and set
+// their type name (the XML element name) in their constructor. Clone is built on the copy
+// constructor, so every field of a class is copied without a list to keep up.
 #include "engine/core/Message.h"
 
 #include <cstdint>
@@ -34,7 +35,6 @@ class Modifier : public LLF::MessageSender {
 public:
     Modifier();
     ~Modifier() override;
-    Modifier(const Modifier&) = delete;
     Modifier& operator=(const Modifier&) = delete;
     LLF::WString Dump() const override;
 
@@ -70,15 +70,17 @@ public:
     // "duration", "startDelay" (seconds), "noInitialParamsSet", "timeWarp".
     virtual bool LoadFromXml(LLF::XmlElement* element);
     virtual bool LoadFromText(const LLF::WString& text);
-    // Target, elapsed time, flags, times, a clone of the warp and the type name; subclasses then
-    // copy their own fields when `other` is of their class. Listeners are not copied.
-    virtual void CopyFrom(const Modifier& other);
+    // A new instance of the same class in the same state: target, elapsed time, flags, times, a
+    // clone of the warp, the type name and the class's own fields. Listeners are not copied.
+    virtual Modifier* Clone() const { return new Modifier(*this); }
     virtual Modifier* CreateDefault() const { return new Modifier(); }
 
     // Whole milliseconds from XML seconds (truncated; negative and absent give `def`).
     static uint32_t ReadMilliseconds(const LLF::XmlElement* element, const char16_t* name, uint32_t def);
 
 protected:
+    // Everything but the listeners; the warp is cloned. For Clone.
+    Modifier(const Modifier& other);
     void SetTypeName(const LLF::WString& name) { typeName_ = name; }
     uint32_t GetElapsed() const { return elapsed_; }
     void AddElapsed(uint32_t dt) { elapsed_ += dt; }

@@ -92,17 +92,6 @@ bool Fader::LoadFromXml(XmlElement* element) {
     return Modifier::LoadFromXml(element);
 }
 
-void Fader::CopyFrom(const Modifier& other) {
-    Modifier::CopyFrom(other);
-    if (const auto* o = dynamic_cast<const Fader*>(&other)) {
-        fadeType_ = o->fadeType_;
-        from_ = o->from_;
-        to_ = o->to_;
-        hideOnZeroAlpha_ = o->hideOnZeroAlpha_;
-        fadeColor_ = o->fadeColor_;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // AudioFader
 
@@ -149,17 +138,6 @@ bool AudioFader::LoadFromXml(XmlElement* element) {
     return Modifier::LoadFromXml(element);
 }
 
-void AudioFader::CopyFrom(const Modifier& other) {
-    Modifier::CopyFrom(other);
-    if (const auto* o = dynamic_cast<const AudioFader*>(&other)) {
-        fadeType_ = o->fadeType_;
-        from_ = o->from_;
-        to_ = o->to_;
-        sound_ = o->sound_;
-        music_ = o->music_;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Mover
 
@@ -190,14 +168,6 @@ bool Mover::LoadFromXml(XmlElement* element) {
     if (const XmlAttribute* a = element->FindAttribute(u"endPosition"))
         end_ = a->GetPointF();
     return Modifier::LoadFromXml(element);
-}
-
-void Mover::CopyFrom(const Modifier& other) {
-    Modifier::CopyFrom(other);
-    if (const auto* o = dynamic_cast<const Mover*>(&other)) {
-        start_ = o->start_;
-        end_ = o->end_;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,16 +207,6 @@ bool MoverTo::LoadFromXml(XmlElement* element) {
     return true;
 }
 
-void MoverTo::CopyFrom(const Modifier& other) {
-    Modifier::CopyFrom(other);
-    if (const auto* o = dynamic_cast<const MoverTo*>(&other)) {
-        start_ = o->start_;
-        end_ = o->end_;
-        endOffset_ = o->endOffset_;
-        offsetPending_ = o->offsetPending_;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Scaler
 
@@ -277,14 +237,6 @@ bool Scaler::LoadFromXml(XmlElement* element) {
     if (const XmlAttribute* a = element->FindAttribute(u"endScale"))
         end_ = a->GetPointF();
     return Modifier::LoadFromXml(element);
-}
-
-void Scaler::CopyFrom(const Modifier& other) {
-    Modifier::CopyFrom(other);
-    if (const auto* o = dynamic_cast<const Scaler*>(&other)) {
-        start_ = o->start_;
-        end_ = o->end_;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -337,17 +289,6 @@ bool Rotator::LoadFromXml(XmlElement* element) {
             rotationType_ = DELTA;
     }
     return Modifier::LoadFromXml(element);
-}
-
-void Rotator::CopyFrom(const Modifier& other) {
-    Modifier::CopyFrom(other);
-    if (const auto* o = dynamic_cast<const Rotator*>(&other)) {
-        start_ = o->start_;
-        end_ = o->end_;
-        speed_ = o->speed_;
-        rotationType_ = o->rotationType_;
-        carried_ = o->carried_;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -416,18 +357,6 @@ bool Blinker::LoadFromXml(XmlElement* element) {
     if (alpha1 && alpha2)
         SetAlphas(uint8_t(alpha1->GetInt() & 0xFF), uint8_t(alpha2->GetInt() & 0xFF));
     return Modifier::LoadFromXml(element);
-}
-
-void Blinker::CopyFrom(const Modifier& other) {
-    Modifier::CopyFrom(other);
-    if (const auto* o = dynamic_cast<const Blinker*>(&other)) {
-        visibleOnFinish_ = o->visibleOnFinish_;
-        visibleOnStart_ = o->visibleOnStart_;
-        blinksCount_ = o->blinksCount_;
-        blinkType_ = o->blinkType_;
-        alpha1_ = o->alpha1_;
-        alpha2_ = o->alpha2_;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -520,18 +449,6 @@ bool Cycler::LoadFromXml(XmlElement* element) {
     return Modifier::LoadFromXml(element);
 }
 
-void Cycler::CopyFrom(const Modifier& other) {
-    Modifier::CopyFrom(other);
-    if (const auto* o = dynamic_cast<const Cycler*>(&other)) {
-        fps_ = o->fps_;
-        loop_ = o->loop_;
-        cell_ = o->cell_;
-        step_ = o->step_;
-        timeToNext_ = o->timeToNext_;
-        cycleType_ = o->cycleType_;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // ModProps
 
@@ -541,6 +458,10 @@ ModProps::ModProps() {
 }
 
 ModProps::~ModProps() = default;
+
+ModProps::ModProps(const ModProps& other) : Modifier(other) {
+    SetProperties(other.properties_.get());
+}
 
 void ModProps::SetProperties(const XmlElement* element) {
     properties_ = element ? std::make_unique<XmlElement>(*element) : nullptr;
@@ -569,12 +490,6 @@ bool ModProps::LoadFromXml(XmlElement* element) {
     SetProperties(element);
     SetStartDelay(ReadMilliseconds(element, u"startDelay", GetStartDelay()));
     return true;
-}
-
-void ModProps::CopyFrom(const Modifier& other) {
-    Modifier::CopyFrom(other);
-    if (const auto* o = dynamic_cast<const ModProps*>(&other))
-        SetProperties(o->properties_.get());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -633,15 +548,6 @@ bool AudioMod::LoadFromXml(XmlElement* element) {
     if (const XmlAttribute* a = element->FindAttribute(u"music"))
         musicName_ = WString(a->GetValue());
     return true;
-}
-
-void AudioMod::CopyFrom(const Modifier& other) {
-    Modifier::CopyFrom(other);
-    if (const auto* o = dynamic_cast<const AudioMod*>(&other)) {
-        play_ = o->play_;
-        soundName_ = o->soundName_;
-        musicName_ = o->musicName_;
-    }
 }
 
 } // namespace HLF

@@ -33,7 +33,7 @@ public:
     virtual void SetHideOnZeroAlpha(bool hide) { hideOnZeroAlpha_ = hide; }
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
-    void CopyFrom(const Modifier& other) override;
+    Modifier* Clone() const override { return new Fader(*this); }
     Modifier* CreateDefault() const override { return new Fader(); }
 
 private:
@@ -56,7 +56,7 @@ public:
     virtual void SetSound(LLF::Sound* sound) { sound_ = sound; }
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
-    void CopyFrom(const Modifier& other) override;
+    Modifier* Clone() const override { return new AudioFader(*this); }
     Modifier* CreateDefault() const override { return new AudioFader(); }
 
 private:
@@ -75,7 +75,7 @@ public:
     virtual void SetPositions(LLF::PointF start, LLF::PointF end);
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
-    void CopyFrom(const Modifier& other) override;
+    Modifier* Clone() const override { return new Mover(*this); }
     Modifier* CreateDefault() const override { return new Mover(); }
 
 private:
@@ -95,7 +95,7 @@ public:
     virtual void SetEndPositionOffset(LLF::PointF offset);
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
-    void CopyFrom(const Modifier& other) override;
+    Modifier* Clone() const override { return new MoverTo(*this); }
     Modifier* CreateDefault() const override { return new MoverTo(); }
 
 private:
@@ -112,7 +112,7 @@ public:
     virtual void SetScales(LLF::PointF start, LLF::PointF end);
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
-    void CopyFrom(const Modifier& other) override;
+    Modifier* Clone() const override { return new Scaler(*this); }
     Modifier* CreateDefault() const override { return new Scaler(); }
 
 private:
@@ -133,7 +133,7 @@ public:
     virtual void SetRotationType(int type) { rotationType_ = type; }
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
-    void CopyFrom(const Modifier& other) override;
+    Modifier* Clone() const override { return new Rotator(*this); }
     Modifier* CreateDefault() const override { return new Rotator(); }
 
 private:
@@ -162,7 +162,7 @@ public:
     virtual void SetAlphas(uint8_t alpha1, uint8_t alpha2);
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
-    void CopyFrom(const Modifier& other) override;
+    Modifier* Clone() const override { return new Blinker(*this); }
     Modifier* CreateDefault() const override { return new Blinker(); }
 
 private:
@@ -187,7 +187,7 @@ public:
     virtual void SetCycleType(int type) { cycleType_ = type; }
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
-    void CopyFrom(const Modifier& other) override;
+    Modifier* Clone() const override { return new Cycler(*this); }
     Modifier* CreateDefault() const override { return new Cycler(); }
 
 private:
@@ -204,6 +204,7 @@ class ModProps : public Modifier {
     LLF_OBJECT(ModProps, Modifier)
 public:
     ModProps();
+    ModProps(const ModProps& other);
     ~ModProps() override;
     virtual const LLF::XmlElement* GetProperties() const { return properties_.get(); }
     // Keeps a copy.
@@ -211,7 +212,7 @@ public:
     bool Update(uint32_t dt) override;
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
-    void CopyFrom(const Modifier& other) override;
+    Modifier* Clone() const override { return new ModProps(*this); }
     Modifier* CreateDefault() const override { return new ModProps(); }
 
 private:
@@ -228,7 +229,7 @@ public:
     bool Update(uint32_t dt) override;
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
-    void CopyFrom(const Modifier& other) override;
+    Modifier* Clone() const override { return new AudioMod(*this); }
     Modifier* CreateDefault() const override { return new AudioMod(); }
 
 private:

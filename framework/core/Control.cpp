@@ -7,6 +7,7 @@
 #include "framework/animation/Effect.h"
 #include "framework/animation/Modifier.h"
 #include "framework/core/GameServices.h"
+#include "framework/core/PropertyTable.h"
 #include "framework/core/XmlDocEx.h"
 
 #include <algorithm>
@@ -910,71 +911,7 @@ bool Control::LoadFromXml(XmlElement* element) {
     if (!element)
         return false;
     ApplyStyle(element);
-    const XmlAttribute* actionsInvisible = element->FindAttribute(u"actionsInvisible");
-    const XmlAttribute* rotation = element->FindAttribute(u"rotation");
-    const XmlAttribute* defCtrlColor = element->FindAttribute(u"defCtrlColor");
-    const XmlAttribute* origin = element->FindAttribute(u"origin");
-    const XmlAttribute* transformCenter = element->FindAttribute(u"transformCenter");
-    const XmlAttribute* passDragToParent = element->FindAttribute(u"passDragToParent");
-    const XmlAttribute* useClipping = element->FindAttribute(u"useClipping");
-    const XmlAttribute* enabled = element->FindAttribute(u"enabled");
-    const XmlAttribute* renderable = element->FindAttribute(u"renderable");
-    const XmlAttribute* visible = element->FindAttribute(u"visible");
-    const XmlAttribute* draggable = element->FindAttribute(u"draggable");
-    const XmlAttribute* alpha = element->FindAttribute(u"alpha");
-    const XmlAttribute* sidesOffset = element->FindAttribute(u"sidesOffset");
-    const XmlAttribute* name = element->FindAttribute(u"name");
-    const XmlAttribute* size = element->FindAttribute(u"size");
-    const XmlAttribute* scale = element->FindAttribute(u"scale");
-    const XmlAttribute* pos = element->FindAttribute(u"pos");
-    const XmlAttribute* centreRelative = element->FindAttribute(u"transformCenterRelative");
-    const XmlAttribute* effectFile = element->FindAttribute(u"startEffectFile");
-    const XmlAttribute* effectName = element->FindAttribute(u"startEffectName");
-
-    if (actionsInvisible)
-        SetActionsInvisible(actionsInvisible->GetBool());
-    if (rotation)
-        SetRotation(rotation->GetFloat());
-    if (defCtrlColor)
-        SetDefCtrlColor(defCtrlColor->GetColor());
-    if (origin)
-        SetOrigin(origin->GetPointF());
-    if (transformCenter)
-        SetTransformCenter(transformCenter->GetPointF());
-    if (passDragToParent)
-        SetPassDragToParent(passDragToParent->GetBool());
-    if (useClipping)
-        SetUseClipping(useClipping->GetBool());
-    if (enabled)
-        SetEnabled(enabled->GetBool());
-    if (renderable)
-        SetRenderable(renderable->GetBool());
-    if (visible)
-        SetVisible(visible->GetBool());
-    if (draggable)
-        SetDraggable(draggable->GetBool());
-    if (alpha)
-        SetAlpha(uint8_t(std::clamp(alpha->GetInt(), 0, 255)));
-    if (sidesOffset) {
-        const Rect r = sidesOffset->GetRect();
-        SetSidesOffset(Sides{r.x, r.y, r.width, r.height});
-    }
-    if (name)
-        SetName(WString(name->GetValue()));
-    if (size)
-        SetSize(size->GetPoint());
-    if (scale)
-        SetScale(scale->GetPointF());
-    if (pos)
-        SetPos(pos->GetPointF());
-    if (centreRelative)
-        SetTransformCenterRelative(centreRelative->GetPointF());
-    if (effectFile && effectName) {
-        // Kept, so that saving the layout writes them back.
-        SetStartEffect(WString(effectFile->GetValue()), WString(effectName->GetValue()));
-        AddAndStartEffect(new Effect(startEffectFile_, startEffectName_, nullptr, 0));
-    }
-    return true;
+    return GetPropertyTable().Load(*this, *element);
 }
 
 XmlElement* Control::SaveToXml(XmlElement* parent) const {
@@ -982,53 +919,136 @@ XmlElement* Control::SaveToXml(XmlElement* parent) const {
         return nullptr;
     std::unique_ptr<Control> def(CreateDefault());
     XmlElement* e = parent->AddChild(typeName_);
-    if (name_ != def->name_) {
-        WString name = name_;
-        const size_t at = name.find(kWorkspacePrefix);
-        if (at != WString::npos)
-            name.erase(at, std::char_traits<char16_t>::length(kWorkspacePrefix));
-        e->AddAttribute(u"name", name);
-    }
-    e->AddAttribute(u"size", size_);
-    e->AddAttribute(u"pos", pos_);
-    if (scale_ != def->scale_)
-        e->AddAttribute(u"scale", scale_);
-    if (draggable_ != def->draggable_)
-        e->AddAttribute(u"draggable", draggable_);
-    if (actionsInvisible_ != def->actionsInvisible_)
-        e->AddAttribute(u"actionsInvisible", actionsInvisible_);
-    if (passDragToParent_ != def->passDragToParent_)
-        e->AddAttribute(u"passDragToParent", passDragToParent_);
-    if (visible_ != def->visible_)
-        e->AddAttribute(u"visible", visible_);
-    if (renderable_ != def->renderable_)
-        e->AddAttribute(u"renderable", renderable_);
-    if (enabled_ != def->enabled_)
-        e->AddAttribute(u"enabled", enabled_);
-    if (useClipping_ != def->useClipping_)
-        e->AddAttribute(u"useClipping", useClipping_);
-    if (transformCenterRelative_ != def->transformCenterRelative_)
-        e->AddAttribute(u"transformCenterRelative", transformCenterRelative_);
-    else if (transformCenter_ != def->transformCenter_)
-        e->AddAttribute(u"transformCenter", transformCenter_);
-    if (origin_ != def->origin_)
-        e->AddAttribute(u"origin", origin_);
-    if (alpha_ != def->alpha_)
-        e->AddAttribute(u"alpha", int(alpha_));
-    if (defCtrlColor_ != def->defCtrlColor_)
-        e->AddAttribute(u"defCtrlColor", defCtrlColor_);
-    if (rotation_ != def->rotation_)
-        e->AddAttribute(u"rotation", rotation_);
-    if (sidesOffset_ != def->sidesOffset_)
-        e->AddAttribute(u"sidesOffset",
-                        Rect(sidesOffset_.left, sidesOffset_.top, sidesOffset_.right, sidesOffset_.bottom));
-    if (startEffectFile_ != def->startEffectFile_)
-        e->AddAttribute(u"startEffectFile", startEffectFile_);
-    if (startEffectName_ != def->startEffectName_)
-        e->AddAttribute(u"startEffectName", startEffectName_);
+    GetPropertyTable().Save(*this, *def, *e);
     for (const Control* c : children_)
         c->SaveToXml(e);
     return e;
+}
+
+const PropertyTable<Control>& Control::GetPropertyTable() const {
+    return Properties();
+}
+
+const PropertyTable<Control>& Control::Properties() {
+    using Row = PropertyRow<Control>;
+    const WString group = u"Control properties";
+    // Editor ranks keep the editor's order: the geometry, clipping, the look, the start effect,
+    // then the dragging and hit flags.
+    auto name = ValueRow<Control, WString>(u"name", group, u"Name", &Control::name_, &Control::SetName);
+    name.save = [](const Control& c, const Control* def, XmlElement& e) {
+        if (def && c.name_ == def->name_)
+            return;
+        WString text = c.name_;
+        const size_t at = text.find(kWorkspacePrefix);
+        if (at != WString::npos)
+            text.erase(at, std::char_traits<char16_t>::length(kWorkspacePrefix));
+        e.AddAttribute(u"name", text);
+    };
+    // "transformCenterRelative" is read after "transformCenter" (and after the size, read
+    // earlier) and wins over it; the relative centre is written when set, else the centre.
+    Row centre;
+    centre.xmlName = u"transformCenter";
+    centre.load = [](Control& c, XmlElement& e) {
+        if (const XmlAttribute* a = e.FindAttribute(u"transformCenter"))
+            c.SetTransformCenter(a->GetPointF());
+        if (const XmlAttribute* a = e.FindAttribute(u"transformCenterRelative"))
+            c.SetTransformCenterRelative(a->GetPointF());
+        return true;
+    };
+    centre.save = [](const Control& c, const Control* def, XmlElement& e) {
+        if (c.transformCenterRelative_ != def->transformCenterRelative_)
+            e.AddAttribute(u"transformCenterRelative", c.transformCenterRelative_);
+        else if (c.transformCenter_ != def->transformCenter_)
+            e.AddAttribute(u"transformCenter", c.transformCenter_);
+    };
+    // The start effect is started only when both attributes are given; both are kept, so that
+    // saving the layout writes them back.
+    Row effect;
+    effect.load = [](Control& c, XmlElement& e) {
+        const XmlAttribute* file = e.FindAttribute(u"startEffectFile");
+        const XmlAttribute* effectName = e.FindAttribute(u"startEffectName");
+        if (file && effectName) {
+            c.SetStartEffect(WString(file->GetValue()), WString(effectName->GetValue()));
+            c.AddAndStartEffect(new Effect(c.startEffectFile_, c.startEffectName_, nullptr, 0));
+        }
+        return true;
+    };
+    auto effectFile = ValueRow<Control, WString>(
+        u"startEffectFile", group, u"Start effect file", &Control::startEffectFile_,
+        [](Control& c, const WString& file) { c.SetStartEffect(file, c.startEffectName_); });
+    auto effectName = ValueRow<Control, WString>(
+        u"startEffectName", group, u"Start effect name", &Control::startEffectName_,
+        [](Control& c, const WString& text) { c.SetStartEffect(c.startEffectFile_, text); });
+    effectFile.load = effectName.load = nullptr;
+
+    static const PropertyTable<Control> table(
+        {
+            name,
+            SavedAlways(ValueRow<Control, Point>(u"size", group, u"Size", &Control::size_,
+                                                 [](Control& c, Point size) { c.SetSize(size); })),
+            SavedAlways(ValueRow<Control, PointF>(u"pos", group, u"Position", &Control::pos_,
+                                                  [](Control& c, PointF pos) { c.SetPos(pos); })),
+            ValueRow<Control, PointF>(u"scale", group, u"Scale", &Control::scale_, &Control::SetScale),
+            Ranked(ValueRow<Control, bool>(u"draggable", group, u"Draggable", &Control::draggable_,
+                                           &Control::SetDraggable),
+                   3),
+            Ranked(ValueRow<Control, bool>(u"actionsInvisible", group, u"Actions invisible",
+                                           &Control::actionsInvisible_, &Control::SetActionsInvisible),
+                   3),
+            Ranked(ValueRow<Control, bool>(u"passDragToParent", group, u"Drag transparent",
+                                           &Control::passDragToParent_, &Control::SetPassDragToParent),
+                   3),
+            ValueRow<Control, bool>(u"visible", {}, {}, &Control::visible_, &Control::SetVisible),
+            Ranked(ValueRow<Control, bool>(u"renderable", group, u"Renderable", &Control::renderable_,
+                                           &Control::SetRenderable),
+                   2),
+            Ranked(ValueRow<Control, bool>(u"enabled", group, u"Enabled", &Control::enabled_,
+                                           &Control::SetEnabled),
+                   2),
+            Ranked(ValueRow<Control, bool>(u"useClipping", group, u"Clipping", &Control::useClipping_,
+                                           &Control::SetUseClipping),
+                   1),
+            centre,
+            Ranked(ValueRow<Control, PointF>({}, group, u"Transform center", &Control::transformCenter_,
+                                             &Control::SetTransformCenter),
+                   2),
+            Ranked(ValueRow<Control, PointF>(
+                       {}, group, u"Transform center rel",
+                       [](const Control& c) {
+                           return PointF(c.size_.x ? c.transformCenter_.x / float(c.size_.x) : 0,
+                                         c.size_.y ? c.transformCenter_.y / float(c.size_.y) : 0);
+                       },
+                       &Control::SetTransformCenterRelative),
+                   2),
+            Ranked(ValueRow<Control, PointF>(u"origin", group, u"Origin", &Control::origin_,
+                                             &Control::SetOrigin),
+                   2),
+            Ranked(ValueRow<Control, int>(
+                       u"alpha", group, u"Alpha", [](const Control& c) { return int(c.alpha_); },
+                       [](Control& c, int alpha) { c.SetAlpha(uint8_t(std::clamp(alpha, 0, 255))); }),
+                   2),
+            Ranked(ValueRow<Control, Color>(u"defCtrlColor", group, u"Default color", &Control::defCtrlColor_,
+                                            &Control::SetDefCtrlColor),
+                   2),
+            Ranked(ValueRow<Control, float>(u"rotation", group, u"Rotation", &Control::rotation_,
+                                            &Control::SetRotation),
+                   2),
+            Ranked(ValueRow<Control, Rect>(
+                       u"sidesOffset", group, u"Sides offset",
+                       [](const Control& c) {
+                           const Sides& s = c.sidesOffset_;
+                           return Rect(s.left, s.top, s.right, s.bottom);
+                       },
+                       [](Control& c, const Rect& r) {
+                           c.SetSidesOffset(Sides{r.x, r.y, r.width, r.height});
+                       }),
+                   2),
+            Ranked(effectFile, 2),
+            Ranked(effectName, 2),
+            effect,
+        },
+        {group});
+    return table;
 }
 
 void Control::ApplyStyle(XmlElement* element) {
@@ -1065,11 +1085,11 @@ void Control::ApplyStyle(XmlElement* element) {
 }
 
 EditorProperties Control::GetEditorProperties() {
-    return {};
+    return GetPropertyTable().Show(*this);
 }
 
-bool Control::SetEditorProperty(const WString&, const WString&, const WString&) {
-    return false;
+bool Control::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
+    return GetPropertyTable().Set(*this, group, property, value);
 }
 
 } // namespace HLF

@@ -67,6 +67,7 @@ namespace HLF {
 
 class Modifier;
 class Effect;
+template <typename S> class PropertyTable;
 
 // Events a control sends (sender = the control, numbers 0 and empty text unless stated).
 enum ControlMessage {
@@ -267,10 +268,18 @@ public:
     // Writes a new element named by the type name into `parent`, with the attributes that
     // differ from a default instance ("size" and "pos" always) and the children. Returns it.
     virtual LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const;
+    // The attribute table that LoadFromXml, SaveToXml and the editor operations walk (see
+    // PropertyTable.h). A class with attributes of its own returns its own Properties().
+    virtual const PropertyTable<Control>& GetPropertyTable() const;
+    // The control's own attributes, in the order they are written.
+    static const PropertyTable<Control>& Properties();
 
     // -- frame passes
     // Clears the per-frame marks of this control and its descendants.
     virtual void ResetUpdateFlags();
+    // The editor groups of the class's attribute table, "Control properties" last. Setting an
+    // entry parses its text as the attribute's XML value; false when no entry of that group and
+    // name exists or the setter refuses the value.
     virtual EditorProperties GetEditorProperties();
     virtual bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
                                    const LLF::WString& value);

@@ -6,6 +6,7 @@
 #include "engine/graphics/RenderSystem.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/core/Control.h"
+#include "framework/core/PropertyTable.h"
 
 namespace HLF {
 
@@ -13,7 +14,7 @@ using LLF::Color;
 using LLF::PointF;
 
 ImageProperty::ImageProperty() {
-    group_.title = u"Image";
+    group_.title = kGroup;
 }
 ImageProperty::~ImageProperty() = default;
 
@@ -76,53 +77,64 @@ void ImageProperty::DrawImage(LLF::IRenderSystem* renderer, const DrawState& sta
 }
 
 bool ImageProperty::LoadImageProperty(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    bool ok = true;
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"imageName"))
-        ok = SetImageByName(LLF::WString(a->GetValue()));
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"imageLoop"))
-        SetImageLoop(a->GetInt());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"imageCell"))
-        SetImageCell(a->GetInt());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"imagePermanentOffset"))
-        SetImagePermanentOffset(a->GetPointF());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"imageBackColor"))
-        backColor_ = a->GetColor();
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"imageLineColor"))
-        lineColor_ = a->GetColor();
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"imageMouseOverColor"))
-        overColor_ = a->GetColor();
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"imageMousePressedColor"))
-        pressedColor_ = a->GetColor();
     // An unknown image name is reported by SetImageByName; the widget's load then fails.
-    return ok;
+    return element && Properties().Load(*this, *element);
 }
 
 void ImageProperty::SaveImageProperty(LLF::XmlElement* element, const ImageProperty* def) const {
     if (!element)
         return;
     const ImageProperty fallback;
-    if (!def)
-        def = &fallback;
-    if (image_ != def->image_)
-        element->AddAttribute(u"imageName", LLF::ImagesManager::GetInstance().GetId(image_));
-    if (image_) {
-        if (params_.loop != def->params_.loop)
-            element->AddAttribute(u"imageLoop", params_.loop);
-        if (params_.cell != def->params_.cell)
-            element->AddAttribute(u"imageCell", params_.cell);
-    }
-    if (offset_ != def->offset_)
-        element->AddAttribute(u"imagePermanentOffset", offset_);
-    if (backColor_ != def->backColor_)
-        element->AddAttribute(u"imageBackColor", backColor_);
-    if (lineColor_ != def->lineColor_)
-        element->AddAttribute(u"imageLineColor", lineColor_);
-    if (overColor_ != def->overColor_)
-        element->AddAttribute(u"imageMouseOverColor", overColor_);
-    if (pressedColor_ != def->pressedColor_)
-        element->AddAttribute(u"imageMousePressedColor", pressedColor_);
+    Properties().Save(*this, def ? *def : fallback, *element);
+}
+
+void ImageProperty::FillEditorProperties() {
+    group_.properties = Properties().Show(*this).front().properties;
+}
+
+bool ImageProperty::SetEditorProperty(const LLF::WString& property, const LLF::WString& value) {
+    return Properties().Set(*this, group_.title, property, value);
+}
+
+const PropertyTable<ImageProperty>& ImageProperty::Properties() {
+    using Self = ImageProperty;
+    const LLF::WString group = kGroup;
+    auto name = ValueRow<Self, LLF::WString>(
+        u"imageName", group, u"Image",
+        [](const Self& p) { return LLF::ImagesManager::GetInstance().GetId(p.image_); },
+        [](Self& p, const LLF::WString& id) {
+            return id.empty() ? p.SetImage(nullptr) : p.SetImageByName(id);
+        });
+    name.load = [](Self& p, LLF::XmlElement& e) {
+        const LLF::XmlAttribute* a = e.FindAttribute(u"imageName");
+        return !a || p.SetImageByName(LLF::WString(a->GetValue()));
+    };
+    name.save = [](const Self& p, const Self* def, LLF::XmlElement& e) {
+        if (!def || p.image_ != def->image_)
+            e.AddAttribute(u"imageName", LLF::ImagesManager::GetInstance().GetId(p.image_));
+    };
+    auto loop = ValueRow<Self, int>(u"imageLoop", group, u"Loop", &Self::GetImageLoop, &Self::SetImageLoop);
+    auto cell = ValueRow<Self, int>(u"imageCell", group, u"Cell", &Self::GetImageCell, &Self::SetImageCell);
+    // The frame is written only for an image.
+    loop.saveIf = cell.saveIf = [](const Self& p) { return p.image_ != nullptr; };
+    auto colour = [&group](const char16_t* xml, const char16_t* label, LLF::Color Self::*field) {
+        return ValueRow<Self, LLF::Color>(xml, group, label, field,
+                                          [field](Self& p, LLF::Color c) { p.*field = c; });
+    };
+    static const PropertyTable<Self> table(
+        {
+            name,
+            loop,
+            cell,
+            ValueRow<Self, PointF>(u"imagePermanentOffset", group, u"Permanent offset", &Self::offset_,
+                                   &Self::SetImagePermanentOffset),
+            colour(u"imageBackColor", u"Back color", &Self::backColor_),
+            colour(u"imageLineColor", u"Line color", &Self::lineColor_),
+            colour(u"imageMouseOverColor", u"Mouse over color", &Self::overColor_),
+            colour(u"imageMousePressedColor", u"Mouse pressed color", &Self::pressedColor_),
+        },
+        {group});
+    return table;
 }
 
 } // namespace HLF

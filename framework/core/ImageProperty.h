@@ -18,6 +18,7 @@ class XmlElement;
 namespace HLF {
 
 struct DrawState;
+template <typename S> class PropertyTable;
 
 class ImageProperty : public ControlProperty {
 public:
@@ -47,6 +48,14 @@ public:
     virtual bool LoadImageProperty(LLF::XmlElement* element);
     // The attributes that differ from `def` (the owner's default instance).
     virtual void SaveImageProperty(LLF::XmlElement* element, const ImageProperty* def) const;
+    // The "Image" group: Image, Loop, Cell, Permanent offset and the four colours. An empty image
+    // name clears the image.
+    void FillEditorProperties() override;
+    bool SetEditorProperty(const LLF::WString& property, const LLF::WString& value) override;
+
+    static constexpr char16_t kGroup[] = u"Image";
+    // The image attributes, in the order they are read and written.
+    static const PropertyTable<ImageProperty>& Properties();
 
     // The draw record (alpha, cell, loop, ...) for widgets that draw the image their own way.
     LLF::DrawParams& GetDrawParams() { return params_; }

@@ -4,13 +4,14 @@
 #include "engine/core/Strings.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/xml/XmlDoc.h"
+#include "framework/core/PropertyTable.h"
 
 namespace HLF {
 
 using LLF::WString;
 
 SoundProperty::SoundProperty() {
-    group_.title = u"Sound";
+    group_.title = kGroup;
 }
 SoundProperty::~SoundProperty() = default;
 
@@ -34,13 +35,7 @@ bool SoundProperty::BindSound(LLF::Sound* sound, const WString& key) {
 }
 
 bool SoundProperty::LoadSoundProperty(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    for (const LLF::XmlAttribute* a : element->Attributes())
-        if (a->GetName().find(u"sound") != LLF::WStringView::npos &&
-            !SetSound(WString(a->GetValue()), WString(a->GetName())))
-            return false;
-    return true;
+    return element && Properties().Load(*this, *element);
 }
 
 void SoundProperty::PlaySound(const WString& key) {
@@ -51,10 +46,46 @@ void SoundProperty::PlaySound(const WString& key) {
 }
 
 void SoundProperty::SaveSoundProperty(LLF::XmlElement* element) const {
-    if (!element)
-        return;
-    for (const auto& [key, sound] : sounds_)
-        element->AddAttribute(key, LLF::SoundSystem::GetInstance().GetId(sound));
+    if (element)
+        Properties().Save(*this, *this, *element);
+}
+
+void SoundProperty::FillEditorProperties() {
+    group_.properties = Properties().Show(*this).front().properties;
+}
+
+bool SoundProperty::SetEditorProperty(const WString& property, const WString& value) {
+    return Properties().Set(*this, group_.title, property, value);
+}
+
+const PropertyTable<SoundProperty>& SoundProperty::Properties() {
+    using Self = SoundProperty;
+    // One entry per binding: every attribute whose name contains "sound", in attribute order.
+    PropertyRow<Self> bindings;
+    bindings.group = kGroup;
+    bindings.load = [](Self& p, LLF::XmlElement& e) {
+        for (const LLF::XmlAttribute* a : e.Attributes())
+            if (a->GetName().find(u"sound") != LLF::WStringView::npos &&
+                !p.SetSound(WString(a->GetValue()), WString(a->GetName())))
+                return false;
+        return true;
+    };
+    bindings.save = [](const Self& p, const Self*, LLF::XmlElement& e) {
+        for (const auto& [key, sound] : p.sounds_)
+            e.AddAttribute(key, LLF::SoundSystem::GetInstance().GetId(sound));
+    };
+    bindings.saveAlways = true;
+    bindings.entries = [](const Self& p) {
+        PropertyEntries out;
+        for (const auto& [key, sound] : p.sounds_)
+            out.emplace_back(key, LLF::SoundSystem::GetInstance().GetId(sound));
+        return out;
+    };
+    bindings.setEntry = [](Self& p, const WString& key, const WString& name) {
+        return p.SetSound(name, key);
+    };
+    static const PropertyTable<Self> table({bindings}, {kGroup});
+    return table;
 }
 
 } // namespace HLF

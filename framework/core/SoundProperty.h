@@ -13,6 +13,8 @@ class XmlElement;
 
 namespace HLF {
 
+template <typename S> class PropertyTable;
+
 class SoundProperty : public ControlProperty {
 public:
     SoundProperty();
@@ -31,6 +33,14 @@ public:
     // Plays the key's sound through the current driver (nothing when unbound).
     virtual void PlaySound(const LLF::WString& key);
     virtual void SaveSoundProperty(LLF::XmlElement* element) const;
+    // The "Sound" group: one entry per bound key, showing the sound's name; setting an entry binds
+    // the sound of that name.
+    void FillEditorProperties() override;
+    bool SetEditorProperty(const LLF::WString& property, const LLF::WString& value) override;
+
+    static constexpr char16_t kGroup[] = u"Sound";
+    // The sound bindings.
+    static const PropertyTable<SoundProperty>& Properties();
 
 private:
     std::map<LLF::WString, LLF::Sound*> sounds_;

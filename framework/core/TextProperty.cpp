@@ -7,6 +7,7 @@
 #include "engine/xml/XmlDoc.h"
 #include "framework/core/Control.h"
 #include "framework/core/GameServices.h"
+#include "framework/core/PropertyTable.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ Color ScaleAlpha(Color c, uint8_t alpha) {
 } // namespace
 
 TextProperty::TextProperty() {
-    group_.title = u"Text";
+    group_.title = kGroup;
 }
 TextProperty::~TextProperty() = default;
 
@@ -143,74 +144,105 @@ void TextProperty::DrawTextLines(LLF::IRenderSystem* renderer, const DrawState& 
 }
 
 bool TextProperty::LoadTextProperty(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    const LLF::XmlAttribute* drawShadow = element->FindAttribute(u"drawShadow");
-    const LLF::XmlAttribute* shadowColor = element->FindAttribute(u"shadowColor");
-    const LLF::XmlAttribute* shadowOffset = element->FindAttribute(u"shadowOffset");
-    if (drawShadow && shadowColor && shadowOffset)
-        SetShadow(drawShadow->GetBool(), shadowOffset->GetPointF(), shadowColor->GetColor());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"alignment"))
-        SetAlignment(a->GetInt());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"text"))
-        SetText(WString(a->GetValue()));
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"font")) {
-        const WString name(a->GetValue());
-        // The editor's font; a document with variables has already turned "##" into "#".
-        if (name == u"##font_editor;" || name == u"#font_editor;") {
-            if (!SetFont(GameServices().GetEditorFont()))
-                return false;
-        } else {
-            SetFontByName(name);
-        }
-    }
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"textPermanentOffset"))
-        SetTextPermanentOffset(a->GetPointF());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"textPressShift"))
-        SetTextPressShift(a->GetPointF());
-    Color normal = normal_, over = over_, pressed = pressed_, disabled = disabled_;
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"textColor"))
-        normal = a->GetColor();
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"textColorDisabled"))
-        disabled = a->GetColor();
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"textColorMouseOver"))
-        over = a->GetColor();
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"textColorMousePressed"))
-        pressed = a->GetColor();
-    SetTextColors(normal, over, pressed, disabled);
-    return true;
+    return element && Properties().Load(*this, *element);
 }
 
 void TextProperty::SaveTextProperty(LLF::XmlElement* element, const TextProperty* def) const {
     if (!element)
         return;
     const TextProperty fallback;
-    if (!def)
-        def = &fallback;
-    if (drawShadow_ != def->drawShadow_)
-        element->AddAttribute(u"drawShadow", drawShadow_);
-    if (shadowColor_ != def->shadowColor_)
-        element->AddAttribute(u"shadowColor", shadowColor_);
-    if (shadowOffset_ != def->shadowOffset_)
-        element->AddAttribute(u"shadowOffset", shadowOffset_);
-    if (alignment_ != def->alignment_)
-        element->AddAttribute(u"alignment", alignment_);
-    if (text_ != def->text_)
-        element->AddAttribute(u"text", text_);
-    if (font_ != def->font_)
-        element->AddAttribute(u"font", LLF::FontsManager::GetInstance().GetId(font_));
-    if (offset_ != def->offset_)
-        element->AddAttribute(u"textPermanentOffset", offset_);
-    if (pressShift_ != def->pressShift_)
-        element->AddAttribute(u"textPressShift", pressShift_);
-    if (normal_ != def->normal_)
-        element->AddAttribute(u"textColor", normal_);
-    if (disabled_ != def->disabled_)
-        element->AddAttribute(u"textColorDisabled", disabled_);
-    if (over_ != def->over_)
-        element->AddAttribute(u"textColorMouseOver", over_);
-    if (pressed_ != def->pressed_)
-        element->AddAttribute(u"textColorMousePressed", pressed_);
+    Properties().Save(*this, def ? *def : fallback, *element);
+}
+
+void TextProperty::FillEditorProperties() {
+    group_.properties = Properties().Show(*this).front().properties;
+}
+
+bool TextProperty::SetEditorProperty(const WString& property, const WString& value) {
+    return Properties().Set(*this, group_.title, property, value);
+}
+
+bool TextProperty::SetFontByText(const WString& name) {
+    // The editor's font; a document with variables has already turned "##" into "#".
+    if (name == u"##font_editor;" || name == u"#font_editor;")
+        return SetFont(GameServices().GetEditorFont());
+    return SetFontByName(name);
+}
+
+const PropertyTable<TextProperty>& TextProperty::Properties() {
+    using Self = TextProperty;
+    const WString group = kGroup;
+    // The shadow is read only when all three attributes are given.
+    auto drawShadow =
+        ValueRow<Self, bool>(u"drawShadow", group, u"Draw shadow", &Self::drawShadow_,
+                             [](Self& p, bool on) { p.SetShadow(on, p.shadowOffset_, p.shadowColor_); });
+    auto shadowColor =
+        ValueRow<Self, Color>(u"shadowColor", group, u"Shadow color", &Self::shadowColor_,
+                              [](Self& p, Color c) { p.SetShadow(p.drawShadow_, p.shadowOffset_, c); });
+    auto shadowOffset =
+        ValueRow<Self, PointF>(u"shadowOffset", group, u"Shadow offset", &Self::shadowOffset_,
+                               [](Self& p, PointF o) { p.SetShadow(p.drawShadow_, o, p.shadowColor_); });
+    PropertyRow<Self> shadow;
+    shadow.load = [loads = std::vector{drawShadow.load, shadowColor.load, shadowOffset.load},
+                   names = std::vector{drawShadow.xmlName, shadowColor.xmlName, shadowOffset.xmlName}](
+                      Self& p, LLF::XmlElement& e) {
+        for (const WString& name : names)
+            if (!e.FindAttribute(name))
+                return true;
+        for (const auto& load : loads)
+            load(p, e);
+        return true;
+    };
+    drawShadow.load = shadowColor.load = shadowOffset.load = nullptr;
+
+    auto font = ValueRow<Self, WString>(
+        u"font", group, u"Font",
+        [](const Self& p) { return LLF::FontsManager::GetInstance().GetId(p.font_); }, &Self::SetFontByText);
+    font.load = [](Self& p, LLF::XmlElement& e) {
+        const LLF::XmlAttribute* a = e.FindAttribute(u"font");
+        if (!a)
+            return true;
+        const WString name(a->GetValue());
+        // An unknown font only logs; a missing editor font fails the load.
+        const bool ok = p.SetFontByText(name);
+        return ok || (name != u"##font_editor;" && name != u"#font_editor;");
+    };
+    font.save = [](const Self& p, const Self* def, LLF::XmlElement& e) {
+        if (!def || p.font_ != def->font_)
+            e.AddAttribute(u"font", LLF::FontsManager::GetInstance().GetId(p.font_));
+    };
+    auto colour = [&group](const char16_t* xml, const char16_t* label, Color Self::*field) {
+        return ValueRow<Self, Color>(xml, group, label, field, [field](Self& p, Color c) {
+            Color normal = p.normal_, over = p.over_, pressed = p.pressed_, disabled = p.disabled_;
+            Color Self::*fields[] = {&Self::normal_, &Self::over_, &Self::pressed_, &Self::disabled_};
+            Color* values[] = {&normal, &over, &pressed, &disabled};
+            for (size_t i = 0; i < 4; ++i)
+                if (fields[i] == field)
+                    *values[i] = c;
+            p.SetTextColors(normal, over, pressed, disabled);
+        });
+    };
+    static const PropertyTable<Self> table(
+        {
+            shadow,
+            drawShadow,
+            shadowColor,
+            shadowOffset,
+            ValueRow<Self, int>(u"alignment", group, u"Alignment", &Self::alignment_, &Self::SetAlignment),
+            ValueRow<Self, WString>(u"text", group, u"Text", &Self::GetSourceText,
+                                    [](Self& p, const WString& text) { p.SetText(text); }),
+            font,
+            ValueRow<Self, PointF>(u"textPermanentOffset", group, u"Permanent offset", &Self::offset_,
+                                   &Self::SetTextPermanentOffset),
+            ValueRow<Self, PointF>(u"textPressShift", group, u"Press shift", &Self::pressShift_,
+                                   &Self::SetTextPressShift),
+            colour(u"textColor", u"Color", &Self::normal_),
+            colour(u"textColorDisabled", u"Disabled color", &Self::disabled_),
+            colour(u"textColorMouseOver", u"Mouse over color", &Self::over_),
+            colour(u"textColorMousePressed", u"Mouse pressed color", &Self::pressed_),
+        },
+        {group});
+    return table;
 }
 
 } // namespace HLF

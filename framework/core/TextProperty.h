@@ -25,6 +25,7 @@ class XmlElement;
 namespace HLF {
 
 struct DrawState;
+template <typename S> class PropertyTable;
 
 enum TextAlignment {
     ALIGN_LEFT = 1,
@@ -67,6 +68,19 @@ public:
     virtual void DrawText(LLF::IRenderSystem* renderer, const DrawState& state);
     virtual bool LoadTextProperty(LLF::XmlElement* element);
     virtual void SaveTextProperty(LLF::XmlElement* element, const TextProperty* def) const;
+    // The "Text" group: Draw shadow, Shadow color, Shadow offset, Alignment, Text, Font, Permanent
+    // offset, Press shift and the four colours.
+    void FillEditorProperties() override;
+    bool SetEditorProperty(const LLF::WString& property, const LLF::WString& value) override;
+    // The text as it was set, which is what is saved and edited (a wrapped text may show
+    // another).
+    virtual const LLF::WString& GetSourceText() const { return text_; }
+    // SetFontByName, except that "##font_editor;" selects the in-game editor's font.
+    bool SetFontByText(const LLF::WString& name);
+
+    static constexpr char16_t kGroup[] = u"Text";
+    // The text attributes, in the order they are read and written.
+    static const PropertyTable<TextProperty>& Properties();
 
     bool IsShadowDrawn() const { return drawShadow_; }
 

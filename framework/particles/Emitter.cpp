@@ -8,6 +8,7 @@
 #include "framework/animation/Modifier.h"
 #include "framework/core/ControlFactory.h"
 #include "framework/core/GameServices.h"
+#include "framework/core/PropertyTable.h"
 
 #include <algorithm>
 #include <bit>
@@ -375,26 +376,77 @@ void Emitter::DrawScaledFrames(LLF::IRenderSystem* renderer, const DrawState& st
     }
 }
 
-bool Emitter::LoadFromXml(XmlElement* element) {
-    if (!element)
-        return false;
-    ApplyStyle(element); // so that a style's image attributes are seen below
-    if (!LoadImageProperty(element))
-        return false;
-    lifeTime_ = ReadMs(element, u"lifeTime", lifeTime_);
-    lifeLeft_ = lifeTime_;
-    if (const XmlAttribute* a = element->FindAttribute(u"emitRate"))
-        SetEmitRate(a->GetFloat());
-    if (const XmlAttribute* a = element->FindAttribute(u"blendMode")) {
-        if (a->GetValue() == u"additive")
-            additive_ = true;
-        else if (a->GetValue() == u"normal")
-            additive_ = false;
-    }
-    const XmlAttribute* frames = element->FindAttribute(u"imageFramesSpeed");
-    SetImageFramesSpeed(frames ? frames->GetFloat() : 0);
+const PropertyTable<Control>& Emitter::Properties() {
+    const WString group = u"Emitter properties";
+    PropertyRow<Emitter> life;
+    life.xmlName = u"lifeTime";
+    life.load = [name = life.xmlName](Emitter& m, XmlElement& e) {
+        m.lifeTime_ = ReadMs(&e, name.c_str(), m.lifeTime_);
+        m.lifeLeft_ = m.lifeTime_;
+        return true;
+    };
+    life.save = [name = life.xmlName](const Emitter& m, const Emitter* def, XmlElement& e) {
+        if (m.lifeTime_ != def->lifeTime_)
+            e.AddAttribute(name, Seconds(m.lifeTime_));
+    };
+    auto blend = ValueRow<Emitter, WString>(
+        u"blendMode", group, u"Blend mode",
+        [](const Emitter& m) { return WString(m.additive_ ? u"additive" : u"normal"); },
+        [](Emitter& m, const WString& mode) {
+            if (mode != u"additive" && mode != u"normal")
+                return false;
+            m.additive_ = mode == u"additive";
+            return true;
+        });
+    blend.load = [read = blend.load](Emitter& m, XmlElement& e) {
+        read(m, e); // an unknown mode keeps the current one
+        return true;
+    };
+    // Absent: 0; written when not 0.
+    auto frames = ValueRow<Emitter, float>(u"imageFramesSpeed", group, u"Frames speed",
+                                           &Emitter::framesSpeed_, &Emitter::SetImageFramesSpeed);
+    frames.load = [name = frames.xmlName](Emitter& m, XmlElement& e) {
+        const XmlAttribute* a = e.FindAttribute(name);
+        m.SetImageFramesSpeed(a ? a->GetFloat() : 0);
+        return true;
+    };
+    frames.saveAlways = true;
+    frames.saveIf = [](const Emitter& m) { return m.framesSpeed_ != 0; };
+    // The "emitRegion" and "particle" elements, written before the child controls.
+    PropertyRow<Emitter> elements;
+    elements.load = [](Emitter& m, XmlElement& element) {
+        m.LoadElements(element);
+        return true;
+    };
+    elements.save = [](const Emitter& m, const Emitter*, XmlElement& e) { m.SaveElements(e); };
+    elements.saveAlways = true;
+    // After the control's attributes: the first particle comes a random part of a period in.
+    PropertyRow<Emitter> accumulator;
+    accumulator.loadPhase = 1;
+    accumulator.load = [](Emitter& m, XmlElement&) {
+        const float period = m.EmitPeriod();
+        m.accumulator_ = period > 0 ? uint32_t(std::min(double(RandomFloat(0, period)), 4294967295.0)) : 0;
+        return true;
+    };
+    static const PropertyTable<Control> table =
+        PropertyTable<Control>()
+            .Part<Emitter>(Control::Properties(), nullptr, nullptr, 1)
+            .Part<Emitter>(ImageProperty::Properties())
+            .Rows<Emitter>({
+                life,
+                ValueRow<Emitter, float>(u"emitRate", group, u"Emit rate", &Emitter::emitRate_,
+                                         &Emitter::SetEmitRate),
+                blend,
+                frames,
+                elements,
+                accumulator,
+            })
+            .EditorGroups({group, ImageProperty::kGroup});
+    return table;
+}
 
-    if (const XmlElement* r = element->FindChild(u"emitRegion")) {
+void Emitter::LoadElements(XmlElement& element) {
+    if (const XmlElement* r = element.FindChild(u"emitRegion")) {
         const XmlAttribute* shape = r->FindAttribute(u"shape");
         const XmlAttribute* data = r->FindAttribute(u"data");
         if (shape && data) {
@@ -412,7 +464,7 @@ bool Emitter::LoadFromXml(XmlElement* element) {
         }
     }
 
-    const XmlElement* particle = element->FindChild(u"particle");
+    const XmlElement* particle = element.FindChild(u"particle");
     if (particle) {
         particleLife_ = ReadMs(particle, u"life", particleLife_);
         particleLifeFluct_ = ReadMs(particle, u"lifeFluct", particleLifeFluct_);
@@ -431,36 +483,16 @@ bool Emitter::LoadFromXml(XmlElement* element) {
     SetSizeKeys(ReadKeys<PointF>(particle, u"size", [](const XmlAttribute& a) { return a.GetPointF(); }));
     SetFrictionKeys(
         ReadKeys<PointF>(particle, u"friction", [](const XmlAttribute& a) { return a.GetPointF(); }));
-
-    if (!Control::LoadFromXml(element))
-        return false;
-    const float period = EmitPeriod();
-    accumulator_ = period > 0 ? uint32_t(std::min(double(RandomFloat(0, period)), 4294967295.0)) : 0;
-    return true;
 }
 
-XmlElement* Emitter::SaveToXml(XmlElement* parent) const {
-    XmlElement* e = Control::SaveToXml(parent);
-    if (!e)
-        return nullptr;
-    const Emitter def;
-    SaveImageProperty(e, &def);
-    if (lifeTime_ != def.lifeTime_)
-        e->AddAttribute(u"lifeTime", Seconds(lifeTime_));
-    if (emitRate_ != def.emitRate_)
-        e->AddAttribute(u"emitRate", emitRate_);
-    if (additive_ != def.additive_)
-        e->AddAttribute(u"blendMode", additive_ ? u"additive" : u"normal");
-    if (framesSpeed_ != 0)
-        e->AddAttribute(u"imageFramesSpeed", framesSpeed_);
-
+void Emitter::SaveElements(XmlElement& e) const {
     // The emitter's own elements go before the child controls.
     int position = 0;
     if (region_ && !region_->GetShape().empty()) {
         XmlElement r(u"emitRegion");
         r.AddAttribute(u"shape", region_->GetShape());
         r.AddAttribute(u"data", region_->GetData());
-        e->InsertChild(r, position++);
+        e.InsertChild(r, position++);
     }
     XmlElement p(u"particle");
     p.AddAttribute(u"life", Seconds(particleLife_));
@@ -474,8 +506,7 @@ XmlElement* Emitter::SaveToXml(XmlElement* parent) const {
     WriteKeys(&p, u"color", colourKeys_);
     WriteKeys(&p, u"size", sizeKeys_);
     WriteKeys(&p, u"friction", frictionKeys_);
-    e->InsertChild(p, position);
-    return e;
+    e.InsertChild(p, position);
 }
 
 void RegisterParticlePrototypes() {

@@ -98,10 +98,14 @@ public:
     void Update(uint32_t dt) override;
     // The particles (when started, not done and renderable), then the children. No background.
     void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
-    // Image attributes, then the emitter's attributes and children, then the control's. False when
-    // the image cannot be set.
-    bool LoadFromXml(LLF::XmlElement* element) override;
-    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
+    // Read: the image attributes, then the emitter's attributes and elements, then the control's;
+    // the load fails when the image cannot be set. Written: the control's, the image's, then the
+    // emitter's, its elements before the child controls. Editor: "Emitter properties" (Emit
+    // rate, Blend mode, Frames speed), then the image and control groups.
+    const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
+    static const PropertyTable<Control>& Properties();
+    using Control::GetEditorProperties;
+    using Control::SetEditorProperty;
     Control* CreateDefault() const override { return new Emitter(); }
 
     virtual EmitRegion* GetEmitRegion() const { return region_.get(); }
@@ -171,6 +175,9 @@ private:
     void UpdateParticles(uint32_t dt);
     void DrawScaledFrames(LLF::IRenderSystem* renderer, const DrawState& state);
     float EmitPeriod() const; // ms per particle, 0 when nothing is emitted
+    // The "emitRegion" and "particle" elements.
+    void LoadElements(LLF::XmlElement& element);
+    void SaveElements(LLF::XmlElement& element) const;
 
     uint32_t accumulator_ = 0;
     uint32_t lifeLeft_ = kUnlimitedLife;

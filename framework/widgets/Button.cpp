@@ -1,10 +1,8 @@
 #include "framework/widgets/Button.h"
 
 #include "engine/graphics/Image.h"
-#include "engine/xml/XmlDoc.h"
 #include "framework/core/GameServices.h"
-
-#include <memory>
+#include "framework/core/PropertyTable.h"
 
 namespace HLF {
 
@@ -136,61 +134,23 @@ void Button::Click() {
     SendNamed(BUTTON_MSG_CLICKED);
 }
 
-bool Button::LoadFromXml(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    bool ok = Control::LoadFromXml(element);
-    ok = LoadImageProperty(element) && ok;
-    ok = LoadTextProperty(element) && ok;
-    ok = LoadSoundProperty(element) && ok;
-    LoadTextLayout(element);
-    return ok;
-}
-
-LLF::XmlElement* Button::SaveToXml(LLF::XmlElement* parent) const {
-    LLF::XmlElement* e = Control::SaveToXml(parent);
-    if (!e)
-        return nullptr;
-    const std::unique_ptr<Control> created(CreateDefault());
-    const Button* def = dynamic_cast<const Button*>(created.get());
-    const Button fallback;
-    if (!def)
-        def = &fallback;
-    SaveImageProperty(e, def);
-    SaveTextProperty(e, def);
-    SaveSoundProperty(e);
-    SaveTextLayout(e, layout_, def->layout_);
+const PropertyTable<Control>& Button::Properties() {
+    const WString group = u"Button properties";
     // The button drives the cell of a four-state image itself.
-    if (const LLF::Image* image = GetImage(); image && image->GetLoops() == 1 && image->GetCells() == 4) {
-        e->RemoveAttribute(u"imageLoop");
-        e->RemoveAttribute(u"imageCell");
-    }
-    return e;
-}
-
-EditorProperties Button::GetEditorProperties() {
-    EditorProperties out{TextLayoutEditorGroup(u"Button properties", layout_)};
-    for (auto& group : ImageProperty::GetEditorProperties())
-        out.push_back(std::move(group));
-    for (auto& group : TextEditorGroups())
-        out.push_back(std::move(group));
-    for (auto& group : SoundProperty::GetEditorProperties())
-        out.push_back(std::move(group));
-    for (auto& group : Control::GetEditorProperties())
-        out.push_back(std::move(group));
-    return out;
-}
-
-bool Button::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
-    if (group == u"Button properties")
-        return SetTextLayoutProperty(property, value);
-    if (group == ImageProperty::group_.title)
-        return ImageProperty::SetEditorProperty(property, value);
-    if (group == TextProperty::group_.title)
-        return TextProperty::SetEditorProperty(property, value);
-    if (group == SoundProperty::group_.title)
-        return SoundProperty::SetEditorProperty(property, value);
-    return Control::SetEditorProperty(group, property, value);
+    const auto ownFrame = [](const Button& b) {
+        const LLF::Image* image = b.GetImage();
+        return !image || image->GetLoops() != 1 || image->GetCells() != 4;
+    };
+    static const PropertyTable<Control> table =
+        PropertyTable<Control>(Control::Properties())
+            .Part<Button>(ImageProperty::Properties())
+            .Part<Button>(TextProperty::Properties())
+            .Part<Button>(SoundProperty::Properties())
+            .Part<Button>(LayoutProperties(group))
+            .SaveOnlyIf<Button>(u"imageLoop", ownFrame)
+            .SaveOnlyIf<Button>(u"imageCell", ownFrame)
+            .EditorGroups({group, ImageProperty::kGroup, TextProperty::kGroup, SoundProperty::kGroup});
+    return table;
 }
 
 } // namespace HLF

@@ -56,12 +56,13 @@ public:
     void OnMouseDown(const LLF::Message& msg) override;
     void OnMouseUp(const LLF::Message& msg) override;
     void OnDragBegin(LLF::Point mouse) override;
-    bool LoadFromXml(LLF::XmlElement* element) override;
-    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
+    // The control, image, text and sound attributes, then "multiline" and "interval"; the frame
+    // of a four-state image (one loop, four cells) is the button's own and not saved. Editor:
     // "Button properties" (Multiline, Interval), then the image, text and sound groups.
-    EditorProperties GetEditorProperties() override;
-    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
-                           const LLF::WString& value) override;
+    const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
+    static const PropertyTable<Control>& Properties();
+    using Control::GetEditorProperties;
+    using Control::SetEditorProperty;
     Control* CreateDefault() const override { return new Button(); }
 
     // When active: plays "soundName" and sends BUTTON_MSG_CLICKED. Code may call it to click.

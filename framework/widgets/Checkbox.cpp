@@ -1,11 +1,8 @@
 #include "framework/widgets/Checkbox.h"
 
 #include "engine/graphics/Image.h"
-#include "engine/xml/Conversions.h"
-#include "engine/xml/XmlDoc.h"
 #include "framework/core/GameServices.h"
-
-#include <memory>
+#include "framework/core/PropertyTable.h"
 
 namespace HLF {
 
@@ -77,49 +74,29 @@ bool Checkbox::ProcessMessage(const LLF::Message& msg) {
     return Button::ProcessMessage(msg);
 }
 
-bool Checkbox::LoadFromXml(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    const bool ok = Button::LoadFromXml(element);
-    int alignment = boxAlignment_;
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"boxAlignment"))
-        alignment = a->GetInt();
-    // The offsets follow the box alignment and the loop follows the checked state.
-    SetBoxAlignment(alignment);
-    SetChecked(checked_);
-    return ok;
-}
-
-LLF::XmlElement* Checkbox::SaveToXml(LLF::XmlElement* parent) const {
-    LLF::XmlElement* e = Button::SaveToXml(parent);
-    if (!e)
-        return nullptr;
-    // Derived from the state and the box alignment: not saved.
-    e->RemoveAttribute(u"imageLoop");
-    e->RemoveAttribute(u"imagePermanentOffset");
-    e->RemoveAttribute(u"textPermanentOffset");
-    if (const LLF::Image* image = GetImage(); image && image->GetCells() == 4)
-        e->RemoveAttribute(u"imageCell");
-    if (boxAlignment_ != ALIGN_LEFT)
-        e->AddAttribute(u"boxAlignment", boxAlignment_);
-    return e;
-}
-
-EditorProperties Checkbox::GetEditorProperties() {
-    EditorProperties out{{u"Checkbox properties", {{u"Box alignment", LLF::ToString(boxAlignment_)}}}};
-    for (auto& group : Button::GetEditorProperties())
-        out.push_back(std::move(group));
-    return out;
-}
-
-bool Checkbox::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
-    if (group == u"Checkbox properties") {
-        if (property != u"Box alignment")
-            return false;
-        SetBoxAlignment(LLF::ToInt(value));
+const PropertyTable<Control>& Checkbox::Properties() {
+    const WString group = u"Checkbox properties";
+    // After the other attributes: the offsets follow the box alignment and the loop follows the
+    // checked state.
+    PropertyRow<Checkbox> apply;
+    apply.load = [](Checkbox& c, LLF::XmlElement&) {
+        c.SetBoxAlignment(c.boxAlignment_);
+        c.SetChecked(c.checked_);
         return true;
-    }
-    return Button::SetEditorProperty(group, property, value);
+    };
+    static const PropertyTable<Control> table =
+        PropertyTable<Control>(Button::Properties())
+            .Rows<Checkbox>({ValueRow<Checkbox, int>(u"boxAlignment", group, u"Box alignment",
+                                                     &Checkbox::boxAlignment_, &Checkbox::SetBoxAlignment),
+                             apply})
+            .Derived(u"imageLoop")
+            .Derived(u"imagePermanentOffset")
+            .Derived(u"textPermanentOffset")
+            .SaveOnlyIf<Checkbox>(
+                u"imageCell",
+                [](const Checkbox& c) { return !c.GetImage() || c.GetImage()->GetCells() != 4; })
+            .EditorGroups({group});
+    return table;
 }
 
 } // namespace HLF

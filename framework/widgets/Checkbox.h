@@ -30,12 +30,12 @@ public:
     void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
     // Input is ignored (and reported handled) while the checkbox is not active.
     bool ProcessMessage(const LLF::Message& msg) override;
-    bool LoadFromXml(LLF::XmlElement* element) override;
-    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
-    // "Checkbox properties" (Box alignment), then the button's groups.
-    EditorProperties GetEditorProperties() override;
-    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
-                           const LLF::WString& value) override;
+    // The button's attributes, then "boxAlignment"; the image loop and the two permanent offsets
+    // follow the state and the box alignment and are neither saved nor shown in the editor; the
+    // cell of a four-cell image is not saved. Editor: "Checkbox properties" (Box alignment), then the
+    // button's groups.
+    const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
+    static const PropertyTable<Control>& Properties();
     Control* CreateDefault() const override { return new Checkbox(); }
 
     virtual bool IsChecked() const { return checked_; }

@@ -3,10 +3,9 @@
 #include "engine/graphics/RenderSystem.h"
 #include "engine/graphics/fonts/Font.h"
 #include "engine/platform/AppWindow.h"
-#include "engine/xml/Conversions.h"
-#include "engine/xml/XmlDoc.h"
 #include "framework/core/CharSets.h"
 #include "framework/core/GameServices.h"
+#include "framework/core/PropertyTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,80 +245,47 @@ void Edit::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) {
     DrawChilds(renderer, state);
 }
 
-bool Edit::LoadFromXml(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    bool ok = Control::LoadFromXml(element);
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"allowedChars")) {
-        const WString name(a->GetValue());
-        SetAllowedChars(GetCharset(name) + u" ");
-        allowedCharsName_ = name;
-    }
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"maxLength"))
-        SetMaxLength(a->GetInt());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"activeAlways"))
-        SetActiveAlways(a->GetBool());
-    ok = LoadTextProperty(element) && ok;
-    ok = LoadImageProperty(element) && ok;
-    return ok;
-}
-
-LLF::XmlElement* Edit::SaveToXml(LLF::XmlElement* parent) const {
-    LLF::XmlElement* e = Control::SaveToXml(parent);
-    if (!e)
-        return nullptr;
-    const Edit def;
-    if (!allowedCharsName_.empty()) {
-        e->AddAttribute(u"allowedChars", allowedCharsName_);
-    } else if (allowedChars_ != def.allowedChars_) {
-        // Loading adds the space back.
-        WString set = allowedChars_;
+const PropertyTable<Control>& Edit::Properties() {
+    const WString group = u"Edit properties";
+    // A character-set name; the set gets a space. The name is kept and written back; a set given
+    // in code is written and shown as it is, less the space loading adds (naming the same set
+    // again changes nothing).
+    const auto bareSet = [](const Edit& e) {
+        WString set = e.allowedChars_;
         if (!set.empty() && set.back() == u' ')
             set.pop_back();
-        e->AddAttribute(u"allowedChars", set);
-    }
-    if (maxLength_ != def.maxLength_)
-        e->AddAttribute(u"maxLength", maxLength_);
-    if (activeAlways_ != def.activeAlways_)
-        e->AddAttribute(u"activeAlways", activeAlways_);
-    SaveTextProperty(e, &def);
-    SaveImageProperty(e, &def);
-    return e;
-}
-
-EditorProperties Edit::GetEditorProperties() {
-    EditorProperties out{{u"Edit properties",
-                          {{u"Allowed chars", allowedCharsName_.empty() ? allowedChars_ : allowedCharsName_},
-                           {u"Max length", LLF::ToString(maxLength_)},
-                           {u"Active always", LLF::ToString(activeAlways_)}}}};
-    for (auto& group : TextProperty::GetEditorProperties())
-        out.push_back(std::move(group));
-    for (auto& group : ImageProperty::GetEditorProperties())
-        out.push_back(std::move(group));
-    for (auto& group : Control::GetEditorProperties())
-        out.push_back(std::move(group));
-    return out;
-}
-
-bool Edit::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
-    if (group == u"Edit properties") {
-        if (property == u"Allowed chars") {
-            SetAllowedChars(GetCharset(value) + u" ");
-            allowedCharsName_ = value;
-        } else if (property == u"Max length") {
-            SetMaxLength(LLF::ToInt(value));
-        } else if (property == u"Active always") {
-            SetActiveAlways(LLF::ToBool(value));
-        } else {
-            return false;
-        }
-        return true;
-    }
-    if (group == TextProperty::group_.title)
-        return TextProperty::SetEditorProperty(property, value);
-    if (group == ImageProperty::group_.title)
-        return ImageProperty::SetEditorProperty(property, value);
-    return Control::SetEditorProperty(group, property, value);
+        return set;
+    };
+    auto allowed = ValueRow<Edit, WString>(
+        u"allowedChars", group, u"Allowed chars",
+        [bareSet](const Edit& e) { return e.allowedCharsName_.empty() ? bareSet(e) : e.allowedCharsName_; },
+        [](Edit& e, const WString& name) {
+            e.SetAllowedChars(GetCharset(name) + u" ");
+            e.allowedCharsName_ = name;
+        });
+    allowed.set = [load = allowed.set](Edit& e, const WString& name) {
+        return (e.allowedCharsName_.empty() && GetCharset(name) + u" " == e.allowedChars_) || load(e, name);
+    };
+    allowed.save = [name = allowed.xmlName, bareSet](const Edit& e, const Edit* def,
+                                                     LLF::XmlElement& element) {
+        if (!e.allowedCharsName_.empty())
+            element.AddAttribute(name, e.allowedCharsName_);
+        else if (e.allowedChars_ != def->allowedChars_)
+            element.AddAttribute(name, bareSet(e));
+    };
+    static const PropertyTable<Control> table =
+        PropertyTable<Control>(Control::Properties())
+            .Rows<Edit>({
+                allowed,
+                ValueRow<Edit, int>(u"maxLength", group, u"Max length", &Edit::maxLength_,
+                                    &Edit::SetMaxLength),
+                ValueRow<Edit, bool>(u"activeAlways", group, u"Active always", &Edit::activeAlways_,
+                                     &Edit::SetActiveAlways),
+            })
+            .Part<Edit>(TextProperty::Properties())
+            .Part<Edit>(ImageProperty::Properties())
+            .EditorGroups({group, TextProperty::kGroup, ImageProperty::kGroup});
+    return table;
 }
 
 } // namespace HLF

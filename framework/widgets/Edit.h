@@ -41,13 +41,12 @@ public:
     bool ProcessMessage(const LLF::Message& msg) override;
     void OnMouseEnter() override;
     void OnMouseLeave() override;
-    bool LoadFromXml(LLF::XmlElement* element) override;
-    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
-    // "Edit properties" (Allowed chars, Max length, Active always), then the text, image and
-    // control groups.
-    EditorProperties GetEditorProperties() override;
-    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
-                           const LLF::WString& value) override;
+    // Editor: "Edit properties" (Allowed chars, Max length, Active always), then the text, image
+    // and control groups.
+    const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
+    static const PropertyTable<Control>& Properties();
+    using Control::GetEditorProperties;
+    using Control::SetEditorProperty;
     Control* CreateDefault() const override { return new Edit(); }
     // Replaces the text; the caret goes after it.
     void SetText(const LLF::WString& text) override;

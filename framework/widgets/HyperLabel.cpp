@@ -3,9 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
-#include "engine/xml/XmlDoc.h"
-
-#include <memory>
+#include "framework/core/PropertyTable.h"
 
 namespace HLF {
 
@@ -86,41 +84,19 @@ void HyperLabel::OnMouseUp(const LLF::Message& msg) {
     Control::OnMouseUp(msg);
 }
 
-bool HyperLabel::LoadFromXml(LLF::XmlElement* element) {
-    const bool ok = Label::LoadFromXml(element);
-    if (!element)
-        return ok;
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"url")) {
-        if (!SetUrl(WString(a->GetValue())))
+const PropertyTable<Control>& HyperLabel::Properties() {
+    const WString group = u"HyperLabel properties";
+    auto url = ValueRow<HyperLabel, WString>(u"url", group, u"URL", &HyperLabel::url_, &HyperLabel::SetUrl);
+    url.load = [read = url.load, name = url.xmlName](HyperLabel& h, LLF::XmlElement& e) {
+        if (!e.FindAttribute(name))
+            LLF::Log::GetInstance().PrintLine(u"Warning: The 'url' attribute is not set.");
+        else if (!read(h, e))
             LLF::Log::GetInstance().PrintLine(u"Warning: Can't set url attribute.");
-    } else {
-        LLF::Log::GetInstance().PrintLine(u"Warning: The 'url' attribute is not set.");
-    }
-    return ok;
-}
-
-LLF::XmlElement* HyperLabel::SaveToXml(LLF::XmlElement* parent) const {
-    LLF::XmlElement* e = Label::SaveToXml(parent);
-    if (!e)
-        return nullptr;
-    const std::unique_ptr<Control> created(CreateDefault());
-    const HyperLabel* def = dynamic_cast<const HyperLabel*>(created.get());
-    if (url_ != (def ? def->url_ : WString()))
-        e->AddAttribute(u"url", url_);
-    return e;
-}
-
-EditorProperties HyperLabel::GetEditorProperties() {
-    EditorProperties out{EditorPropertyGroup{u"HyperLabel properties", {{u"URL", url_}}}};
-    for (auto& group : LabelEditorProperties(u"Label properties"))
-        out.push_back(std::move(group));
-    return out;
-}
-
-bool HyperLabel::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
-    if (group == u"HyperLabel properties")
-        return property == u"URL" && SetUrl(value);
-    return Label::SetEditorProperty(group, property, value);
+        return true;
+    };
+    static const PropertyTable<Control> table =
+        PropertyTable<Control>(Label::Properties()).Rows<HyperLabel>({url}).EditorGroups({group});
+    return table;
 }
 
 } // namespace HLF

@@ -22,12 +22,10 @@ public:
     // Opens the address, turns the normal, mouse-over and pressed colours into the pressed one,
     // sends LABEL_MSG_CLICKED and plays "soundName"; then the control's mouse up.
     void OnMouseUp(const LLF::Message& msg) override;
-    bool LoadFromXml(LLF::XmlElement* element) override;
-    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
-    // "HyperLabel properties" (URL), then the label's groups.
-    EditorProperties GetEditorProperties() override;
-    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
-                           const LLF::WString& value) override;
+    // A missing or refused "url" is logged as a warning. Editor: "HyperLabel properties" (URL),
+    // then the label's groups.
+    const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
+    static const PropertyTable<Control>& Properties();
     Control* CreateDefault() const override { return new HyperLabel(); }
 
     virtual LLF::WString GetUrl() const { return url_; }

@@ -1,8 +1,6 @@
 #include "framework/widgets/Label.h"
 
-#include "engine/xml/XmlDoc.h"
-
-#include <memory>
+#include "framework/core/PropertyTable.h"
 
 namespace HLF {
 
@@ -48,54 +46,15 @@ void Label::OnMouseUp(const LLF::Message& msg) {
     Control::OnMouseUp(msg);
 }
 
-bool Label::LoadFromXml(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    bool ok = Control::LoadFromXml(element);
-    ok = LoadSoundProperty(element) && ok;
-    ok = LoadTextProperty(element) && ok;
-    LoadTextLayout(element);
-    return ok;
-}
-
-LLF::XmlElement* Label::SaveToXml(LLF::XmlElement* parent) const {
-    LLF::XmlElement* e = Control::SaveToXml(parent);
-    if (!e)
-        return nullptr;
-    const std::unique_ptr<Control> created(CreateDefault());
-    const Label* def = dynamic_cast<const Label*>(created.get());
-    const Label fallback;
-    if (!def)
-        def = &fallback;
-    SaveSoundProperty(e);
-    SaveTextProperty(e, def);
-    SaveTextLayout(e, layout_, def->layout_);
-    return e;
-}
-
-EditorProperties Label::LabelEditorProperties(const WString& title) {
-    EditorProperties out{TextLayoutEditorGroup(title, layout_)};
-    for (auto& group : TextEditorGroups())
-        out.push_back(std::move(group));
-    for (auto& group : SoundProperty::GetEditorProperties())
-        out.push_back(std::move(group));
-    for (auto& group : Control::GetEditorProperties())
-        out.push_back(std::move(group));
-    return out;
-}
-
-EditorProperties Label::GetEditorProperties() {
-    return LabelEditorProperties(u"Label properties");
-}
-
-bool Label::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
-    if (group == u"Label properties")
-        return SetTextLayoutProperty(property, value);
-    if (group == TextProperty::group_.title)
-        return TextProperty::SetEditorProperty(property, value);
-    if (group == SoundProperty::group_.title)
-        return SoundProperty::SetEditorProperty(property, value);
-    return Control::SetEditorProperty(group, property, value);
+const PropertyTable<Control>& Label::Properties() {
+    const WString group = u"Label properties";
+    static const PropertyTable<Control> table =
+        PropertyTable<Control>(Control::Properties())
+            .Part<Label>(SoundProperty::Properties())
+            .Part<Label>(TextProperty::Properties())
+            .Part<Label>(LayoutProperties(group))
+            .EditorGroups({group, TextProperty::kGroup, SoundProperty::kGroup});
+    return table;
 }
 
 } // namespace HLF

@@ -33,17 +33,12 @@ public:
     void SetSize(LLF::Point size) override;
     void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
     void OnMouseUp(const LLF::Message& msg) override;
-    bool LoadFromXml(LLF::XmlElement* element) override;
-    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
-    // "Label properties" (Multiline, Interval), then the text and sound groups.
-    EditorProperties GetEditorProperties() override;
-    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
-                           const LLF::WString& value) override;
+    // Editor: "Label properties" (Multiline, Interval), then the text and sound groups.
+    const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
+    static const PropertyTable<Control>& Properties();
+    using Control::GetEditorProperties;
+    using Control::SetEditorProperty;
     Control* CreateDefault() const override { return new Label(); }
-
-protected:
-    // The label's groups, with the given title for its own.
-    EditorProperties LabelEditorProperties(const LLF::WString& title);
 };
 
 } // namespace HLF

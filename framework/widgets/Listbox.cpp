@@ -4,9 +4,8 @@
 #include "engine/graphics/RenderSystem.h"
 #include "engine/graphics/fonts/Font.h"
 #include "engine/platform/AppWindow.h"
-#include "engine/xml/Conversions.h"
-#include "engine/xml/XmlDoc.h"
 #include "framework/core/GameServices.h"
+#include "framework/core/PropertyTable.h"
 #include "framework/widgets/Scroll.h"
 
 #include <algorithm>
@@ -307,87 +306,40 @@ void Listbox::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) {
     DrawChilds(renderer, state);
 }
 
-bool Listbox::LoadFromXml(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    bool ok = Control::LoadFromXml(element);
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"interval"))
-        SetInterval(a->GetInt());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"itemSelectedColor"))
-        selectedColor_ = a->GetColor();
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"itemMouseOverColor"))
-        mouseOverColor_ = a->GetColor();
-    // Only the bar's images: the list's name, size and place are not the bar's.
-    ok = scroll_->LoadScrollImages(element) && ok;
-    ok = LoadTextProperty(element) && ok;
-    ok = LoadImageProperty(element) && ok;
-    ok = LoadSoundProperty(element) && ok;
-    Layout();
-    return ok;
-}
-
 LLF::XmlElement* Listbox::SaveToXml(LLF::XmlElement* parent) const {
     LLF::XmlElement* e = Control::SaveToXml(parent);
-    if (!e)
-        return nullptr;
     RemoveOwnChildrenFromSave(*this, e, {scroll_});
-    const Listbox def;
-    if (interval_ != def.interval_)
-        e->AddAttribute(u"interval", interval_);
-    if (selectedColor_ != def.selectedColor_)
-        e->AddAttribute(u"itemSelectedColor", selectedColor_);
-    if (mouseOverColor_ != def.mouseOverColor_)
-        e->AddAttribute(u"itemMouseOverColor", mouseOverColor_);
-    scroll_->SaveScrollImages(e);
-    SaveTextProperty(e, &def);
-    SaveImageProperty(e, &def);
-    SaveSoundProperty(e);
     return e;
 }
 
-EditorProperties Listbox::GetEditorProperties() {
-    EditorProperties out{{u"Listbox properties",
-                          {{u"Interval", LLF::ToString(interval_)},
-                           {u"Selected color", LLF::ToString(selectedColor_)},
-                           {u"Mouse over color", LLF::ToString(mouseOverColor_)}}}};
-    EditorProperties scroll = scroll_->GetEditorProperties();
-    if (!scroll.empty())
-        out.push_back(scroll.front());
-    for (auto& group : ImageProperty::GetEditorProperties())
-        out.push_back(std::move(group));
-    for (auto& group : TextProperty::GetEditorProperties())
-        out.push_back(std::move(group));
-    for (auto& group : SoundProperty::GetEditorProperties())
-        out.push_back(std::move(group));
-    for (auto& group : Control::GetEditorProperties())
-        out.push_back(std::move(group));
-    return out;
-}
-
-bool Listbox::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
-    if (group == u"Listbox properties") {
-        if (property == u"Interval")
-            SetInterval(LLF::ToInt(value));
-        else if (property == u"Selected color")
-            selectedColor_ = LLF::ToColor(value);
-        else if (property == u"Mouse over color")
-            mouseOverColor_ = LLF::ToColor(value);
-        else
-            return false;
+const PropertyTable<Control>& Listbox::Properties() {
+    const WString group = u"Listbox properties";
+    PropertyRow<Listbox> layout;
+    layout.load = [](Listbox& l, LLF::XmlElement&) {
+        l.Layout();
         return true;
-    }
-    if (group == u"Scroll properties") {
-        const bool ok = scroll_->SetEditorProperty(group, property, value);
-        Layout();
-        return ok;
-    }
-    if (group == ImageProperty::group_.title)
-        return ImageProperty::SetEditorProperty(property, value);
-    if (group == TextProperty::group_.title)
-        return TextProperty::SetEditorProperty(property, value);
-    if (group == SoundProperty::group_.title)
-        return SoundProperty::SetEditorProperty(property, value);
-    return Control::SetEditorProperty(group, property, value);
+    };
+    static const PropertyTable<Control> table =
+        PropertyTable<Control>(Control::Properties())
+            .Rows<Listbox>({
+                ValueRow<Listbox, int>(u"interval", group, u"Interval", &Listbox::interval_,
+                                       &Listbox::SetInterval),
+                ValueRow<Listbox, Color>(u"itemSelectedColor", group, u"Selected color",
+                                         &Listbox::selectedColor_, &Listbox::SetSelectedColor),
+                ValueRow<Listbox, Color>(u"itemMouseOverColor", group, u"Mouse over color",
+                                         &Listbox::mouseOverColor_, &Listbox::SetMouseOverColor),
+            })
+            // Only the bar's images: the list's name, size and place are not the bar's.
+            .Part<Listbox>(
+                Scroll::ImageProperties(), +[](Listbox& l) -> Scroll& { return *l.scroll_; },
+                +[](Listbox& l) { l.Layout(); })
+            .Part<Listbox>(TextProperty::Properties())
+            .Part<Listbox>(ImageProperty::Properties())
+            .Part<Listbox>(SoundProperty::Properties())
+            .Rows<Listbox>({layout})
+            .EditorGroups({group, Scroll::ImageProperties().GetGroups().front(), ImageProperty::kGroup,
+                           TextProperty::kGroup, SoundProperty::kGroup});
+    return table;
 }
 
 } // namespace HLF

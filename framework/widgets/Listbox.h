@@ -52,13 +52,14 @@ public:
     void OnMouseDblClick(const LLF::Message& msg) override;
     // Passed to the scroll bar.
     void OnMouseWheel(const LLF::Message& msg) override;
-    bool LoadFromXml(LLF::XmlElement* element) override;
+    // Leaves the scroll bar out of the saved children.
     LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
-    // "Listbox properties" (Interval, Selected color, Mouse over color), the scroll's group, then
-    // the image, text, sound and control groups.
-    EditorProperties GetEditorProperties() override;
-    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
-                           const LLF::WString& value) override;
+    // Editor: "Listbox properties" (Interval, Selected color, Mouse over color), the scroll's
+    // group, then the image, text, sound and control groups.
+    const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
+    static const PropertyTable<Control>& Properties();
+    using Control::GetEditorProperties;
+    using Control::SetEditorProperty;
     Control* CreateDefault() const override { return new Listbox(); }
 
     virtual int GetItemsCount() const { return int(items_.size()); }

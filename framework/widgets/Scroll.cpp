@@ -6,9 +6,11 @@
 #include "engine/graphics/RenderSystem.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/core/GameServices.h"
+#include "framework/core/PropertyTable.h"
 #include "framework/widgets/Button.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +18,10 @@ namespace HLF {
 
 using LLF::Color;
 using LLF::WString;
+
+namespace {
+constexpr char16_t kScrollGroup[] = u"Scroll properties";
+} // namespace
 
 void RemoveOwnChildrenFromSave(const Control& widget, LLF::XmlElement* element,
                                std::initializer_list<const Control*> own) {
@@ -228,78 +234,71 @@ bool Scroll::SetImagesByName(const WString& up, const WString& down, const WStri
     return all;
 }
 
-bool Scroll::LoadScrollImages(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    const LLF::XmlAttribute* back = element->FindAttribute(u"scrollBackground");
-    const LLF::XmlAttribute* up = element->FindAttribute(u"scrollUpButton");
-    const LLF::XmlAttribute* down = element->FindAttribute(u"scrollDownButton");
-    const LLF::XmlAttribute* thumb = element->FindAttribute(u"scrollThumbButton");
-    if (!back || !up || !down || !thumb)
-        return true;
-    // Missing pictures are logged; the bar works on with its placeholders.
-    SetImagesByName(WString(up->GetValue()), WString(down->GetValue()), WString(thumb->GetValue()),
-                    WString(back->GetValue()));
-    return true;
-}
-
-void Scroll::SaveScrollImages(LLF::XmlElement* element) const {
-    if (!element)
-        return;
-    LLF::Image *up = up_->GetImage(), *down = down_->GetImage(), *thumb = thumb_->GetImage(),
-               *track = GetImage();
-    if (!up || !down || !thumb || !track)
-        return;
-    LLF::ImagesManager& images = LLF::ImagesManager::GetInstance();
-    element->AddAttribute(u"scrollBackground", images.GetId(track));
-    element->AddAttribute(u"scrollUpButton", images.GetId(up));
-    element->AddAttribute(u"scrollDownButton", images.GetId(down));
-    element->AddAttribute(u"scrollThumbButton", images.GetId(thumb));
-}
-
-bool Scroll::LoadFromXml(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    const bool ok = Control::LoadFromXml(element);
-    return LoadScrollImages(element) && ok;
-}
-
 LLF::XmlElement* Scroll::SaveToXml(LLF::XmlElement* parent) const {
     LLF::XmlElement* e = Control::SaveToXml(parent);
     RemoveOwnChildrenFromSave(*this, e, {up_, down_, thumb_});
-    SaveScrollImages(e);
     return e;
 }
 
-EditorProperties Scroll::GetEditorProperties() {
-    LLF::ImagesManager& images = LLF::ImagesManager::GetInstance();
-    EditorProperties out{{u"Scroll properties",
-                          {{u"Scroll background", images.GetId(GetImage())},
-                           {u"Scroll up button", images.GetId(up_->GetImage())},
-                           {u"Scroll down button", images.GetId(down_->GetImage())},
-                           {u"Scroll thumb button", images.GetId(thumb_->GetImage())}}}};
-    for (auto& group : Control::GetEditorProperties())
-        out.push_back(std::move(group));
-    return out;
+const PropertyTable<Control>& Scroll::Properties() {
+    static const PropertyTable<Control> table = PropertyTable<Control>(Control::Properties())
+                                                    .Part<Scroll>(ImageProperties())
+                                                    .EditorGroups({kScrollGroup});
+    return table;
 }
 
-bool Scroll::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
-    if (group != u"Scroll properties")
-        return Control::SetEditorProperty(group, property, value);
-    LLF::ImagesManager& images = LLF::ImagesManager::GetInstance();
-    LLF::Image *up = up_->GetImage(), *down = down_->GetImage(), *thumb = thumb_->GetImage(),
-               *track = GetImage();
-    if (property == u"Scroll background")
-        track = images.Find(value);
-    else if (property == u"Scroll up button")
-        up = images.Find(value);
-    else if (property == u"Scroll down button")
-        down = images.Find(value);
-    else if (property == u"Scroll thumb button")
-        thumb = images.Find(value);
-    else
-        return false;
-    return SetImages(up, down, thumb, track);
+const PropertyTable<Scroll>& Scroll::ImageProperties() {
+    // The track and the three buttons, in the order they are written and shown.
+    struct Picture {
+        const char16_t* xml;
+        const char16_t* label;
+    };
+    static constexpr Picture pictures[] = {{u"scrollBackground", u"Scroll background"},
+                                           {u"scrollUpButton", u"Scroll up button"},
+                                           {u"scrollDownButton", u"Scroll down button"},
+                                           {u"scrollThumbButton", u"Scroll thumb button"}};
+    using Images = std::array<LLF::Image*, 4>;
+    const auto imagesOf = [](const Scroll& s) {
+        return Images{s.GetImage(), s.up_->GetImage(), s.down_->GetImage(), s.thumb_->GetImage()};
+    };
+    const auto apply = [](Scroll& s, const Images& i) { return s.SetImages(i[1], i[2], i[3], i[0]); };
+    // The images are used only when all four are given; missing pictures are logged and the bar
+    // works on with its placeholders.
+    PropertyRow<Scroll> all;
+    all.load = [](Scroll& s, LLF::XmlElement& e) {
+        WString names[4];
+        for (size_t i = 0; i < 4; ++i) {
+            const LLF::XmlAttribute* a = e.FindAttribute(pictures[i].xml);
+            if (!a)
+                return true;
+            names[i] = WString(a->GetValue());
+        }
+        s.SetImagesByName(names[1], names[2], names[3], names[0]);
+        return true;
+    };
+    all.save = [imagesOf](const Scroll& s, const Scroll*, LLF::XmlElement& e) {
+        const Images images = imagesOf(s);
+        if (std::find(images.begin(), images.end(), nullptr) != images.end())
+            return;
+        for (size_t i = 0; i < 4; ++i)
+            e.AddAttribute(pictures[i].xml, LLF::ImagesManager::GetInstance().GetId(images[i]));
+    };
+    all.saveAlways = true;
+    std::vector<PropertyRow<Scroll>> rows{all};
+    for (size_t i = 0; i < 4; ++i)
+        rows.push_back(ValueRow<Scroll, WString>(
+            {}, kScrollGroup, pictures[i].label,
+            [i, imagesOf](const Scroll& s) {
+                return LLF::ImagesManager::GetInstance().GetId(imagesOf(s)[i]);
+            },
+            [i, imagesOf, apply](Scroll& s, const WString& id) {
+                // An unknown name still clears that image, but is refused.
+                Images images = imagesOf(s);
+                images[i] = LLF::ImagesManager::GetInstance().Find(id);
+                return apply(s, images) && (images[i] || id.empty());
+            }));
+    static const PropertyTable<Scroll> table(rows, {kScrollGroup});
+    return table;
 }
 
 void Scroll::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) {

@@ -53,13 +53,16 @@ public:
     void OnMouseWheel(const LLF::Message& msg) override;
     // The track (stretched to the scroll's size) or the placeholder, then the buttons.
     void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
-    bool LoadFromXml(LLF::XmlElement* element) override;
+    // Leaves the buttons out of the saved children.
     LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
-    // "Scroll properties" (Scroll background, Scroll up button, Scroll down button, Scroll thumb
-    // button), then the control's.
-    EditorProperties GetEditorProperties() override;
-    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
-                           const LLF::WString& value) override;
+    // The control attributes, then the four images. Editor: "Scroll properties" (Scroll
+    // background, Scroll up button, Scroll down button, Scroll thumb button), then the control's.
+    const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
+    static const PropertyTable<Control>& Properties();
+    using Control::GetEditorProperties;
+    using Control::SetEditorProperty;
+    // The four image attributes alone (a list carries them on its own element).
+    static const PropertyTable<Scroll>& ImageProperties();
     Control* CreateDefault() const override { return new Scroll(); }
 
     virtual int GetMax() const { return max_; }
@@ -85,11 +88,6 @@ public:
     // 25 x 200, the three buttons, min 0, max 10, value 0.
     virtual void ResetDefaults();
     virtual void DetachButtons();
-    // The four image attributes alone (a list carries them on its own element).
-    bool LoadScrollImages(LLF::XmlElement* element);
-    // Writes the four image ids when all four images are set.
-    void SaveScrollImages(LLF::XmlElement* element) const;
-
     Button* GetUpButton() const { return up_; }
     Button* GetDownButton() const { return down_; }
     Button* GetThumb() const { return thumb_; }

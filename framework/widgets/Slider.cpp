@@ -5,15 +5,13 @@
 #include "engine/graphics/ImagesManager.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/sound/SoundSystem.h"
-#include "engine/xml/Conversions.h"
-#include "engine/xml/XmlDoc.h"
 #include "framework/core/GameServices.h"
+#include "framework/core/PropertyTable.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Scroll.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace HLF {
 
@@ -231,87 +229,47 @@ void Slider::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) {
     DrawChilds(renderer, state);
 }
 
-bool Slider::LoadFromXml(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    bool ok = Control::LoadFromXml(element);
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"minValue"))
-        SetMin(a->GetFloat());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"maxValue"))
-        SetMax(a->GetFloat());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"curValue"))
-        SetValue(a->GetFloat());
-    ok = LoadTextProperty(element) && ok;
-    ok = LoadImageProperty(element) && ok;
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"thumbImage"))
-        ok = thumb_->SetImageByName(WString(a->GetValue())) && ok;
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"soundMouseEnter"))
-        ok = thumb_->SetSound(WString(a->GetValue()), u"soundMouseEnter") && ok;
-    UpdateThumb();
-    return ok;
-}
-
 LLF::XmlElement* Slider::SaveToXml(LLF::XmlElement* parent) const {
     LLF::XmlElement* e = Control::SaveToXml(parent);
-    if (!e)
-        return nullptr;
     RemoveOwnChildrenFromSave(*this, e, {thumb_});
-    const Slider def;
-    if (min_ != def.min_)
-        e->AddAttribute(u"minValue", min_);
-    if (max_ != def.max_)
-        e->AddAttribute(u"maxValue", max_);
-    if (value_ != def.value_)
-        e->AddAttribute(u"curValue", value_);
-    SaveTextProperty(e, &def);
-    SaveImageProperty(e, &def);
-    if (LLF::Image* image = thumb_->GetImage())
-        e->AddAttribute(u"thumbImage", LLF::ImagesManager::GetInstance().GetId(image));
-    if (LLF::Sound* sound = thumb_->GetSound(u"soundMouseEnter"))
-        e->AddAttribute(u"soundMouseEnter", LLF::SoundSystem::GetInstance().GetId(sound));
     return e;
 }
 
-EditorProperties Slider::GetEditorProperties() {
-    EditorProperties out{{u"Slider properties",
-                          {{u"Thumb image", LLF::ImagesManager::GetInstance().GetId(thumb_->GetImage())}}},
-                         {u"Progress properties",
-                          {{u"Min value", LLF::ToString(min_)},
-                           {u"Max value", LLF::ToString(max_)},
-                           {u"Current value", LLF::ToString(value_)}}}};
-    for (auto& group : TextProperty::GetEditorProperties())
-        out.push_back(std::move(group));
-    for (auto& group : ImageProperty::GetEditorProperties())
-        out.push_back(std::move(group));
-    for (auto& group : Control::GetEditorProperties())
-        out.push_back(std::move(group));
-    return out;
-}
-
-bool Slider::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
-    if (group == u"Slider properties") {
-        if (property != u"Thumb image")
-            return false;
-        const bool ok = thumb_->SetImageByName(value);
-        UpdateThumb();
-        return ok;
-    }
-    if (group == u"Progress properties") {
-        if (property == u"Min value")
-            SetMin(LLF::ToFloat(value));
-        else if (property == u"Max value")
-            SetMax(LLF::ToFloat(value));
-        else if (property == u"Current value")
-            SetValue(LLF::ToFloat(value));
-        else
-            return false;
-        return true;
-    }
-    if (group == TextProperty::group_.title)
-        return TextProperty::SetEditorProperty(property, value);
-    if (group == ImageProperty::group_.title)
-        return ImageProperty::SetEditorProperty(property, value);
-    return Control::SetEditorProperty(group, property, value);
+const PropertyTable<Control>& Slider::Properties() {
+    const WString slider = u"Slider properties", progress = u"Progress properties";
+    // The thumb's image and its mouse-enter sound (the key is the attribute's name).
+    auto thumbImage = ValueRow<Slider, WString>(
+        u"thumbImage", slider, u"Thumb image",
+        [](const Slider& s) { return LLF::ImagesManager::GetInstance().GetId(s.thumb_->GetImage()); },
+        [](Slider& s, const WString& id) {
+            const bool ok = id.empty() ? s.thumb_->SetImage(nullptr) : s.thumb_->SetImageByName(id);
+            s.UpdateThumb();
+            return ok;
+        });
+    PropertyRow<Slider> thumbSound;
+    thumbSound.xmlName = u"soundMouseEnter";
+    thumbSound.saveAlways = true;
+    thumbSound.load = [key = thumbSound.xmlName](Slider& s, LLF::XmlElement& e) {
+        const LLF::XmlAttribute* a = e.FindAttribute(key);
+        return !a || s.thumb_->SetSound(WString(a->GetValue()), key);
+    };
+    thumbSound.save = [key = thumbSound.xmlName](const Slider& s, const Slider*, LLF::XmlElement& e) {
+        if (LLF::Sound* sound = s.thumb_->GetSound(key))
+            e.AddAttribute(key, LLF::SoundSystem::GetInstance().GetId(sound));
+    };
+    static const PropertyTable<Control> table =
+        PropertyTable<Control>(Control::Properties())
+            .Rows<Slider>({
+                ValueRow<Slider, float>(u"minValue", progress, u"Min value", &Slider::min_, &Slider::SetMin),
+                ValueRow<Slider, float>(u"maxValue", progress, u"Max value", &Slider::max_, &Slider::SetMax),
+                ValueRow<Slider, float>(u"curValue", progress, u"Current value", &Slider::value_,
+                                        &Slider::SetValue),
+            })
+            .Part<Slider>(TextProperty::Properties())
+            .Part<Slider>(ImageProperty::Properties())
+            .Rows<Slider>({thumbImage, thumbSound})
+            .EditorGroups({slider, progress, TextProperty::kGroup, ImageProperty::kGroup});
+    return table;
 }
 
 } // namespace HLF

@@ -52,13 +52,14 @@ public:
     void OnMouseWheel(const LLF::Message& msg) override;
     // The bar (or the placeholder), the text over it, then the thumb.
     void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
-    bool LoadFromXml(LLF::XmlElement* element) override;
+    // Leaves the thumb out of the saved children.
     LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
-    // "Slider properties" (Thumb image), "Progress properties" (Min value, Max value, Current
-    // value), then the text, image and control groups.
-    EditorProperties GetEditorProperties() override;
-    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
-                           const LLF::WString& value) override;
+    // Editor: "Slider properties" (Thumb image), "Progress properties" (Min value, Max value,
+    // Current value), then the text, image and control groups.
+    const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
+    static const PropertyTable<Control>& Properties();
+    using Control::GetEditorProperties;
+    using Control::SetEditorProperty;
     Control* CreateDefault() const override { return new Slider(); }
 
     virtual float GetMax() const { return max_; }

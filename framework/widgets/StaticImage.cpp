@@ -1,10 +1,7 @@
 #include "framework/widgets/StaticImage.h"
 
 #include "engine/graphics/Image.h"
-#include "engine/xml/Conversions.h"
-#include "engine/xml/XmlDoc.h"
-
-#include <memory>
+#include "framework/core/PropertyTable.h"
 
 namespace HLF {
 
@@ -41,50 +38,16 @@ bool StaticImage::HitTest(LLF::Point local) const {
     return image->GetFormat() == LLF::IMGFORMAT_R8G8B8X8 || image->GetPixel(local.x, local.y).a != 0;
 }
 
-bool StaticImage::LoadFromXml(LLF::XmlElement* element) {
-    if (!element)
-        return false;
-    // The style may set the alpha check too.
-    ApplyStyle(element);
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"doAlphaPixelCheck"))
-        SetAlphaPixelCheck(a->GetBool());
-    bool ok = Control::LoadFromXml(element);
-    ok = LoadImageProperty(element) && ok;
-    return ok;
-}
-
-LLF::XmlElement* StaticImage::SaveToXml(LLF::XmlElement* parent) const {
-    LLF::XmlElement* e = Control::SaveToXml(parent);
-    if (!e)
-        return nullptr;
-    const std::unique_ptr<Control> created(CreateDefault());
-    const StaticImage* def = dynamic_cast<const StaticImage*>(created.get());
-    SaveImageProperty(e, def);
-    if (alphaPixelCheck_ != (def ? def->alphaPixelCheck_ : false))
-        e->AddAttribute(u"doAlphaPixelCheck", alphaPixelCheck_);
-    return e;
-}
-
-EditorProperties StaticImage::GetEditorProperties() {
-    EditorProperties out{EditorPropertyGroup{u"StaticImage properties",
-                                             {{u"Alpha pixel check", LLF::ToString(alphaPixelCheck_)}}}};
-    for (auto& group : ImageProperty::GetEditorProperties())
-        out.push_back(std::move(group));
-    for (auto& group : Control::GetEditorProperties())
-        out.push_back(std::move(group));
-    return out;
-}
-
-bool StaticImage::SetEditorProperty(const WString& group, const WString& property, const WString& value) {
-    if (group == u"StaticImage properties") {
-        if (property != u"Alpha pixel check")
-            return false;
-        SetAlphaPixelCheck(LLF::ToBool(value));
-        return true;
-    }
-    if (group == ImageProperty::group_.title)
-        return ImageProperty::SetEditorProperty(property, value);
-    return Control::SetEditorProperty(group, property, value);
+const PropertyTable<Control>& StaticImage::Properties() {
+    const WString group = u"StaticImage properties";
+    static const PropertyTable<Control> table =
+        PropertyTable<Control>(Control::Properties())
+            .Part<StaticImage>(ImageProperty::Properties())
+            .Rows<StaticImage>({ValueRow<StaticImage, bool>(u"doAlphaPixelCheck", group, u"Alpha pixel check",
+                                                            &StaticImage::alphaPixelCheck_,
+                                                            &StaticImage::SetAlphaPixelCheck)})
+            .EditorGroups({group, ImageProperty::kGroup});
+    return table;
 }
 
 } // namespace HLF

@@ -19,13 +19,12 @@ public:
     void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
     // `local` is in image pixels; the frame shown is not taken into account.
     bool HitTest(LLF::Point local) const override;
-    // False when the control or the image attributes fail (an unknown image).
-    bool LoadFromXml(LLF::XmlElement* element) override;
-    LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
-    // "StaticImage properties" (Alpha pixel check), then the image group.
-    EditorProperties GetEditorProperties() override;
-    bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
-                           const LLF::WString& value) override;
+    // The control and image attributes, then "doAlphaPixelCheck"; the load fails for an unknown
+    // image. Editor: "StaticImage properties" (Alpha pixel check), then the image group.
+    const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
+    static const PropertyTable<Control>& Properties();
+    using Control::GetEditorProperties;
+    using Control::SetEditorProperty;
     Control* CreateDefault() const override { return new StaticImage(); }
 
     virtual bool GetAlphaPixelCheck() const { return alphaPixelCheck_; }

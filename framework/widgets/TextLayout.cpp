@@ -3,7 +3,6 @@
 #include "engine/graphics/DrawParams.h"
 #include "engine/graphics/fonts/Font.h"
 #include "engine/xml/Conversions.h"
-#include "engine/xml/XmlDoc.h"
 #include "framework/core/TextProperty.h"
 
 namespace HLF {
@@ -105,34 +104,6 @@ int TextLayoutHeight(const TextProperty& text, const TextLayout& layout) {
         return h;
     const int n = int(layout.lines.size());
     return n == 0 ? 0 : (n - 1) * layout.interval + n * h;
-}
-
-void SaveTextLayout(LLF::XmlElement* element, const TextLayout& layout, const TextLayout& def) {
-    if (!element)
-        return;
-    if (layout.multiline != def.multiline)
-        element->AddAttribute(u"multiline", layout.multiline);
-    if (layout.interval != def.interval)
-        element->AddAttribute(u"interval", layout.interval);
-    if (!layout.multiline)
-        return;
-    LLF::XmlAttribute* text = element->FindAttribute(u"text");
-    if (layout.rawText == def.rawText) {
-        if (text)
-            element->RemoveAttribute(u"text");
-    } else if (text) {
-        text->SetValue(layout.rawText);
-    } else {
-        element->AddAttribute(u"text", layout.rawText);
-    }
-}
-
-EditorPropertyGroup TextLayoutEditorGroup(const WString& title, const TextLayout& layout) {
-    EditorPropertyGroup group;
-    group.title = title;
-    group.properties.emplace_back(u"Multiline", LLF::ToString(layout.multiline));
-    group.properties.emplace_back(u"Interval", LLF::ToString(layout.interval));
-    return group;
 }
 
 } // namespace HLF

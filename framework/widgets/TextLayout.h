@@ -43,11 +43,4 @@ void DrawTextLayout(TextProperty& text, TextLayout& layout, LLF::IRenderSystem* 
 // multiline text; 0 without a font or without lines.
 int TextLayoutHeight(const TextProperty& text, const TextLayout& layout);
 
-// Writes "multiline" and "interval" when they differ from `def`, and for multiline text stores
-// the raw text in "text" (the display text may be one wrapped line).
-void SaveTextLayout(LLF::XmlElement* element, const TextLayout& layout, const TextLayout& def);
-
-// "Multiline" and "Interval".
-EditorPropertyGroup TextLayoutEditorGroup(const LLF::WString& title, const TextLayout& layout);
-
 } // namespace HLF

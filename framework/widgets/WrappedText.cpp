@@ -1,8 +1,7 @@
 #include "framework/widgets/WrappedText.h"
 
-#include "engine/xml/Conversions.h"
-#include "engine/xml/XmlDoc.h"
 #include "framework/core/Control.h"
+#include "framework/core/PropertyTable.h"
 
 namespace HLF {
 
@@ -46,31 +45,16 @@ void WrappedTextProperty::Relayout() {
     RelayoutText(*this, layout_, GetOwner() ? GetOwner()->GetSize().x : 0);
 }
 
-void WrappedTextProperty::LoadTextLayout(LLF::XmlElement* element) {
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"multiline"))
-        SetMultiline(a->GetBool());
-    if (const LLF::XmlAttribute* a = element->FindAttribute(u"interval"))
-        SetInterval(a->GetInt());
+const WString& WrappedTextProperty::GetSourceText() const {
+    return layout_.multiline ? layout_.rawText : GetText();
 }
 
-EditorProperties WrappedTextProperty::TextEditorGroups() {
-    EditorProperties groups = TextProperty::GetEditorProperties();
-    if (layout_.multiline)
-        for (auto& group : groups)
-            for (auto& [name, value] : group.properties)
-                if (name == u"Text")
-                    value = layout_.rawText;
-    return groups;
-}
-
-bool WrappedTextProperty::SetTextLayoutProperty(const WString& property, const WString& value) {
-    if (property == u"Multiline")
-        SetMultiline(LLF::ToBool(value));
-    else if (property == u"Interval")
-        SetInterval(LLF::ToInt(value));
-    else
-        return false;
-    return true;
+PropertyTable<WrappedTextProperty> WrappedTextProperty::LayoutProperties(const WString& group) {
+    using Self = WrappedTextProperty;
+    return PropertyTable<Self>({
+        ValueRow<Self, bool>(u"multiline", group, u"Multiline", &Self::GetMultiline, &Self::SetMultiline),
+        ValueRow<Self, int>(u"interval", group, u"Interval", &Self::GetInterval, &Self::SetInterval),
+    });
 }
 
 } // namespace HLF

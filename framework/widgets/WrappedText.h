@@ -24,17 +24,16 @@ public:
     // Wraps the raw text to the owner's width.
     virtual void Relayout();
 
+    // The raw text of multiline text (the display text may be one wrapped line).
+    const LLF::WString& GetSourceText() const override;
+
     const LLF::WString& GetRawText() const { return layout_.rawText; }
     const std::vector<LLF::WString>& GetLines() const { return layout_.lines; }
 
-protected:
-    // "multiline" and "interval" of the element, when present.
-    void LoadTextLayout(LLF::XmlElement* element);
-    // The text property's editor groups, showing the raw text of multiline text.
-    EditorProperties TextEditorGroups();
-    // "Multiline" and "Interval" of the owner's own editor group; false for other names.
-    bool SetTextLayoutProperty(const LLF::WString& property, const LLF::WString& value);
+    // "multiline" and "interval", shown as "Multiline" and "Interval" in the owner's own group.
+    static PropertyTable<WrappedTextProperty> LayoutProperties(const LLF::WString& group);
 
+protected:
     TextLayout layout_;
 };
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace HLF;
 using LLF::PointF;
 
@@ -144,15 +146,14 @@ TEST_F(EffectTest, StartEffectAttributesStartTheEffectOnLoad) {
     EXPECT_EQ(name, u"SlideIn");
 }
 
-TEST_F(EffectTest, CopyFromCopiesTheModifiers) {
+TEST_F(EffectTest, CloneCopiesTheModifiers) {
     Effect source;
     ASSERT_TRUE(source.LoadFromText(u"<effect name=\"E\" startDelay=\"0.1\"><mover endPosition=\"4,0\"/>"
                                     u"<fader/></effect>"));
-    Effect copy;
-    copy.CopyFrom(source);
-    EXPECT_EQ(copy.GetName(), u"E");
-    EXPECT_EQ(copy.GetStartDelay(), 100u);
-    ASSERT_EQ(copy.GetModifiersCount(), 2u);
-    EXPECT_NE(copy.GetModifier(0), source.GetModifier(0));
-    EXPECT_TRUE(copy.GetModifier(1)->IsKindOf("Fader"));
+    const std::unique_ptr<Effect> copy(source.Clone());
+    EXPECT_EQ(copy->GetName(), u"E");
+    EXPECT_EQ(copy->GetStartDelay(), 100u);
+    ASSERT_EQ(copy->GetModifiersCount(), 2u);
+    EXPECT_NE(copy->GetModifier(0), source.GetModifier(0));
+    EXPECT_TRUE(copy->GetModifier(1)->IsKindOf("Fader"));
 }

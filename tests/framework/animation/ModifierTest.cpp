@@ -1,4 +1,5 @@
 // Time warps, the modifier timing and every modifier's effect on its target.
+#include "engine/core/Strings.h"
 #include "engine/graphics/Image.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/animation/ModifierFactory.h"
@@ -13,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 using namespace HLF;
 using LLF::PointF;
@@ -338,12 +340,25 @@ TEST_F(ModifierTest, ModPropsAppliesOnceAfterItsDelay) {
     EXPECT_FALSE(target.IsVisible());
 }
 
-TEST_F(ModifierTest, CopyFromCopiesTheClassFieldsAndTheWarp) {
+// A class without its own Clone would be copied as its base class.
+TEST_F(ModifierTest, EveryPrototypeClonesIntoItsOwnClass) {
+    ModifierFactory& factory = ModifierFactory::GetInstance();
+    if (factory.GetPrototypesCount() == 0)
+        RegisterModifierPrototypes();
+    ASSERT_GT(factory.GetPrototypesCount(), 1u);
+    for (size_t i = 0; i < factory.GetPrototypesCount(); ++i) {
+        const Modifier& prototype = *factory.GetPrototype(i);
+        const std::unique_ptr<Modifier> copy(prototype.Clone());
+        EXPECT_EQ(typeid(*copy), typeid(prototype)) << LLF::ToUtf8(prototype.GetTypeName());
+        EXPECT_EQ(copy->GetTypeName(), prototype.GetTypeName());
+    }
+}
+
+TEST_F(ModifierTest, CloneCopiesTheClassFieldsAndTheWarp) {
     Fader f;
     ASSERT_TRUE(f.LoadFromText(u"<fader type=\"FADETO\" fadeFrom=\"10\" fadeTo=\"20\" duration=\"2\" "
                                u"timeWarp=\"accelerate\"/>"));
-    std::unique_ptr<Modifier> copy(f.CreateDefault());
-    copy->CopyFrom(f);
+    std::unique_ptr<Modifier> copy(f.Clone());
     EXPECT_EQ(copy->GetDuration(), 2000u);
     ASSERT_NE(copy->GetTimeWarp(), nullptr);
     EXPECT_NE(copy->GetTimeWarp(), f.GetTimeWarp());
