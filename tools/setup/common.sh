@@ -12,7 +12,7 @@ LLF_BUILD_PACKAGES=(
 # Packages the tests and benchmarks add.
 LLF_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libtinyxml2-dev
-  imagemagick pngcheck file xvfb libopenal1 libclang-rt-14-dev
+  imagemagick pngcheck file xvfb libopenal1 libclang-rt-14-dev clang-format
 )
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }

@@ -123,8 +123,9 @@ TEST_F(PrototypesTest, EveryPrototypeKnowsItsKindAndRoundTripsItsXmlAndEditorPro
                 // A value the setter takes is written.
                 std::unique_ptr<Control> changed(prototype->CreateDefault());
                 if (changed->SetEditorProperty(group.title, entry, Changed(value)) &&
-                    !NeedsImage(group.title, entry))
+                    !NeedsImage(group.title, entry)) {
                     EXPECT_NE(Save(*changed), saved);
+                }
             }
             EXPECT_FALSE(def->SetEditorProperty(group.title, u"No such entry", u"1"));
         }
