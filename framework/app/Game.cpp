@@ -17,6 +17,7 @@
 #include "framework/core/ControlFactory.h"
 #include "framework/core/StateMachine.h"
 #include "framework/particles/Emitter.h"
+#include "framework/dialogs/Dialogs.h"
 #include "framework/widgets/Widgets.h"
 
 #include <cmath>
@@ -179,6 +180,7 @@ bool Game::ParseCommandLine(const WString&) {
         TheLog().PrintLine(u"Error: can't use the data folder " + folder);
     RegisterControlPrototypes();
     RegisterWidgetPrototypes();
+    RegisterDialogPrototypes();
     RegisterParticlePrototypes();
     RegisterModifierPrototypes();
     RegisterTimeWarpPrototypes();

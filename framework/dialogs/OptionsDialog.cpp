@@ -1,0 +1,213 @@
+#include "framework/dialogs/OptionsDialog.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Strings.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundDriver.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/xml/XmlDoc.h"
+#include "framework/app/Game.h"
+#include "framework/core/PropertyTable.h"
+#include "framework/widgets/Button.h"
+#include "framework/widgets/Checkbox.h"
+#include "framework/widgets/Label.h"
+#include "framework/widgets/Slider.h"
+
+#include <algorithm>
+
+namespace HLF {
+
+using LLF::WString;
+using LLF::XmlElement;
+
+namespace {
+
+constexpr char16_t kMusic[] = u"config/audio/music";
+constexpr char16_t kSound[] = u"config/audio/sound";
+constexpr char16_t kVideo[] = u"config/video";
+constexpr char16_t kHelp[] = u"config/game/help";
+constexpr char16_t kCursor[] = u"config/game/cursor";
+
+} // namespace
+
+OptionsDialog::OptionsDialog() {
+    SetTypeName(u"optionsdlg");
+}
+
+OptionsDialog::~OptionsDialog() {
+    SaveIfChanged();
+}
+
+WString OptionsDialog::Dump() const {
+    return u"Options Dialog: ";
+}
+
+bool OptionsDialog::SetTestSound(const WString& id) {
+    testSoundId_ = id;
+    testSound_ = id.empty() ? nullptr : LLF::SoundSystem::GetInstance().FindSound(id);
+    if (!id.empty() && !testSound_)
+        LLF::Log::GetInstance().PrintLine(u"Warning: OptionsDialog test sound " + id + u" is not loaded.");
+    return testSound_ != nullptr;
+}
+
+bool OptionsDialog::IsValid() {
+    const char* cls = "OptionsDialog";
+    if (!(okButton_ = Require<Button>(cls, u"OkButton", "Button")) ||
+        !(titleLabel_ = Require<Label>(cls, u"TitleLabel", "Label")) ||
+        !(musicLabel_ = Require<Label>(cls, u"MusicLabel", "Label")) ||
+        !(soundLabel_ = Require<Label>(cls, u"SoundLabel", "Label")) ||
+        !(musicSlider_ = Require<Slider>(cls, u"MusicSlider", "Slider")) ||
+        !(soundSlider_ = Require<Slider>(cls, u"SoundSlider", "Slider")) ||
+        !(winMode_ = Require<Checkbox>(cls, u"WinModeCheckbox", "Checkbox")) ||
+        !(wideScreen_ = Require<Checkbox>(cls, u"WideScreenCheckbox", "Checkbox")) ||
+        !(help_ = Require<Checkbox>(cls, u"HelpCheckbox", "Checkbox")) ||
+        !(cursor_ = Require<Checkbox>(cls, u"CursorCheckbox", "Checkbox")))
+        return false;
+    // The base takes the OK button and listens to it; the sliders and boxes are this dialog's.
+    ListenTo({musicSlider_, soundSlider_, winMode_, wideScreen_, help_, cursor_});
+    if (LLF::Application* app = GetGame(); app && !app->IsWindowedAllowed())
+        winMode_->SetEnabled(false);
+    LoadValues();
+    return Dialog::IsValid();
+}
+
+void OptionsDialog::LoadValues() {
+    Game* game = GetGame();
+    if (!game || !musicSlider_)
+        return;
+    const XmlElement* root = game->GetGameConfig().GetRoot();
+    const auto number = [root](const char16_t* path) {
+        return root->GetAttributeByPath(path, u"volume", 100.0f).GetFloat();
+    };
+    const auto flag = [root](const char16_t* path, const char16_t* name, bool def) {
+        return root->GetAttributeByPath(path, name, def).GetBool();
+    };
+    musicSlider_->SetValue(number(kMusic));
+    soundSlider_->SetValue(number(kSound));
+    winMode_->SetChecked(flag(kVideo, u"windowed", true));
+    wideScreen_->SetChecked(flag(kVideo, u"enableWidescreen", false));
+    help_->SetChecked(flag(kHelp, u"showTips", true));
+    cursor_->SetChecked(flag(kCursor, u"useCustom", false));
+}
+
+bool OptionsDialog::ApplyValues() {
+    return true;
+}
+
+void OptionsDialog::WriteConfig(const WString& path, const WString& name, const WString& value) {
+    Game* game = GetGame();
+    if (!game)
+        return;
+    XmlElement* at = game->GetGameConfig().GetRoot();
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find(u'/', start), path.size());
+        const WString part = path.substr(start, end - start);
+        XmlElement* next = at->FindChild(part);
+        at = next ? next : at->AddChild(part);
+        start = end + 1;
+    }
+    if (LLF::XmlAttribute* a = at->FindAttribute(name))
+        a->SetValue(value);
+    else
+        at->AddAttribute(name, value);
+    unsaved_ = true;
+}
+
+void OptionsDialog::SaveIfChanged() {
+    if (!unsaved_)
+        return;
+    unsaved_ = false;
+    if (Game* game = GetGame())
+        game->SaveConfig();
+}
+
+bool OptionsDialog::ReceiveMsg(const LLF::Message& msg) {
+    const LLF::MessageSender* sender = msg.GetSender();
+    Game* game = GetGame();
+    LLF::ISoundDriver* driver = LLF::SoundSystem::CurrentDriver();
+    const int code = msg.GetCode();
+    if (!sender)
+        return Dialog::ReceiveMsg(msg);
+    if (code == BUTTON_MSG_CLICKED) {
+        const auto write = [&](const char16_t* path, const char16_t* name, const Checkbox* box) {
+            WriteConfig(path, name, LLF::ToString(box->IsChecked()));
+        };
+        if (sender == wideScreen_) {
+            write(kVideo, u"enableWidescreen", wideScreen_);
+            if (game)
+                game->SetWindowed(winMode_->IsChecked());
+        } else if (sender == help_) {
+            write(kHelp, u"showTips", help_);
+        } else if (sender == winMode_) {
+            write(kVideo, u"windowed", winMode_);
+            if (game)
+                game->SetWindowed(winMode_->IsChecked());
+        } else if (sender == cursor_) {
+            write(kCursor, u"useCustom", cursor_);
+            if (game)
+                game->SetUseCustomCursor(cursor_->IsChecked());
+        } else if (sender == okButton_) {
+            ApplyValues();
+            SaveIfChanged();
+            OnOk();
+            return true;
+        } else {
+            return Dialog::ReceiveMsg(msg);
+        }
+        SaveIfChanged();
+        return true;
+    }
+    if (sender == musicSlider_ && code == SLIDER_MSG_VALUE_CHANGED) {
+        const float value = float(msg.GetDataPrimary());
+        WriteConfig(kMusic, u"volume", LLF::ToString(msg.GetDataPrimary()));
+        if (driver) {
+            driver->SetMusicVolume(value);
+            if (menuMusic_)
+                driver->UpdateMusic(menuMusic_);
+        }
+        return true;
+    }
+    if (sender == soundSlider_ && code == SLIDER_MSG_VALUE_CHANGED) {
+        const float value = float(msg.GetDataPrimary());
+        WriteConfig(kSound, u"volume", LLF::ToString(msg.GetDataPrimary()));
+        if (driver) {
+            driver->SetSoundVolume(value);
+            if (testSound_)
+                driver->UpdateSound(testSound_);
+        }
+        return true;
+    }
+    if (sender == soundSlider_ && code == SLIDER_MSG_DRAG_BEGIN) {
+        if (testSound_) {
+            testSound_->SetLooped(true);
+            if (driver)
+                driver->PlaySound(testSound_);
+        }
+        return true;
+    }
+    if ((sender == soundSlider_ || sender == musicSlider_) && code == SLIDER_MSG_DRAG_END) {
+        // The test sound ends after its current pass.
+        if (sender == soundSlider_ && testSound_) {
+            testSound_->SetLooped(false);
+            if (driver)
+                driver->UpdateSound(testSound_);
+        }
+        SaveIfChanged();
+        return true;
+    }
+    return Dialog::ReceiveMsg(msg);
+}
+
+const PropertyTable<Control>& OptionsDialog::Properties() {
+    const WString group = u"Options dialog properties";
+    static const PropertyTable<Control> table =
+        PropertyTable<Control>(Dialog::Properties())
+            .Rows<OptionsDialog>({ValueRow<OptionsDialog, WString>(
+                u"testSound", group, u"Test sound", [](const OptionsDialog& d) { return d.testSoundId_; },
+                [](OptionsDialog& d, const WString& id) { d.SetTestSound(id); })})
+            .EditorGroups({group});
+    return table;
+}
+
+} // namespace HLF

@@ -1,0 +1,78 @@
+#pragma once
+// The options dialog ("optionsdlg"): music and sound volume sliders and four checkboxes (windowed
+// mode, wide screen, tips, custom cursor) over the game's configuration. Required children, in
+// the order checked: "OkButton" (Button), "TitleLabel", "MusicLabel", "SoundLabel" (Labels),
+// "MusicSlider", "SoundSlider" (Sliders), "WinModeCheckbox", "WideScreenCheckbox",
+// "HelpCheckbox", "CursorCheckbox" (Checkboxes).
+//
+// Every change is written to the configuration the moment it happens and takes effect at once
+// (volumes on the sound driver and the menu music, the video mode, the cursor). The file is
+// saved on every checkbox change, at the end of a slider drag, on OK and when the dialog goes
+// with changes not yet saved (a wheel turn, say). There is no Cancel: closing keeps what was set.
+// "testSound" names a sound played in a loop while the sound slider is dragged.
+#include "framework/dialogs/Dialog.h"
+
+namespace LLF {
+class Music;
+class Sound;
+} // namespace LLF
+
+namespace HLF {
+
+class Checkbox;
+class Label;
+class Slider;
+
+class OptionsDialog : public Dialog {
+    LLF_OBJECT(OptionsDialog, Dialog)
+public:
+    OptionsDialog();
+    // Saves changes not saved yet.
+    ~OptionsDialog() override;
+    // "Options Dialog: ".
+    LLF::WString Dump() const override;
+    Control* CreateDefault() const override { return new OptionsDialog(); }
+    // Also listens to the sliders and checkboxes, disables "WinModeCheckbox" when the application
+    // does not allow windowed mode, and loads the values.
+    bool IsValid() override;
+    bool ReceiveMsg(const LLF::Message& msg) override;
+    Button* GetOkButton() const override { return okButton_; }
+    // Editor: "Options dialog properties" (Test sound), then the dialog's.
+    const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
+    static const PropertyTable<Control>& Properties();
+
+    virtual Label* GetTitleLabel() const { return titleLabel_; }
+    // The music whose volume follows the music slider (not owned; null for none).
+    virtual void SetMenuMusic(LLF::Music* music) { menuMusic_ = music; }
+    // Sets the controls from the configuration.
+    virtual void LoadValues();
+    // Called on OK before closing; true.
+    virtual bool ApplyValues();
+
+    // The sound the sound slider plays while dragged (null when "testSound" is unknown).
+    LLF::Sound* GetTestSound() const { return testSound_; }
+    // An unknown identifier leaves the test sound unset; false then.
+    bool SetTestSound(const LLF::WString& id);
+
+private:
+    // Writes `value` as attribute `name` of the configuration element at `path`.
+    void WriteConfig(const LLF::WString& path, const LLF::WString& name, const LLF::WString& value);
+    void SaveIfChanged();
+
+    Button* okButton_ = nullptr;
+    Label* titleLabel_ = nullptr;
+    Label* musicLabel_ = nullptr;
+    Label* soundLabel_ = nullptr;
+    Slider* musicSlider_ = nullptr;
+    Slider* soundSlider_ = nullptr;
+    Checkbox* winMode_ = nullptr;
+    Checkbox* wideScreen_ = nullptr;
+    Checkbox* help_ = nullptr;
+    Checkbox* cursor_ = nullptr;
+    LLF::Music* menuMusic_ = nullptr;
+    LLF::Sound* testSound_ = nullptr;
+    LLF::WString testSoundId_;
+    bool unsaved_ = false;
+};
+
+} // namespace HLF

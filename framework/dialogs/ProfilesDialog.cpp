@@ -1,0 +1,156 @@
+#include "framework/dialogs/ProfilesDialog.h"
+
+#include "engine/core/Log.h"
+#include "framework/app/Game.h"
+#include "framework/core/ControlFactory.h"
+#include "framework/core/PropertyTable.h"
+#include "framework/widgets/Button.h"
+#include "framework/widgets/Label.h"
+#include "framework/widgets/Listbox.h"
+
+#include <memory>
+
+namespace HLF {
+
+using LLF::WString;
+
+ProfilesDialog::ProfilesDialog() {
+    SetTypeName(u"profilesdlg");
+}
+
+WString ProfilesDialog::Dump() const {
+    return u"Profiles Dialog: ";
+}
+
+bool ProfilesDialog::IsValid() {
+    const char* cls = "ProfilesDialog";
+    if (!(list_ = Require<Listbox>(cls, u"ProfilesListbox", "Listbox")) ||
+        !(titleLabel_ = Require<Label>(cls, u"TitleLabel", "Label")) ||
+        !(createButton_ = Require<Button>(cls, u"CreateButton", "Button")) ||
+        !(deleteButton_ = Require<Button>(cls, u"DeleteButton", "Button")))
+        return false;
+    ListenTo({list_, createButton_, deleteButton_});
+    RefreshList();
+    return Dialog::IsValid();
+}
+
+void ProfilesDialog::RefreshList() {
+    if (!list_)
+        return;
+    Game* game = GetGame();
+    list_->SetItems(game ? game->GetProfileNames() : std::vector<WString>());
+    if (game) {
+        selecting_ = true;
+        for (int i = 0; i < list_->GetItemsCount(); ++i)
+            if (list_->GetItem(i) == game->GetCurrentProfileName())
+                list_->SelectItem(i);
+        selecting_ = false;
+    }
+    if (deleteButton_)
+        deleteButton_->SetEnabled(list_->GetItemsCount() > 0);
+}
+
+Dialog* ProfilesDialog::OpenChild(const WString& file, const WString& branch, const char16_t* error) {
+    if (file.empty() || branch.empty()) {
+        LLF::Log::GetInstance().PrintLine(error);
+        return nullptr;
+    }
+    std::unique_ptr<Control> made(ControlFactory::GetInstance().CreateFromFile(file, branch));
+    auto* dialog = dynamic_cast<Dialog*>(made.get());
+    if (!dialog)
+        return nullptr;
+    dialog->AddReceiver(this);
+    if (!ShowChildDialog(dialog))
+        return nullptr;
+    made.release(); // a child of this dialog now
+    return dialog;
+}
+
+void ProfilesDialog::DeleteSelected() {
+    Game* game = GetGame();
+    if (!game || !list_)
+        return;
+    const int index = list_->GetSelectedIndex();
+    const WString name = list_->GetSelectedItem();
+    if (index < 0)
+        return;
+    const bool wasCurrent = name == game->GetCurrentProfileName();
+    game->DeleteProfile(name);
+    if (wasCurrent) {
+        list_->RemoveItem(index);
+        const int count = list_->GetItemsCount();
+        if (count > 0) {
+            const int next = index < count ? index : count - 1;
+            game->SetCurrentProfile(list_->GetItem(next));
+            selecting_ = true;
+            list_->SelectItem(next);
+            selecting_ = false;
+        } else {
+            game->SetCurrentProfile(WString());
+        }
+    } else {
+        // Another player went: the list follows the document, the current one stays selected.
+        game->SaveConfig();
+        RefreshList();
+    }
+    if (deleteButton_)
+        deleteButton_->SetEnabled(list_->GetItemsCount() > 0);
+}
+
+bool ProfilesDialog::ReceiveMsg(const LLF::Message& msg) {
+    const LLF::MessageSender* sender = msg.GetSender();
+    if (!sender)
+        return Dialog::ReceiveMsg(msg);
+    if (list_ && sender == list_ && msg.GetCode() == LISTBOX_MSG_SELECTION_CHANGED) {
+        if (selecting_)
+            return true;
+        if (Game* game = GetGame(); game && list_->GetSelectedIndex() >= 0)
+            game->SetCurrentProfile(list_->GetSelectedItem());
+        return true;
+    }
+    if (createButton_ && sender == createButton_ && msg.GetCode() == BUTTON_MSG_CLICKED) {
+        newDialog_ = OpenChild(newFile_, newBranch_,
+                               u"Error: Profiles dialog should include profileNewDlgFile and "
+                               u"profileNewDlgBranch attributes.");
+        return true;
+    }
+    if (deleteButton_ && sender == deleteButton_ && msg.GetCode() == BUTTON_MSG_CLICKED) {
+        deleteDialog_ = OpenChild(deleteFile_, deleteBranch_,
+                                  u"Error: Profiles dialog should include profileDelDlgFile and "
+                                  u"_profileDelDlgBranch attributes.");
+        return true;
+    }
+    if (msg.GetCode() == DIALOG_MSG_CLOSED && newDialog_ && sender == newDialog_) {
+        newDialog_ = nullptr;
+        RefreshList();
+        return true;
+    }
+    if (msg.GetCode() == DIALOG_MSG_CLOSED && deleteDialog_ && sender == deleteDialog_) {
+        deleteDialog_ = nullptr;
+        if (msg.GetParam() == DIALOG_CLOSED_OK)
+            DeleteSelected();
+        return true;
+    }
+    return Dialog::ReceiveMsg(msg);
+}
+
+const PropertyTable<Control>& ProfilesDialog::Properties() {
+    const WString group = u"Profiles dialog properties";
+    const auto row = [&](const char16_t* xml, const char16_t* label, WString ProfilesDialog::*field) {
+        return ValueRow<ProfilesDialog, WString>(
+            xml, group, label, [field](const ProfilesDialog& d) { return d.*field; },
+            [field](ProfilesDialog& d, const WString& v) { d.*field = v; });
+    };
+    static const PropertyTable<Control> table =
+        PropertyTable<Control>(Dialog::Properties())
+            .Rows<ProfilesDialog>({
+                row(u"profileNewDlgFile", u"New profile dialog file", &ProfilesDialog::newFile_),
+                row(u"profileNewDlgBranch", u"New profile dialog branch", &ProfilesDialog::newBranch_),
+                row(u"profileDelDlgFile", u"Delete dialog file", &ProfilesDialog::deleteFile_),
+                row(u"profileDelDlgBranch", u"Delete dialog branch", &ProfilesDialog::deleteBranch_),
+            })
+            .EditorGroups({group});
+    return table;
+}
+
+} // namespace HLF
