@@ -129,10 +129,18 @@ bool OptionsDialog::ReceiveMsg(const LLF::Message& msg) {
     const int code = msg.GetCode();
     if (!sender)
         return Dialog::ReceiveMsg(msg);
-    if (code == BUTTON_MSG_CLICKED) {
-        const auto write = [&](const char16_t* path, const char16_t* name, const Checkbox* box) {
-            WriteConfig(path, name, LLF::ToString(box->IsChecked()));
+    // Senders first: a slider's drag end has the code of a click.
+    const bool box = sender == wideScreen_ || sender == help_ || sender == winMode_ || sender == cursor_;
+    if ((box || sender == okButton_) && code == BUTTON_MSG_CLICKED) {
+        const auto write = [&](const char16_t* path, const char16_t* name, const Checkbox* b) {
+            WriteConfig(path, name, LLF::ToString(b->IsChecked()));
         };
+        if (sender == okButton_) {
+            ApplyValues();
+            SaveIfChanged();
+            OnOk();
+            return true;
+        }
         if (sender == wideScreen_) {
             write(kVideo, u"enableWidescreen", wideScreen_);
             if (game)
@@ -143,17 +151,10 @@ bool OptionsDialog::ReceiveMsg(const LLF::Message& msg) {
             write(kVideo, u"windowed", winMode_);
             if (game)
                 game->SetWindowed(winMode_->IsChecked());
-        } else if (sender == cursor_) {
+        } else {
             write(kCursor, u"useCustom", cursor_);
             if (game)
                 game->SetUseCustomCursor(cursor_->IsChecked());
-        } else if (sender == okButton_) {
-            ApplyValues();
-            SaveIfChanged();
-            OnOk();
-            return true;
-        } else {
-            return Dialog::ReceiveMsg(msg);
         }
         SaveIfChanged();
         return true;
