@@ -107,10 +107,11 @@ const PropertyTable<Control>& ProfileNewDialog::Properties() {
         return true;
     };
     effect.save = [](const ProfileNewDialog& d, const ProfileNewDialog*, LLF::XmlElement& e) {
-        if (d.errorEffectFile_.empty() || d.errorEffectName_.empty())
-            return;
-        e.AddAttribute(u"errorEffectFile", d.errorEffectFile_);
-        e.AddAttribute(u"errorEffectName", d.errorEffectName_);
+        // Each as set (the editor sets them one at a time); loading takes them only together.
+        if (!d.errorEffectFile_.empty())
+            e.AddAttribute(u"errorEffectFile", d.errorEffectFile_);
+        if (!d.errorEffectName_.empty())
+            e.AddAttribute(u"errorEffectName", d.errorEffectName_);
     };
     auto file = ValueRow<ProfileNewDialog, WString>(
         u"", group, u"Error effect file", [](const ProfileNewDialog& d) { return d.errorEffectFile_; },

@@ -380,3 +380,19 @@ TEST_F(DialogTest, DialogAttributesLoadAndSave) {
     EXPECT_EQ(def.find(u"fade"), WString::npos);
     EXPECT_EQ(def.find(u"ffect"), WString::npos);
 }
+
+// A tutorial writes its pages back as its "pages" section, so a saved layout loads the same pages.
+TEST_F(DialogTest, ATutorialSavesItsPages) {
+    std::unique_ptr<TutorialDialog> t(::DialogTest::Make<TutorialDialog>(Tutorial(2)));
+    ASSERT_NE(t, nullptr);
+    LLF::XmlElement parent(u"p");
+    const WString saved = t->SaveToXml(&parent)->ToXml(u"");
+    std::unique_ptr<TutorialDialog> again(::DialogTest::Make<TutorialDialog>(saved));
+    ASSERT_NE(again, nullptr) << LLF::ToUtf8(saved);
+    ASSERT_EQ(again->GetPagesCount(), 2u);
+    EXPECT_EQ(again->GetChildsCount(), t->GetChildsCount());
+    EXPECT_TRUE(again->GetPage(1)->GetChild(0)->IsKindOf("Label"));
+    EXPECT_TRUE(again->GetPage(1)->GetChild(1)->IsKindOf("StaticImage"));
+    LLF::XmlElement other(u"p");
+    EXPECT_EQ(again->SaveToXml(&other)->ToXml(u""), saved);
+}

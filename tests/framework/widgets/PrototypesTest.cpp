@@ -3,6 +3,7 @@
 #include "engine/core/Strings.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/core/ControlFactory.h"
+#include "framework/dialogs/Dialogs.h"
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Widgets.h"
 #include "tests/framework/core/FwTestSupport.h"
@@ -13,6 +14,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 using namespace HLF;
@@ -22,13 +24,31 @@ namespace {
 
 // The class each element name makes (IsKindOf answers for it).
 const std::map<WString, std::string> kClassOf = {
-    {u"control", "Control"}, {u"staticimage", "StaticImage"},
-    {u"label", "Label"},     {u"hyperlabel", "HyperLabel"},
-    {u"button", "Button"},   {u"checkbox", "Checkbox"},
-    {u"slider", "Slider"},   {u"scroll", "Scroll"},
-    {u"listbox", "Listbox"}, {u"edit", "Edit"},
+    {u"control", "Control"},
+    {u"staticimage", "StaticImage"},
+    {u"label", "Label"},
+    {u"hyperlabel", "HyperLabel"},
+    {u"button", "Button"},
+    {u"checkbox", "Checkbox"},
+    {u"slider", "Slider"},
+    {u"scroll", "Scroll"},
+    {u"listbox", "Listbox"},
+    {u"edit", "Edit"},
     {u"emitter", "Emitter"},
+    {u"dialog", "Dialog"},
+    {u"messagedlg", "MessageDialog"},
+    {u"enternamedlg", "EnterNameDialog"},
+    {u"profilenewdlg", "ProfileNewDialog"},
+    {u"profilesdlg", "ProfilesDialog"},
+    {u"optionsdlg", "OptionsDialog"},
+    {u"tutorialdlg", "TutorialDialog"},
 };
+
+// Dialogs that the factory makes only with their required children: their attributes round-trip
+// through the prototype alone. A tutorial loads only with pages, so it is only saved.
+const std::set<WString> kNeedChildren = {u"messagedlg", u"enternamedlg", u"profilenewdlg", u"profilesdlg",
+                                         u"optionsdlg"};
+const WString kNeedsPages = u"tutorialdlg";
 
 WString Save(const Control& c) {
     LLF::XmlElement parent(u"p");
@@ -77,6 +97,7 @@ protected:
         // What the game registers at start-up.
         RegisterControlPrototypes();
         RegisterWidgetPrototypes();
+        RegisterDialogPrototypes();
         RegisterParticlePrototypes();
     }
     void TearDown() override { ControlFactory::GetInstance().Clear(); }
@@ -106,9 +127,13 @@ TEST_F(PrototypesTest, EveryPrototypeKnowsItsKindAndRoundTripsItsXmlAndEditorPro
         const WString saved = Save(*def);
         LLF::XmlDoc doc;
         ASSERT_TRUE(doc.Parse(saved));
-        std::unique_ptr<Control> loaded(factory.Create(doc.GetRoot()->GetChildAt(0)));
-        ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(Save(*loaded), saved);
+        if (type != kNeedsPages) {
+            LLF::XmlElement* element = doc.GetRoot()->GetChildAt(0);
+            std::unique_ptr<Control> loaded(kNeedChildren.count(type) ? prototype->CreateFromXml(element)
+                                                                      : factory.Create(element));
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(Save(*loaded), saved);
+        }
 
         const EditorProperties groups = def->GetEditorProperties();
         ASSERT_FALSE(groups.empty());
