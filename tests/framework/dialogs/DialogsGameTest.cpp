@@ -360,3 +360,54 @@ TEST_F(ShippedDialogsTest, EveryShippedDialogLoadsWithoutAnError) {
     EXPECT_NE(static_cast<Dialog*>(plain.get())->GetOkButton(), nullptr);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
 }
+
+// The options and players dialogs drawn over a plain picture on the software renderer once their
+// show effect has run: the frame is drawn at the dialog's size, everything around it is dimmed.
+// With DIALOG_SHOTS_DIR set the pictures are also written there as PNG files.
+TEST_F(ShippedDialogsTest, ShippedDialogsDrawFramedOverADimmedScreen) {
+    LLF::RenderSystemSoftware& r = LLF::RenderSystemSoftware::GetInstance();
+    LLF::RenderSettings settings;
+    settings.filtering = false;
+    settings.vsync = false;
+    ASSERT_TRUE(r.Init(settings));
+    LLF::RendersManager::GetInstance().SetCurrent(&r);
+    for (const char16_t* name : {u"ANNA", u"BEN", u"CARL"})
+        game->SetCurrentProfile(name);
+    Control& root = game->GetRootControl();
+    Control* background = FwTest::MakeControl(u"bg", 0, 0, 800, 600);
+    background->SetDefCtrlColor(LLF::Color(90, 140, 170, 255));
+    game->GetGameLayer()->AddChild(background);
+    struct Case {
+        const char* file;
+        const char* shot;
+    };
+    for (const Case& c : {Case{"dialogs/dlg_options.xml", "dialog_options.png"},
+                          Case{"dialogs/dlg_profiles.xml", "dialog_profiles.png"}}) {
+        SCOPED_TRACE(c.file);
+        Dialog* d = Shipped(c.file, u"");
+        ASSERT_NE(d, nullptr);
+        game->GetGameLayer()->AddChild(d);
+        for (int i = 0; i < 5; ++i)
+            FwTest::Frame(root, 100);
+        ASSERT_TRUE(r.BeginFrame());
+        r.Clear(LLF::Color(0, 0, 0, 255), true, true);
+        root.Draw(&r, nullptr);
+        const auto at = [&](int x, int y) {
+            return r.GetFramebuffer()[size_t(y) * 800 + size_t(x)] & 0xffffff;
+        };
+        const uint32_t corner = at(2, 2),
+                       inside = at(int(d->GetPos().x) + d->GetSize().x / 2, int(d->GetPos().y) + 40);
+        r.EndFrame();
+        std::unique_ptr<LLF::Image> shot(r.GrabScreen());
+        // The background under black at 110 of 255.
+        for (const auto& [shift, value] : {std::pair{16, 90}, std::pair{8, 140}, std::pair{0, 170}})
+            EXPECT_NEAR(int((corner >> shift) & 0xff), value * 145 / 255, 1);
+        EXPECT_NE(inside, corner);
+        if (const char* dir = std::getenv("DIALOG_SHOTS_DIR"); dir && shot)
+            EXPECT_TRUE(LLF::ImagesManager::GetInstance().SaveImage(
+                shot.get(), LLF::FromUtf8(std::string(dir) + "/" + c.shot)));
+        Control::Dispose(d);
+    }
+    LLF::RendersManager::GetInstance().SetCurrent(nullptr);
+    r.Shutdown();
+}
