@@ -79,14 +79,19 @@ TEST_F(DialogTest, ClosingTellsTheListenersAndDeletesTheDialogOnlyAfterTheSend) 
     };
     for (const Case& c :
          {Case{"ok click", DIALOG_CLOSED_OK, u"OK"}, Case{"cancel click", DIALOG_CLOSED_CANCEL, u"CANCEL"},
-          Case{"enter", DIALOG_CLOSED_OK, u"OK"}, Case{"escape", DIALOG_CLOSED_CANCEL, u"CANCEL"}}) {
+          Case{"enter", DIALOG_CLOSED_OK, u"OK"}, Case{"escape", DIALOG_CLOSED_CANCEL, u"CANCEL"},
+          Case{"ok click, disposed by a listener", DIALOG_CLOSED_OK, u"OK"},
+          Case{"escape, disposed by a listener", DIALOG_CLOSED_CANCEL, u"CANCEL"}}) {
         SCOPED_TRACE(c.how);
         heard.entries.clear();
         Dialog* d = Open();
         ASSERT_NE(d, nullptr);
+        std::string how = c.how;
         Disposer disposer; // a second deletion request from a listener is harmless
-        d->AddReceiver(&disposer);
-        const std::string how = c.how;
+        if (const size_t at = how.find(", disposed"); at != std::string::npos) {
+            d->AddReceiver(&disposer);
+            how.resize(at);
+        }
         if (how == "ok click")
             Click(130, 260);
         else if (how == "cancel click")
