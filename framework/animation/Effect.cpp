@@ -35,9 +35,9 @@ Modifier* Effect::GetModifier(size_t index) const {
     return index < modifiers_.size() ? modifiers_[index] : nullptr;
 }
 
-void Effect::AddModifier(Modifier* modifier) {
+void Effect::AddModifier(std::unique_ptr<Modifier> modifier) {
     if (modifier)
-        modifiers_.push_back(modifier);
+        modifiers_.push_back(modifier.release()); // deleted with the effect or when finished
 }
 
 void Effect::Start() {

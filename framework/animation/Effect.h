@@ -10,7 +10,7 @@
 //   </effects>
 //
 // Start it on a control with the starting form of AddEffect:
-//   control->AddAndStartEffect(new Effect(u"scripts/effects.xml", u"DialogShow", listener, 0));
+//   control->AddAndStartEffect(std::make_unique<Effect>(u"scripts/effects.xml", u"DialogShow", listener, 0));
 // The effect sends code 2 to its listeners when every modifier has finished (or when stopped),
 // and the control then deletes it. An effect with an infinite loop restarts instead and never
 // sends code 2. An unknown effect name gives an effect with no modifiers, which finishes on its
@@ -18,6 +18,7 @@
 #include "engine/core/Message.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace LLF {
@@ -76,7 +77,7 @@ public:
     virtual void CopyFrom(const Effect& other);
 
     // Takes ownership and appends (for effects built in code).
-    void AddModifier(Modifier* modifier);
+    void AddModifier(std::unique_ptr<Modifier> modifier);
 
 private:
     void DeleteModifiers();

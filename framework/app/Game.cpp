@@ -130,15 +130,11 @@ Game::Game() {
     renderSettings_ = Application::GetRenderSettings();
     rootControl_.SetName(u"ROOT");
     rootControl_.SetRenderable(false);
-    auto* gameLayer = new Control();
-    gameLayer->SetName(u"GAME");
+    auto* gameLayer = rootControl_.Add<Control>(u"GAME");
     gameLayer->SetRenderable(false);
-    rootControl_.AddChild(gameLayer);
-    auto* editorLayer = new Control();
-    editorLayer->SetName(u"EDITOR");
+    auto* editorLayer = rootControl_.Add<Control>(u"EDITOR");
     editorLayer->SetRenderable(false);
     editorLayer->SetVisible(false);
-    rootControl_.AddChild(editorLayer);
 }
 
 Game::~Game() {
@@ -146,7 +142,7 @@ Game::~Game() {
     SetCurrentStateMachine(nullptr);
     deleteLater_.Flush();
     while (rootControl_.GetChildsCount() > 0)
-        rootControl_.RemoveChild(0, true);
+        rootControl_.RemoveChild(0);
     mouseOver_ = dragTarget_ = popup_ = nullptr;
     if (Console::GetInstance().GetHost() == this)
         Console::GetInstance().SetHost(nullptr);
@@ -224,8 +220,8 @@ void Game::OnShutdown() {
     EndDragAndHover();
     popup_ = nullptr;
     deleteLater_.Flush();
-    rootControl_.RemoveChild(u"GAME", true);
-    rootControl_.RemoveChild(u"EDITOR", true);
+    rootControl_.RemoveChild(u"GAME");
+    rootControl_.RemoveChild(u"EDITOR");
     ControlFactory::GetInstance().Clear();
     if (receiversRegistered_) {
         LLF::AppWindow::GetInstance().RemoveReceiver(&Console::GetInstance());

@@ -142,7 +142,7 @@ public:
 
     // IGameServices
     const LLF::XmlDoc* GetStylesDoc() const override { return &styles_; }
-    void DeleteLater(Control* control) override { deleteLater_.Push(control); }
+    void DeleteLater(std::unique_ptr<Control> control) override { deleteLater_.Push(std::move(control)); }
     void FlushDeleteLater() override { deleteLater_.Flush(); }
     int Random() override;
     void SeedRandom(uint32_t seed) override { seed_ = seed; }

@@ -261,7 +261,7 @@ void Emitter::Update(uint32_t dt) {
     if (started_ && lifeLeft_ == 0 && particles_.empty() && !done_) {
         done_ = true;
         if (autoDetach_ && GetParent()) {
-            GetParent()->RemoveChild(this, true);
+            GetParent()->RemoveChild(this);
             return;
         }
         Send(LLF::Message(this, EMITTER_MSG_DONE));
@@ -479,7 +479,7 @@ XmlElement* Emitter::SaveToXml(XmlElement* parent) const {
 }
 
 void RegisterParticlePrototypes() {
-    ControlFactory::GetInstance().Register(new Emitter());
+    ControlFactory::GetInstance().Register(std::make_unique<Emitter>());
 }
 
 } // namespace HLF

@@ -102,7 +102,7 @@ public:
     // the image cannot be set.
     bool LoadFromXml(LLF::XmlElement* element) override;
     LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
-    Control* CreateDefault() const override { return new Emitter(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Emitter>(); }
 
     virtual EmitRegion* GetEmitRegion() const { return region_.get(); }
     virtual float GetEmitRate() const { return emitRate_; }

@@ -62,7 +62,7 @@ public:
     EditorProperties GetEditorProperties() override;
     bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
                            const LLF::WString& value) override;
-    Control* CreateDefault() const override { return new Button(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Button>(); }
 
     // When active: plays "soundName" and sends BUTTON_MSG_CLICKED. Code may call it to click.
     virtual void Click();

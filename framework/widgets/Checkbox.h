@@ -36,7 +36,7 @@ public:
     EditorProperties GetEditorProperties() override;
     bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
                            const LLF::WString& value) override;
-    Control* CreateDefault() const override { return new Checkbox(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Checkbox>(); }
 
     virtual bool IsChecked() const { return checked_; }
     virtual int GetBoxAlignment() const { return boxAlignment_; }

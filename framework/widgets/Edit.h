@@ -48,7 +48,7 @@ public:
     EditorProperties GetEditorProperties() override;
     bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
                            const LLF::WString& value) override;
-    Control* CreateDefault() const override { return new Edit(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Edit>(); }
     // Replaces the text; the caret goes after it.
     void SetText(const LLF::WString& text) override;
 

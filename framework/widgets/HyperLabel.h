@@ -28,7 +28,7 @@ public:
     EditorProperties GetEditorProperties() override;
     bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
                            const LLF::WString& value) override;
-    Control* CreateDefault() const override { return new HyperLabel(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<HyperLabel>(); }
 
     virtual LLF::WString GetUrl() const { return url_; }
     // False (nothing changes) for an empty address or one that is not http, https or mailto.

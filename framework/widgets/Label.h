@@ -39,7 +39,7 @@ public:
     EditorProperties GetEditorProperties() override;
     bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
                            const LLF::WString& value) override;
-    Control* CreateDefault() const override { return new Label(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Label>(); }
 
 protected:
     // The label's groups, with the given title for its own.

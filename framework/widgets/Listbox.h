@@ -59,7 +59,7 @@ public:
     EditorProperties GetEditorProperties() override;
     bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
                            const LLF::WString& value) override;
-    Control* CreateDefault() const override { return new Listbox(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Listbox>(); }
 
     virtual int GetItemsCount() const { return int(items_.size()); }
     // Empty when out of range.

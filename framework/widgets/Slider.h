@@ -59,7 +59,7 @@ public:
     EditorProperties GetEditorProperties() override;
     bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
                            const LLF::WString& value) override;
-    Control* CreateDefault() const override { return new Slider(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Slider>(); }
 
     virtual float GetMax() const { return max_; }
     virtual float GetMin() const { return min_; }

@@ -26,7 +26,7 @@ public:
     EditorProperties GetEditorProperties() override;
     bool SetEditorProperty(const LLF::WString& group, const LLF::WString& property,
                            const LLF::WString& value) override;
-    Control* CreateDefault() const override { return new StaticImage(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<StaticImage>(); }
 
     virtual bool GetAlphaPixelCheck() const { return alphaPixelCheck_; }
     virtual void SetAlphaPixelCheck(bool check) { alphaPixelCheck_ = check; }

@@ -262,17 +262,13 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         game->OnActivate();
-        window = new Probe(u"window", 0, 0, 400, 400);
-        panel = new Probe(u"panel", 50, 50, 200, 200);
-        handle = new Probe(u"handle", 10, 10, 50, 50);
-        box = new Probe(u"box", 500, 100, 50, 50);
+        window = game->GetGameLayer()->Add<Probe>(u"window", 0, 0, 400, 400);
+        box = game->GetGameLayer()->Add<Probe>(u"box", 500, 100, 50, 50);
+        panel = window->Add<Probe>(u"panel", 50, 50, 200, 200);
+        handle = panel->Add<Probe>(u"handle", 10, 10, 50, 50);
         panel->SetDraggable(true);
         handle->SetPassDragToParent(true);
         box->SetDraggable(true);
-        panel->AddChild(handle);
-        window->AddChild(panel);
-        game->GetGameLayer()->AddChild(window);
-        game->GetGameLayer()->AddChild(box);
     }
     Probe *window, *panel, *handle, *box;
 };
@@ -374,7 +370,7 @@ TEST_F(GameInputTest, ABrokenOrDeletedControlIsNotCalledAgain) {
     EXPECT_EQ(box->deltas.size(), 1u);
 
     ASSERT_EQ(game->GetMouseOverControl(), box);
-    game->GetGameLayer()->RemoveChild(box, true);
+    game->GetGameLayer()->RemoveChild(box);
     EXPECT_EQ(game->GetMouseOverControl(), nullptr);
     clock.Advance(5000);
     game->Update(); // no hover on a deleted control
@@ -404,8 +400,7 @@ public:
 
 TEST_F(GameInputTest, ClosingAPopupCallsItsOwnCloseOperation) {
     ClosingPopup::closes = 0;
-    auto* popup = new ClosingPopup(u"popup", 600, 300, 100, 100);
-    game->GetGameLayer()->AddChild(popup);
+    auto* popup = game->GetGameLayer()->Add<ClosingPopup>(u"popup", 600, 300, 100, 100);
     game->SetPopup(popup);
     Move(510, 110);
     Input(LLF::MSG_MOUSE_DOWN, 510, 110);
@@ -414,8 +409,7 @@ TEST_F(GameInputTest, ClosingAPopupCallsItsOwnCloseOperation) {
     EXPECT_EQ(game->GetGameLayer()->FindChild(u"popup"), nullptr);
     game->Update(); // the delete-later queue frees it
 
-    auto* second = new ClosingPopup(u"second", 600, 300, 100, 100);
-    game->GetGameLayer()->AddChild(second);
+    auto* second = game->GetGameLayer()->Add<ClosingPopup>(u"second", 600, 300, 100, 100);
     game->SetPopup(second);
     game->SetPopup(panel); // replacing a popup closes the old one
     EXPECT_EQ(ClosingPopup::closes, 2);

@@ -7,6 +7,7 @@
 #include "framework/core/Control.h"
 #include "framework/core/GameServices.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,8 @@ inline void Frame(HLF::Control& root, uint32_t dt) {
     root.Update(dt);
 }
 
-inline HLF::Control* MakeControl(const char16_t* name, float x, float y, int w, int h) {
-    auto* c = new HLF::Control(name);
+inline std::unique_ptr<HLF::Control> MakeControl(const char16_t* name, float x, float y, int w, int h) {
+    auto c = std::make_unique<HLF::Control>(name);
     c->SetPos(x, y);
     c->SetSize(w, h);
     return c;
