@@ -21,6 +21,7 @@
 #include "engine/core/Timer.h"
 #include "framework/assets/AssetsLoader.h"
 #include "framework/console/ConsoleHost.h"
+#include "framework/core/AssetRef.h"
 #include "framework/core/Control.h"
 #include "framework/core/GameServices.h"
 #include "framework/core/XmlDocEx.h"
@@ -191,7 +192,7 @@ private:
     LLF::PointF mousePos_{-1, -1};
     bool customCursor_ = false;
     LLF::WString cursorName_;
-    LLF::Image* cursorImage_ = nullptr;
+    AssetRef<LLF::Image> cursorImage_;
     AssetsLoader assetsLoader_;
     bool clearScreen_ = true;
     LLF::Color clearColor_{0, 0, 0, 255};
