@@ -16,7 +16,8 @@ Effect::Effect() = default;
 
 Effect::Effect(const WString& file, const WString& name, LLF::MessageReceiver* listener, uint32_t startDelay)
     : startDelay_(startDelay) {
-    LoadFromFile(file, name);
+    // An unknown name leaves the effect without modifiers: it finishes on its first update.
+    [[maybe_unused]] const bool known = LoadFromFile(file, name);
     if (listener)
         AddReceiver(listener);
 }

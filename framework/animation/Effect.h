@@ -67,11 +67,11 @@ public:
     virtual void Finish(bool silent = false);
     // As Finish, but the modifiers keep their current values.
     virtual void Stop(bool silent = false);
-    virtual bool LoadFromText(const LLF::WString& text);
+    [[nodiscard]] virtual bool LoadFromText(const LLF::WString& text);
     // "name", "startDelay" (seconds), "infiniteLoop", then one modifier per known child element.
     virtual bool LoadFromXml(LLF::XmlElement* element);
     // The root's child whose "name" is `name`; false (no log line) when there is none.
-    virtual bool LoadFromFile(const LLF::WString& file, const LLF::WString& name);
+    [[nodiscard]] virtual bool LoadFromFile(const LLF::WString& file, const LLF::WString& name);
     virtual void ApplyInitial();
     // Target, flags, name, start delay and copies of the modifiers (listeners are not copied).
     virtual void CopyFrom(const Effect& other);

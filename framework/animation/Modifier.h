@@ -69,7 +69,7 @@ public:
     virtual std::unique_ptr<Modifier> CreateFromText(const LLF::WString& text) const;
     // "duration", "startDelay" (seconds), "noInitialParamsSet", "timeWarp".
     virtual bool LoadFromXml(LLF::XmlElement* element);
-    virtual bool LoadFromText(const LLF::WString& text);
+    [[nodiscard]] virtual bool LoadFromText(const LLF::WString& text);
     // Target, elapsed time, flags, times, a clone of the warp and the type name; subclasses then
     // copy their own fields when `other` is of their class. Listeners are not copied.
     virtual void CopyFrom(const Modifier& other);

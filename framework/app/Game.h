@@ -23,6 +23,7 @@
 #include "framework/console/ConsoleHost.h"
 #include "framework/core/AssetRef.h"
 #include "framework/core/Control.h"
+#include "framework/core/ErrorPolicy.h"
 #include "framework/core/GameServices.h"
 #include "framework/core/XmlDocEx.h"
 
@@ -114,6 +115,10 @@ public:
     // Selects the profile (adding it when new), records it in the configuration and saves.
     virtual void SetCurrentProfile(const LLF::WString& name);
     virtual void SetThousandsSeparator(char16_t separator) { thousandsSeparator_ = separator; }
+    // Exceptions from the script or the controls during a frame, its drawing and its input are
+    // caught and logged with the control at fault; with this set (tests, the game driver) they are
+    // rethrown after the log line so the run fails. Process-wide; off by default.
+    static void SetRethrowExceptions(bool rethrow) { HLF::SetRethrowExceptions(rethrow); }
     // The next frame runs with dt = 0 (after a long load, for instance).
     virtual void SkipNextFrameTime() { skipNextFrameTime_ = true; }
     // Updates the script and the control tree by dt milliseconds (nothing while inactive or
@@ -128,7 +133,7 @@ public:
     // next frame.
     virtual bool TakeScreenshot();
     // Writes the configuration (user folder) and the profiles (global folder); each save is atomic.
-    bool SaveConfig() override;
+    [[nodiscard]] bool SaveConfig() override;
     void SetWindowed(bool windowed) override;
     virtual bool ApplyConfig();
     // Closes the open popup through its Control::ClosePopup (when it is another one) and
@@ -136,7 +141,7 @@ public:
     void SetPopup(Control* popup) override;
     Control* GetPopup() const override { return popup_; }
     void ForgetControl(Control* control) override;
-    virtual bool LoadConfigDocs();
+    [[nodiscard]] virtual bool LoadConfigDocs();
     virtual void CreateDefaultDoc(XmlDocEx& doc, const LLF::WString& path, const LLF::WString& comment,
                                   const LLF::WString& rootName);
     virtual void SetupCursor();
@@ -165,7 +170,7 @@ public:
 protected:
     // Loads a document; a file that exists but does not parse is moved aside first. True when the
     // document loaded.
-    bool LoadDoc(XmlDocEx& doc, const LLF::WString& path);
+    [[nodiscard]] bool LoadDoc(XmlDocEx& doc, const LLF::WString& path);
     // Moves an unreadable file out of the way ("<path>.corrupt-<timestamp>") with an error line.
     void MoveAsideCorrupt(const LLF::WString& path);
     void CreateDefaultSplash(const LLF::WString& path);

@@ -6,6 +6,7 @@
 #include "engine/xml/XmlDoc.h"
 #include "framework/animation/Effect.h"
 #include "framework/animation/Modifier.h"
+#include "framework/core/ErrorPolicy.h"
 #include "framework/core/GameServices.h"
 #include "framework/core/XmlDocEx.h"
 
@@ -166,17 +167,18 @@ void Control::Update(uint32_t dt) {
         StateMachine::Update(dt);
     } catch (...) {
         walkingModifiers_ = walkingEffects_ = false;
-        LLF::Log::GetInstance().PrintLine(u"Warning: Exception caught in Control::Update.");
+        ReportInnerException(u"Warning: Exception caught in Control::Update.", this);
     }
 }
 
 void Control::UpdateChilds(uint32_t dt) {
     BusyScope busy;
+    Control* child = nullptr;
     try {
         size_t count = children_.size();
         size_t i = 0;
         while (i < children_.size()) {
-            Control* child = children_[i].get();
+            child = children_[i].get();
             if (child->updatedThisFrame_) {
                 ++i;
                 continue;
@@ -192,7 +194,7 @@ void Control::UpdateChilds(uint32_t dt) {
             }
         }
     } catch (...) {
-        LLF::Log::GetInstance().PrintLine(u"Warning: Exception caught in Control::UpdateChilds.");
+        ReportInnerException(u"Warning: Exception caught in Control::UpdateChilds.", child);
     }
 }
 
@@ -481,6 +483,7 @@ void Control::SetStartEffect(const WString& file, const WString& name) {
 // Child list
 
 Control* Control::LinkChild(std::unique_ptr<Control> child, bool onTop) {
+    HLF_MAIN_THREAD_ONLY();
     if (!child)
         return nullptr;
     bool ownedElsewhere = child->parent_ || child.get() == this;
@@ -511,6 +514,7 @@ Control* Control::LinkChild(std::unique_ptr<Control> child, bool onTop) {
 }
 
 std::unique_ptr<Control> Control::DetachChild(Control* child) {
+    HLF_MAIN_THREAD_ONLY();
     const size_t index = IndexOfChild(child);
     if (index >= children_.size())
         return nullptr;
@@ -525,6 +529,7 @@ std::unique_ptr<Control> Control::DetachChild(Control* child) {
 }
 
 bool Control::RemoveChild(int index) {
+    HLF_MAIN_THREAD_ONLY();
     if (index < 0 || size_t(index) >= children_.size())
         return false;
     Control* child = children_[size_t(index)].get();

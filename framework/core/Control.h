@@ -283,7 +283,7 @@ public:
     virtual std::unique_ptr<Control> CreateFromText(const LLF::WString& text) const;
     // The common attributes (the style first); children are created by the factory.
     virtual bool LoadFromXml(LLF::XmlElement* element);
-    virtual bool LoadFromText(const LLF::WString& text);
+    [[nodiscard]] virtual bool LoadFromText(const LLF::WString& text);
     // Writes a new element named by the type name into `parent`, with the attributes that
     // differ from a default instance ("size" and "pos" always) and the children. Returns it.
     virtual LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const;

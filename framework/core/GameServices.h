@@ -71,7 +71,7 @@ public:
     // and writing configuration and profiles to disk.
     virtual LLF::XmlElement* FindProfile(const LLF::WString& name) = 0;
     virtual LLF::XmlElement* GetCurrentProfileElement() = 0;
-    virtual bool SaveConfig() = 0;
+    [[nodiscard]] virtual bool SaveConfig() = 0;
 };
 
 // The installed services, or the built-in BasicGameServices when none is installed.
@@ -107,7 +107,7 @@ public:
     LLF::Font* GetEditorFont() const override { return editorFont_; }
     LLF::XmlElement* FindProfile(const LLF::WString& name) override;
     LLF::XmlElement* GetCurrentProfileElement() override;
-    bool SaveConfig() override;
+    [[nodiscard]] bool SaveConfig() override;
 
     // Set-up for tests and tools.
     XmlDocEx& GetStyles() { return *styles_; }

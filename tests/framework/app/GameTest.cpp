@@ -48,8 +48,13 @@ public:
         ++dragEnds;
         Control::OnDragEnd();
     }
+    void Update(uint32_t dt) override {
+        if (throwOnUpdate)
+            throw std::runtime_error("update failed");
+        Control::Update(dt);
+    }
     int hovers = 0, dragBegins = 0, dragEnds = 0;
-    bool throwOnDrag = false;
+    bool throwOnDrag = false, throwOnUpdate = false;
     std::vector<PointF> deltas;
 };
 
@@ -59,11 +64,13 @@ protected:
         oldDir_ = LLF::OS_GetCurrentDir();
         ASSERT_TRUE(LLF::OS_SetCurrentDir(data.WPath()));
         game = std::make_unique<HLF::Game>();
+        HLF::Game::SetRethrowExceptions(true);
         std::error_code ec;
         fs::remove_all(UserFolder(), ec);
         fs::create_directories(UserFolder());
     }
     void TearDown() override {
+        HLF::Game::SetRethrowExceptions(false);
         game.reset();
         LLF::OS_SetCurrentDir(oldDir_);
     }
@@ -359,12 +366,14 @@ TEST_F(GameInputTest, LeavingTheWindowOrLosingFocusNeverStrandsADrag) {
 }
 
 TEST_F(GameInputTest, ABrokenOrDeletedControlIsNotCalledAgain) {
+    HLF::Game::SetRethrowExceptions(false);
     box->throwOnDrag = true;
     Move(510, 110);
     Input(LLF::MSG_MOUSE_DOWN, 510, 110);
     Move(512, 110);
     Move(520, 110);
-    EXPECT_TRUE(log.Contains("Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Drag event."));
+    EXPECT_TRUE(log.Contains("Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Drag event. "
+                             "broken control (control box)"));
     EXPECT_EQ(game->GetDragTarget(), nullptr);
     Move(530, 110);
     EXPECT_EQ(box->deltas.size(), 1u);
@@ -374,6 +383,23 @@ TEST_F(GameInputTest, ABrokenOrDeletedControlIsNotCalledAgain) {
     EXPECT_EQ(game->GetMouseOverControl(), nullptr);
     clock.Advance(5000);
     game->Update(); // no hover on a deleted control
+}
+
+TEST_F(GameInputTest, AnExceptionInAControlsUpdateIsReportedOnceWithTheControl) {
+    handle->throwOnUpdate = true;
+    // Rethrowing, as the tests and the game driver run: one line at the frame boundary, then the
+    // frame fails.
+    EXPECT_THROW(game->UpdateFrame(16), std::runtime_error);
+    EXPECT_EQ(
+        log.Count("Error: Unhandled exception in _rootCOntrol.Update(): update failed (control handle)"), 1u);
+    EXPECT_FALSE(log.Contains("Exception caught in Control"));
+    // The game itself logs at the nearest boundary and goes on with the frame.
+    HLF::Game::SetRethrowExceptions(false);
+    log.Clear();
+    game->UpdateFrame(16);
+    EXPECT_EQ(log.Count("Warning: Exception caught in Control::UpdateChilds. update failed (control handle)"),
+              1u);
+    EXPECT_FALSE(log.Contains("Unhandled exception"));
 }
 
 TEST_F(GameInputTest, AClickOutsideThePopupClosesIt) {

@@ -206,7 +206,7 @@ TEST_F(AssetsLoaderTest, GroupLookupFailures) {
     AssetsLoader empty;
     Listener listener;
     empty.AddReceiver(&listener);
-    empty.LoadNow();
+    EXPECT_TRUE(empty.LoadNow()); // nothing to load, nothing failed
     EXPECT_TRUE(listener.got.empty());
     EXPECT_FALSE(empty.AddGroup(nullptr));
 }
@@ -218,7 +218,7 @@ TEST_F(AssetsLoaderTest, UnloadReleasesOnlyTheReferencesTheLoaderTook) {
     ASSERT_NE(red, nullptr);
     AssetsLoader loader;
     ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"BROKEN"));
-    loader.LoadNow();
+    EXPECT_FALSE(loader.LoadNow()); // "missing" is missing
     EXPECT_EQ(images.GetRefCount(u"red"), 2);
     loader.UnloadGroups();
     EXPECT_EQ(images.GetRefCount(u"red"), 1);

@@ -120,13 +120,14 @@ TEST_F(ControlTest, ChildUpdatedOnlyOnceAfterBeingMovedDuringTheFrame) {
 }
 
 TEST_F(ControlTest, ExceptionInAChildIsLoggedAndTheFrameGoesOn) {
+    SetRethrowExceptions(false);
     LLFTest::LogCapture log;
     Trace trace;
     TraceControl root(u"root", &trace);
     root.Add<TraceControl>(u"bad", &trace)->throwInUpdate = true;
     root.Add<TraceControl>(u"after", &trace);
     FwTest::Frame(root, 16);
-    EXPECT_TRUE(log.Contains("Warning: Exception caught in Control::UpdateChilds."));
+    EXPECT_TRUE(log.Contains("Warning: Exception caught in Control::UpdateChilds. broken (control bad)"));
     EXPECT_EQ(trace, (Trace{"root", "bad"}));
     EXPECT_EQ(root.GetState(), 0); // the state machine still ran
 }

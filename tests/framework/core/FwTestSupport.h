@@ -5,6 +5,7 @@
 #include "engine/core/Strings.h"
 #include "engine/graphics/RenderSystem.h"
 #include "framework/core/Control.h"
+#include "framework/core/ErrorPolicy.h"
 #include "framework/core/GameServices.h"
 
 #include <memory>
@@ -14,13 +15,16 @@
 namespace FwTest {
 
 // Installs BasicGameServices for the test's lifetime; the window's input comes from `input`.
+// Exceptions caught at a frame boundary are rethrown meanwhile, so a broken control fails the test.
 class Services {
 public:
     Services() {
         services.SetInputSender(&input);
         HLF::SetGameServices(&services);
+        HLF::SetRethrowExceptions(true);
     }
     ~Services() {
+        HLF::SetRethrowExceptions(false);
         services.FlushDeleteLater();
         HLF::SetGameServices(nullptr);
     }
