@@ -117,6 +117,9 @@ public:
     void Send(const LLF::Message& msg) override;
 
     // -- lookup
+    // A kind check the compiler sees: true when this control is a T (a widget class or a property
+    // mixed in), e.g. target->Is<ImageProperty>().
+    template <typename T> bool Is() const { return dynamic_cast<const T*>(this) != nullptr; }
     virtual const LLF::WString& GetName() const { return name_; }
     virtual size_t GetEffectsCount() const { return effects_.size(); }
     // Null past the end (also for the index of an effect removed during its own pass).
