@@ -367,7 +367,7 @@ Cycler::Cycler() {
 }
 
 void Cycler::SetTarget(Control* target) {
-    if (target && !(target->IsKindOf("ImageProperty") && dynamic_cast<ImageProperty*>(target))) {
+    if (target && !target->Is<ImageProperty>()) {
         LLF::Log::GetInstance().Print("Error: Can't set target with name %s for Cycler modifier.",
                                       LLF::ToUtf8(target->GetName()).c_str());
         return;

@@ -4,6 +4,7 @@
 // which then fades the whole screen through the render system's overlay colour.
 #include "engine/core/Types.h"
 #include "framework/animation/Modifier.h"
+#include "framework/core/AssetRef.h"
 
 #include <memory>
 
@@ -62,8 +63,8 @@ public:
 private:
     int fadeType_ = FADEIN;
     float from_ = 0, to_ = 0;
-    LLF::Sound* sound_ = nullptr;
-    LLF::Music* music_ = nullptr;
+    AssetRef<LLF::Sound> sound_;
+    AssetRef<LLF::Music> music_;
 };
 
 // Position from start to end. "startPosition", "endPosition".

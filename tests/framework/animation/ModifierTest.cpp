@@ -76,13 +76,14 @@ TEST(TimeWarp, ValuesAtAQuarterAndAHalf) {
 
 TEST_F(ModifierTest, StartDelayThenDurationThenFinish) {
     Control target(u"t");
-    auto* m = new Probe();
+    auto mOwned = std::make_unique<Probe>();
+    auto* m = mOwned.get();
     ASSERT_TRUE(m->LoadFromText(u"<modifier duration=\"0.5\" startDelay=\"0.25\"/>"));
     EXPECT_EQ(m->GetDuration(), 500u);
     EXPECT_EQ(m->GetStartDelay(), 250u);
     FwTest::Recorder rec;
     m->AddReceiver(&rec);
-    target.AddAndStartModifier(m);
+    target.AddAndStartModifier(std::move(mOwned));
     EXPECT_EQ(m->ts, std::vector<float>{0.0f}); // the start value at once
     for (int i = 0; i < 2; ++i)
         m->Update(100); // 100, 200: still waiting
