@@ -961,7 +961,7 @@ const PropertyTable<Control>& Control::Properties() {
         const XmlAttribute* effectName = e.FindAttribute(u"startEffectName");
         if (file && effectName) {
             c.SetStartEffect(WString(file->GetValue()), WString(effectName->GetValue()));
-            c.AddAndStartEffect(new Effect(c.startEffectFile_, c.startEffectName_, nullptr, 0));
+            c.AddAndStartEffect(std::make_unique<Effect>(c.startEffectFile_, c.startEffectName_, nullptr, 0));
         }
         return true;
     };
