@@ -46,7 +46,7 @@ struct Scene {
             }
             auto effect = std::make_unique<Effect>();
             auto fader = std::make_unique<Fader>();
-            fader->SetFadeType(FADETO);
+            fader->SetFadeType(HLF::FadeType::FADETO);
             fader->SetFadeFromTo(255, 160);
             fader->SetDuration(300);
             auto mover = std::make_unique<Mover>();
@@ -65,7 +65,7 @@ struct Scene {
         switch (n % 4) {
         case 0: {
             auto r = std::make_unique<Rotator>();
-            r->SetRotationType(DELTA);
+            r->SetRotationType(HLF::RotationType::DELTA);
             r->SetSpeed(90);
             m = std::move(r);
             break;
@@ -78,7 +78,7 @@ struct Scene {
         }
         case 2: {
             auto f = std::make_unique<Fader>();
-            f->SetFadeType(FADETO);
+            f->SetFadeType(HLF::FadeType::FADETO);
             f->SetFadeFromTo(255, 0);
             m = std::move(f);
             break;
