@@ -2,11 +2,11 @@
 // window's input into the control tree (hover, drag, popup). End-to-end runs through the real
 // window and renderer are in tests/tools/gamedriver.
 #include "framework/app/Game.h"
-#include "framework/core/StateMachine.h"
 #include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/xml/XmlDoc.h"
+#include "framework/core/StateMachine.h"
 #include "tests/support/TestSupport.h"
 
 #include <filesystem>
