@@ -60,7 +60,7 @@ public:
     static const PropertyTable<Control>& Properties();
     using Control::GetEditorProperties;
     using Control::SetEditorProperty;
-    Control* CreateDefault() const override { return new Slider(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Slider>(); }
 
     virtual float GetMax() const { return max_; }
     virtual float GetMin() const { return min_; }
