@@ -80,7 +80,7 @@ void Dialog::GetEffects(WString& file, WString& show, WString& hide) const {
 
 void Dialog::StartEffect(Control* target, const WString& file, const WString& name, bool listen) {
     if (target && !name.empty())
-        target->AddAndStartEffect(new Effect(file, name, listen ? this : nullptr, 0));
+        target->AddAndStartEffect(std::make_unique<Effect>(file, name, listen ? this : nullptr, 0));
 }
 
 void Dialog::SetEffects(const WString& file, const WString& show, const WString& hide) {
@@ -91,11 +91,11 @@ void Dialog::SetEffects(const WString& file, const WString& show, const WString&
     StartEffect(this, file, hide, true);
 }
 
-bool Dialog::ShowChildDialog(Dialog* dialog) {
-    if (!AddChild(dialog))
-        return false;
-    childDialog_ = dialog;
-    return true;
+Dialog* Dialog::ShowChildDialog(std::unique_ptr<Dialog> dialog) {
+    Dialog* added = AddChild(std::move(dialog));
+    if (added)
+        childDialog_ = added;
+    return added;
 }
 
 void Dialog::OnOk() {
@@ -114,7 +114,7 @@ void Dialog::Close(int reason) {
     BusyScope busy;
     Send(Message(this, DIALOG_MSG_CLOSED, reason, 0, 0, reason == DIALOG_CLOSED_OK ? u"OK" : u"CANCEL"));
     if (Control* parent = GetParent())
-        parent->RemoveChild(this, true);
+        parent->RemoveChild(this);
 }
 
 void Dialog::CenterOnScreen() {

@@ -36,6 +36,7 @@
 #include "framework/core/ImageProperty.h"
 
 #include <initializer_list>
+#include <memory>
 
 namespace HLF {
 
@@ -68,7 +69,7 @@ public:
     // color), then the image and control groups.
     const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
     static const PropertyTable<Control>& Properties();
-    Control* CreateDefault() const override { return new Dialog(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Dialog>(); }
     // Takes "OkButton" and "CancelButton" when present and listens to them; true.
     bool IsValid() override;
 
@@ -84,9 +85,10 @@ public:
     virtual void SetEffects(const LLF::WString& file, const LLF::WString& show, const LLF::WString& hide);
     virtual void SetFadeBackground(bool fade) { fadeBackground_ = fade; }
     virtual void SetFadeColor(LLF::Color colour) { fadeColor_ = colour; }
-    // Adds the dialog as a child and makes it the modal child dialog; false when it cannot be
-    // added. A second call replaces the pointer (the first child stays open, no longer modal).
-    virtual bool ShowChildDialog(Dialog* dialog);
+    // Takes the dialog as a child and makes it the modal child dialog; returns it, or null when it
+    // cannot be added. A second call replaces the pointer (the first child stays open, no longer
+    // modal).
+    virtual Dialog* ShowChildDialog(std::unique_ptr<Dialog> dialog);
     // Closing with OK or Cancel (see Closing above).
     virtual void OnOk();
     virtual void OnCancel();

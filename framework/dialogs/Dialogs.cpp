@@ -2,17 +2,19 @@
 
 #include "framework/core/ControlFactory.h"
 
+#include <memory>
+
 namespace HLF {
 
 void RegisterDialogPrototypes() {
     ControlFactory& factory = ControlFactory::GetInstance();
-    factory.Register(new Dialog());
-    factory.Register(new MessageDialog());
-    factory.Register(new EnterNameDialog());
-    factory.Register(new ProfileNewDialog());
-    factory.Register(new ProfilesDialog());
-    factory.Register(new OptionsDialog());
-    factory.Register(new TutorialDialog());
+    factory.Register(std::make_unique<Dialog>());
+    factory.Register(std::make_unique<MessageDialog>());
+    factory.Register(std::make_unique<EnterNameDialog>());
+    factory.Register(std::make_unique<ProfileNewDialog>());
+    factory.Register(std::make_unique<ProfilesDialog>());
+    factory.Register(std::make_unique<OptionsDialog>());
+    factory.Register(std::make_unique<TutorialDialog>());
 }
 
 } // namespace HLF

@@ -21,7 +21,7 @@ class MessageDialog : public Dialog {
     LLF_OBJECT(MessageDialog, Dialog)
 public:
     MessageDialog();
-    Control* CreateDefault() const override { return new MessageDialog(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<MessageDialog>(); }
     bool IsValid() override;
     virtual Label* GetTextLabel() const { return textLabel_; }
 
@@ -33,7 +33,7 @@ class EnterNameDialog : public Dialog {
     LLF_OBJECT(EnterNameDialog, Dialog)
 public:
     EnterNameDialog();
-    Control* CreateDefault() const override { return new EnterNameDialog(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<EnterNameDialog>(); }
     bool IsValid() override;
     // Closes with OK only when the name edit holds a name.
     void OnOk() override;
@@ -55,7 +55,7 @@ public:
     ProfileNewDialog();
     // "ProfileNewDialog: " + name.
     LLF::WString Dump() const override;
-    Control* CreateDefault() const override { return new ProfileNewDialog(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<ProfileNewDialog>(); }
     // Also hides both error labels.
     bool IsValid() override;
     void OnOk() override;

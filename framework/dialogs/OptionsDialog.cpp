@@ -44,7 +44,7 @@ WString OptionsDialog::Dump() const {
 
 bool OptionsDialog::SetTestSound(const WString& id) {
     testSoundId_ = id;
-    testSound_ = id.empty() ? nullptr : LLF::SoundSystem::GetInstance().FindSound(id);
+    testSound_.Reset(id.empty() ? nullptr : LLF::SoundSystem::GetInstance().FindSound(id));
     if (!id.empty() && !testSound_)
         LLF::Log::GetInstance().PrintLine(u"Warning: OptionsDialog test sound " + id + u" is not loaded.");
     return testSound_ != nullptr;

@@ -10,12 +10,8 @@
 // saved on every checkbox change, at the end of a slider drag, on OK and when the dialog goes
 // with changes not yet saved (a wheel turn, say). There is no Cancel: closing keeps what was set.
 // "testSound" names a sound played in a loop while the sound slider is dragged.
+#include "framework/core/AssetRef.h"
 #include "framework/dialogs/Dialog.h"
-
-namespace LLF {
-class Music;
-class Sound;
-} // namespace LLF
 
 namespace HLF {
 
@@ -31,7 +27,7 @@ public:
     ~OptionsDialog() override;
     // "Options Dialog: ".
     LLF::WString Dump() const override;
-    Control* CreateDefault() const override { return new OptionsDialog(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<OptionsDialog>(); }
     // Also listens to the sliders and checkboxes, disables "WinModeCheckbox" when the application
     // does not allow windowed mode, and loads the values.
     bool IsValid() override;
@@ -42,15 +38,16 @@ public:
     static const PropertyTable<Control>& Properties();
 
     virtual Label* GetTitleLabel() const { return titleLabel_; }
-    // The music whose volume follows the music slider (not owned; null for none).
-    virtual void SetMenuMusic(LLF::Music* music) { menuMusic_ = music; }
+    // The music whose volume follows the music slider (held while the dialog lives; null for
+    // none).
+    virtual void SetMenuMusic(LLF::Music* music) { menuMusic_.Reset(music); }
     // Sets the controls from the configuration.
     virtual void LoadValues();
     // Called on OK before closing; true.
     virtual bool ApplyValues();
 
     // The sound the sound slider plays while dragged (null when "testSound" is unknown).
-    LLF::Sound* GetTestSound() const { return testSound_; }
+    LLF::Sound* GetTestSound() const { return testSound_.Get(); }
     // An unknown identifier leaves the test sound unset; false then.
     bool SetTestSound(const LLF::WString& id);
 
@@ -69,8 +66,8 @@ private:
     Checkbox* wideScreen_ = nullptr;
     Checkbox* help_ = nullptr;
     Checkbox* cursor_ = nullptr;
-    LLF::Music* menuMusic_ = nullptr;
-    LLF::Sound* testSound_ = nullptr;
+    AssetRef<LLF::Music> menuMusic_;
+    AssetRef<LLF::Sound> testSound_;
     LLF::WString testSoundId_;
     bool unsaved_ = false;
 };

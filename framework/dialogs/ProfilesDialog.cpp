@@ -55,15 +55,12 @@ Dialog* ProfilesDialog::OpenChild(const WString& file, const WString& branch, co
         LLF::Log::GetInstance().PrintLine(error);
         return nullptr;
     }
-    std::unique_ptr<Control> made(ControlFactory::GetInstance().CreateFromFile(file, branch));
-    auto* dialog = dynamic_cast<Dialog*>(made.get());
-    if (!dialog)
+    std::unique_ptr<Control> made = ControlFactory::GetInstance().CreateFromFile(file, branch);
+    if (!made || !made->Is<Dialog>())
         return nullptr;
+    std::unique_ptr<Dialog> dialog(static_cast<Dialog*>(made.release()));
     dialog->AddReceiver(this);
-    if (!ShowChildDialog(dialog))
-        return nullptr;
-    made.release(); // a child of this dialog now
-    return dialog;
+    return ShowChildDialog(std::move(dialog));
 }
 
 void ProfilesDialog::DeleteSelected() {

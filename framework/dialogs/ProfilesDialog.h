@@ -23,7 +23,7 @@ public:
     ProfilesDialog();
     // "Profiles Dialog: ".
     LLF::WString Dump() const override;
-    Control* CreateDefault() const override { return new ProfilesDialog(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<ProfilesDialog>(); }
     // Also listens to the list and the two buttons and fills the list.
     bool IsValid() override;
     bool ReceiveMsg(const LLF::Message& msg) override;

@@ -49,11 +49,10 @@ bool TutorialDialog::LoadFromXml(XmlElement* element) {
             else
                 continue;
             made->LoadFromXml(item);
-            if (page->AddChild(made.get()))
-                made.release();
+            page->AddChild(std::move(made));
         }
-        if (AddChild(page.get()))
-            pages_.push_back(page.release());
+        if (Control* added = AddChild(std::move(page)))
+            pages_.push_back(added);
     }
     page_ = 0;
     if (pages_.empty()) {
@@ -98,7 +97,7 @@ bool TutorialDialog::ClearPages() {
     if (pages_.empty())
         return false;
     for (Control* page : pages_)
-        RemoveChild(page, true);
+        RemoveChild(page);
     pages_.clear();
     page_ = 0;
     return true;

@@ -24,7 +24,7 @@ class TutorialDialog : public Dialog {
     LLF_OBJECT(TutorialDialog, Dialog)
 public:
     TutorialDialog();
-    Control* CreateDefault() const override { return new TutorialDialog(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<TutorialDialog>(); }
     // The dialog's attributes, then the pages. Errors: "Error: Can't set dialog properties.",
     // "Error: Can't find <pages> section in TutorialDialog.", "Warning: TutorialDialog doesn't
     // have tutorial pages.".

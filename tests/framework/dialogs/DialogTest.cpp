@@ -28,11 +28,9 @@ protected:
 
     // A dialog from `xml` on the root, heard by the recorder.
     Dialog* Open(const WString& xml = kDialog) {
-        Dialog* d = ::DialogTest::Make<Dialog>(xml);
-        if (d) {
-            root.AddChild(d);
+        Dialog* d = root.AddChild(::DialogTest::Make<Dialog>(xml));
+        if (d)
             d->AddReceiver(&heard);
-        }
         return d;
     }
     void Click(int x, int y) {
@@ -141,9 +139,10 @@ TEST_F(DialogTest, AChildDialogIsModalUntilItCloses) {
     Dialog* parent = Open();
     ASSERT_NE(parent, nullptr);
     EXPECT_TRUE(parent->IsDraggable());
-    Dialog* child = ::DialogTest::Make<Dialog>(u"<dialog name=\"C\" pos=\"150,0\" size=\"140,100\">"
-                                               u"<button name=\"CancelButton\" pos=\"20,60\"/></dialog>");
-    ASSERT_TRUE(parent->ShowChildDialog(child));
+    Dialog* child = parent->ShowChildDialog(
+        ::DialogTest::Make<Dialog>(u"<dialog name=\"C\" pos=\"150,0\" size=\"140,100\"><button "
+                                   u"name=\"CancelButton\" pos=\"20,60\"/></dialog>"));
+    ASSERT_NE(child, nullptr);
     EXPECT_EQ(parent->GetChildDialog(), child);
     EXPECT_FALSE(parent->IsDraggable());
 
@@ -219,10 +218,9 @@ TEST_F(DialogTest, DimmingIsDrawnBehindTheTopmostDialogOnly) {
     ASSERT_TRUE(r.Init(settings));
     LLF::RendersManager::GetInstance().SetCurrent(&r);
     {
-        Control* background = FwTest::MakeControl(u"bg", 0, 0, 800, 600);
+        Control* background = root.AddChild(FwTest::MakeControl(u"bg", 0, 0, 800, 600));
         background->SetDefCtrlColor(Color(255, 255, 255, 255));
         root.SetRenderable(false);
-        root.AddChild(background);
         const WString xml =
             u"<dialog pos=\"100,100\" fadeBackground=\"true\" fadeBackgroundColor=\"0,0,0,127\"/>";
         Dialog* lower = Open(xml);
@@ -243,7 +241,7 @@ TEST_F(DialogTest, DimmingIsDrawnBehindTheTopmostDialogOnly) {
         lower->SetAlpha(255);
         upper->SetAlpha(0);
         EXPECT_EQ(pixel(700, 500), 255); // the topmost dims at its own alpha
-        root.RemoveChild(upper, true);
+        root.RemoveChild(upper);
         EXPECT_EQ(pixel(700, 500), dimmed);
         root.AddChild(FwTest::MakeControl(u"note", 0, 0, 10, 10)); // a sibling over the dialog
         EXPECT_EQ(pixel(700, 500), 255);
@@ -388,11 +386,11 @@ TEST_F(DialogTest, DialogAttributesLoadAndSave) {
 
 // A tutorial writes its pages back as its "pages" section, so a saved layout loads the same pages.
 TEST_F(DialogTest, ATutorialSavesItsPages) {
-    std::unique_ptr<TutorialDialog> t(::DialogTest::Make<TutorialDialog>(Tutorial(2)));
+    std::unique_ptr<TutorialDialog> t = ::DialogTest::Make<TutorialDialog>(Tutorial(2));
     ASSERT_NE(t, nullptr);
     LLF::XmlElement parent(u"p");
     const WString saved = t->SaveToXml(&parent)->ToXml(u"");
-    std::unique_ptr<TutorialDialog> again(::DialogTest::Make<TutorialDialog>(saved));
+    std::unique_ptr<TutorialDialog> again = ::DialogTest::Make<TutorialDialog>(saved);
     ASSERT_NE(again, nullptr) << LLF::ToUtf8(saved);
     ASSERT_EQ(again->GetPagesCount(), 2u);
     EXPECT_EQ(again->GetChildsCount(), t->GetChildsCount());

@@ -22,13 +22,12 @@ inline void RegisterPrototypes() {
     HLF::RegisterDialogPrototypes();
 }
 
-// What the factory makes of the text (null when it refuses it).
-template <typename T = HLF::Control> T* Make(const LLF::WString& xml) {
-    HLF::Control* made = HLF::ControlFactory::GetInstance().CreateFromText(xml);
-    T* typed = dynamic_cast<T*>(made);
-    if (made && !typed)
-        HLF::Control::Dispose(made);
-    return typed;
+// What the factory makes of the text, when it is a T (null when it refuses it).
+template <typename T = HLF::Control> std::unique_ptr<T> Make(const LLF::WString& xml) {
+    std::unique_ptr<HLF::Control> made = HLF::ControlFactory::GetInstance().CreateFromText(xml);
+    if (!made || !made->Is<T>())
+        return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(made.release()));
 }
 
 } // namespace DialogTest

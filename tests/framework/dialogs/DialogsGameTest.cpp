@@ -48,11 +48,9 @@ protected:
     std::string UserFolder() const { return LLF::ToUtf8(game->GetUserDataFolder()); }
     // The dialog made from `xml`, on the game layer and heard by the recorder.
     template <typename T> T* Open(const WString& xml) {
-        T* d = DialogTest::Make<T>(xml);
-        if (d) {
-            game->GetGameLayer()->AddChild(d);
+        T* d = game->GetGameLayer()->AddChild(DialogTest::Make<T>(xml));
+        if (d)
             d->AddReceiver(&heard);
-        }
         return d;
     }
     bool OnLayer(const Control* c) const {
@@ -297,13 +295,12 @@ protected:
     }
     WString DataFolder() const override { return LLF::FromUtf8(GAME_DATA_DIR); }
     // The shipped layout at `path` of `file`, from the source tree.
-    Dialog* Shipped(const char* file, const char16_t* path) {
-        Control* c = ControlFactory::GetInstance().CreateFromFile(
+    std::unique_ptr<Dialog> Shipped(const char* file, const char16_t* path) {
+        std::unique_ptr<Control> c = ControlFactory::GetInstance().CreateFromFile(
             LLF::FromUtf8(std::string(GAME_SCRIPTS_DIR) + file), path);
-        auto* d = dynamic_cast<Dialog*>(c);
-        if (c && !d)
-            Control::Dispose(c);
-        return d;
+        if (!c || !c->Is<Dialog>())
+            return nullptr;
+        return std::unique_ptr<Dialog>(static_cast<Dialog*>(c.release()));
     }
 };
 
@@ -336,7 +333,7 @@ TEST_F(ShippedDialogsTest, EveryShippedDialogLoadsWithoutAnError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + LLF::ToUtf8(c.path));
         log.Clear();
-        std::unique_ptr<Dialog> d(Shipped(c.file, c.path));
+        std::unique_ptr<Dialog> d = Shipped(c.file, c.path);
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->IsKindOf(c.kind));
         EXPECT_TRUE(d->IsValid());
@@ -354,7 +351,7 @@ TEST_F(ShippedDialogsTest, EveryShippedDialogLoadsWithoutAnError) {
     ASSERT_NE(tip, nullptr);
     tip->SetName(u"dialog");
     log.Clear();
-    std::unique_ptr<Control> plain(ControlFactory::GetInstance().Create(tip));
+    std::unique_ptr<Control> plain = ControlFactory::GetInstance().Create(tip);
     ASSERT_NE(plain, nullptr);
     EXPECT_NE(plain->FindChild(u"ShowTutorsCheckbox"), nullptr);
     EXPECT_NE(static_cast<Dialog*>(plain.get())->GetOkButton(), nullptr);
@@ -374,9 +371,8 @@ TEST_F(ShippedDialogsTest, ShippedDialogsDrawFramedOverADimmedScreen) {
     for (const char16_t* name : {u"ANNA", u"BEN", u"CARL"})
         game->SetCurrentProfile(name);
     Control& root = game->GetRootControl();
-    Control* background = FwTest::MakeControl(u"bg", 0, 0, 800, 600);
+    Control* background = game->GetGameLayer()->AddChild(FwTest::MakeControl(u"bg", 0, 0, 800, 600));
     background->SetDefCtrlColor(LLF::Color(90, 140, 170, 255));
-    game->GetGameLayer()->AddChild(background);
     struct Case {
         const char* file;
         const char* shot;
@@ -384,9 +380,8 @@ TEST_F(ShippedDialogsTest, ShippedDialogsDrawFramedOverADimmedScreen) {
     for (const Case& c : {Case{"dialogs/dlg_options.xml", "dialog_options.png"},
                           Case{"dialogs/dlg_profiles.xml", "dialog_profiles.png"}}) {
         SCOPED_TRACE(c.file);
-        Dialog* d = Shipped(c.file, u"");
+        Dialog* d = game->GetGameLayer()->AddChild(Shipped(c.file, u""));
         ASSERT_NE(d, nullptr);
-        game->GetGameLayer()->AddChild(d);
         for (int i = 0; i < 5; ++i)
             FwTest::Frame(root, 100);
         ASSERT_TRUE(r.BeginFrame());
@@ -406,7 +401,7 @@ TEST_F(ShippedDialogsTest, ShippedDialogsDrawFramedOverADimmedScreen) {
         if (const char* dir = std::getenv("DIALOG_SHOTS_DIR"); dir && shot)
             EXPECT_TRUE(LLF::ImagesManager::GetInstance().SaveImage(
                 shot.get(), LLF::FromUtf8(std::string(dir) + "/" + c.shot)));
-        Control::Dispose(d);
+        game->GetGameLayer()->RemoveChild(d);
     }
     LLF::RendersManager::GetInstance().SetCurrent(nullptr);
     r.Shutdown();
