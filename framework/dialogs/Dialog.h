@@ -13,7 +13,7 @@
 //
 // Closing. OnOk and OnCancel tell the listeners (DIALOG_MSG_CLOSED, param DIALOG_CLOSED_OK with
 // text "OK" or DIALOG_CLOSED_CANCEL with text "CANCEL"), then the parent removes and deletes the
-// dialog through RemoveChild(dialog, true): inside a click or any message the deletion waits in
+// dialog through RemoveChild(dialog): inside a click or any message the deletion waits in
 // the game's delete-later queue, so the sender that closed the dialog (its own button) finishes
 // its send safely. A listener must not use the sender pointer after its handler returns. A dialog
 // without a parent does nothing.
