@@ -56,8 +56,11 @@ Dialog* ProfilesDialog::OpenChild(const WString& file, const WString& branch, co
         return nullptr;
     }
     std::unique_ptr<Control> made = ControlFactory::GetInstance().CreateFromFile(file, branch);
-    if (!made || !made->Is<Dialog>())
+    if (!made || !made->Is<Dialog>()) {
+        LLF::Log::GetInstance().PrintLine(u"Error: Profiles dialog can't create the dialog " + branch +
+                                          u" of " + file + u".");
         return nullptr;
+    }
     std::unique_ptr<Dialog> dialog(static_cast<Dialog*>(made.release()));
     dialog->AddReceiver(this);
     return ShowChildDialog(std::move(dialog));

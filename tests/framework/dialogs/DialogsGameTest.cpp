@@ -207,6 +207,21 @@ TEST_F(GameDialogsTest, TheProfilesDialogNeedsItsChildDialogFiles) {
         "Error: Profiles dialog should include profileNewDlgFile and profileNewDlgBranch attributes."));
     EXPECT_TRUE(log.Contains(
         "Error: Profiles dialog should include profileDelDlgFile and _profileDelDlgBranch attributes."));
+
+    // A file that makes no dialog opens nothing either.
+    WriteFileBytes(data.File("label.xml"), "<label/>");
+    auto* broken = Open<ProfilesDialog>(
+        u"<profilesdlg profileNewDlgFile=\"missing.xml\" profileNewDlgBranch=\"profilenewdlg\" "
+        u"profileDelDlgFile=\"label.xml\" profileDelDlgBranch=\"label\"><listbox name=\"ProfilesListbox\"/>"
+        u"<label name=\"TitleLabel\"/><button name=\"CreateButton\"/><button "
+        u"name=\"DeleteButton\"/></profilesdlg>");
+    ASSERT_NE(broken, nullptr);
+    log.Clear();
+    broken->GetCreateButton()->Click();
+    broken->GetDeleteButton()->Click();
+    EXPECT_EQ(broken->GetChildDialog(), nullptr);
+    EXPECT_TRUE(log.Contains("Error: Profiles dialog can't create the dialog profilenewdlg of missing.xml."));
+    EXPECT_TRUE(log.Contains("Error: Profiles dialog can't create the dialog label of label.xml."));
 }
 
 namespace {
