@@ -399,3 +399,15 @@ TEST_F(DialogTest, ATutorialSavesItsPages) {
     LLF::XmlElement other(u"p");
     EXPECT_EQ(again->SaveToXml(&other)->ToXml(u""), saved);
 }
+
+// A dialog centres in a renderable parent, and in the window when its parent is a layer.
+TEST_F(DialogTest, CenterOnScreenUsesARenderableParentOrTheWindow) {
+    Control* panel = root.AddChild(FwTest::MakeControl(u"panel", 10, 10, 400, 300));
+    Dialog* inPanel = panel->AddChild(std::make_unique<Dialog>());
+    inPanel->CenterOnScreen();
+    EXPECT_EQ(inPanel->GetPos(), LLF::PointF(50, 50));
+    root.SetRenderable(false);
+    Dialog* onLayer = root.Add<Dialog>();
+    onLayer->CenterOnScreen();
+    EXPECT_EQ(onLayer->GetPos(), LLF::PointF(250, 200));
+}
