@@ -413,9 +413,10 @@ TEST_F(ShippedDialogsTest, ShippedDialogsDrawFramedOverADimmedScreen) {
         for (const auto& [shift, value] : {std::pair{16, 90}, std::pair{8, 140}, std::pair{0, 170}})
             EXPECT_NEAR(int((corner >> shift) & 0xff), value * 145 / 255, 1);
         EXPECT_NE(inside, corner);
-        if (const char* dir = std::getenv("DIALOG_SHOTS_DIR"); dir && shot)
+        if (const char* dir = std::getenv("DIALOG_SHOTS_DIR"); dir && shot) {
             EXPECT_TRUE(LLF::ImagesManager::GetInstance().SaveImage(
                 shot.get(), LLF::FromUtf8(std::string(dir) + "/" + c.shot)));
+        }
         game->GetGameLayer()->RemoveChild(d);
     }
     LLF::RendersManager::GetInstance().SetCurrent(nullptr);
