@@ -4,6 +4,7 @@
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/Edit.h"
 #include "framework/widgets/Listbox.h"
+#include "framework/widgets/Progress.h"
 #include "framework/widgets/Scroll.h"
 #include "framework/widgets/Slider.h"
 
@@ -16,6 +17,7 @@ void RegisterWidgetPrototypes() {
     factory.Register(new HyperLabel());
     factory.Register(new Button());
     factory.Register(new Checkbox());
+    factory.Register(new Progress());
     factory.Register(new Slider());
     factory.Register(new Scroll());
     factory.Register(new Listbox());

@@ -22,12 +22,12 @@ namespace {
 
 // The class each element name makes (IsKindOf answers for it).
 const std::map<WString, std::string> kClassOf = {
-    {u"control", "Control"}, {u"staticimage", "StaticImage"},
-    {u"label", "Label"},     {u"hyperlabel", "HyperLabel"},
-    {u"button", "Button"},   {u"checkbox", "Checkbox"},
-    {u"slider", "Slider"},   {u"scroll", "Scroll"},
-    {u"listbox", "Listbox"}, {u"edit", "Edit"},
-    {u"emitter", "Emitter"},
+    {u"control", "Control"},   {u"staticimage", "StaticImage"},
+    {u"label", "Label"},       {u"hyperlabel", "HyperLabel"},
+    {u"button", "Button"},     {u"checkbox", "Checkbox"},
+    {u"slider", "Slider"},     {u"scroll", "Scroll"},
+    {u"progress", "Progress"}, {u"listbox", "Listbox"},
+    {u"edit", "Edit"},         {u"emitter", "Emitter"},
 };
 
 WString Save(const Control& c) {
