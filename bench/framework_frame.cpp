@@ -29,71 +29,69 @@ struct Scene {
         root.SetSize(800, 600);
         int modifiers = 0;
         for (int g = 0; g < kGroups; ++g) {
-            auto* panel = new Control();
+            auto* panel = root.Add<Control>();
             panel->SetPos(float(g % 10) * 80, float(g / 10) * 120);
             panel->SetSize(76, 116);
             panel->SetDefCtrlColor(LLF::Color(40, 60, uint8_t(80 + g), 255));
-            root.AddChild(panel);
             for (int i = 0; i < kPerGroup; ++i) {
-                auto* c = new Control();
+                auto* c = panel->Add<Control>();
                 c->SetPos(float(i % 6) * 12 + 2, float(i / 6) * 16 + 2);
                 c->SetSize(10, 10);
                 c->SetTransformCenterRelative(PointF(0.5f, 0.5f));
                 c->SetDefCtrlColor(LLF::Color(uint8_t(i * 6), 200, 90, 255));
-                panel->AddChild(c);
                 if (modifiers < 400 && i % 5 == 0) {
                     AddModifierTo(c, modifiers++);
                     AddModifierTo(c, modifiers++);
                 }
             }
-            auto* effect = new Effect();
-            auto* fader = new Fader();
-            fader->SetFadeType(FADETO);
+            auto effect = std::make_unique<Effect>();
+            auto fader = std::make_unique<Fader>();
+            fader->SetFadeType(HLF::FadeType::FADETO);
             fader->SetFadeFromTo(255, 160);
             fader->SetDuration(300);
-            auto* mover = new Mover();
+            auto mover = std::make_unique<Mover>();
             mover->SetPositions(panel->GetPos(), PointF(panel->GetPos().x + 2, panel->GetPos().y));
             mover->SetDuration(200);
-            effect->AddModifier(fader);
-            effect->AddModifier(mover);
+            effect->AddModifier(std::move(fader));
+            effect->AddModifier(std::move(mover));
             effect->SetInfiniteLoop(true);
-            panel->AddAndStartEffect(effect);
+            panel->AddAndStartEffect(std::move(effect));
         }
         directModifiers = modifiers;
     }
 
     static void AddModifierTo(Control* c, int n) {
-        Modifier* m = nullptr;
+        std::unique_ptr<Modifier> m;
         switch (n % 4) {
         case 0: {
-            auto* r = new Rotator();
-            r->SetRotationType(DELTA);
+            auto r = std::make_unique<Rotator>();
+            r->SetRotationType(HLF::RotationType::DELTA);
             r->SetSpeed(90);
-            m = r;
+            m = std::move(r);
             break;
         }
         case 1: {
-            auto* s = new Scaler();
+            auto s = std::make_unique<Scaler>();
             s->SetScales(PointF(1, 1), PointF(2, 2));
-            m = s;
+            m = std::move(s);
             break;
         }
         case 2: {
-            auto* f = new Fader();
-            f->SetFadeType(FADETO);
+            auto f = std::make_unique<Fader>();
+            f->SetFadeType(HLF::FadeType::FADETO);
             f->SetFadeFromTo(255, 0);
-            m = f;
+            m = std::move(f);
             break;
         }
         default: {
-            auto* mv = new Mover();
+            auto mv = std::make_unique<Mover>();
             mv->SetPositions(c->GetPos(), PointF(c->GetPos().x, c->GetPos().y + 100));
-            m = mv;
+            m = std::move(mv);
             break;
         }
         }
         m->SetDuration(kForever);
-        c->AddAndStartModifier(m);
+        c->AddAndStartModifier(std::move(m));
     }
 
     void Frame(LLF::IRenderSystem& renderer) {

@@ -19,6 +19,8 @@ uint32_t GetTickMs() {
     return s ? s() : SystemTick();
 }
 
-void SetClockSource(ClockSource source) { g_source.store(source, std::memory_order_release); }
+void SetClockSource(ClockSource source) {
+    g_source.store(source, std::memory_order_release);
+}
 
 } // namespace LLF

@@ -10,9 +10,9 @@ WString ToLowerAscii(WString s) {
 }
 
 WString ICodec::Dump() const {
-    return u"ICodec info: \r\nAuthor: " + GetAuthor() + u"\r\nVersion: " + GetVersion() + u"\r\nDescription: " +
-           GetDescription() + u"\r\nShort descr.: " + GetShortDescription() + u"\r\nFile extensions: " +
-           GetExtensions() + u"\r\n";
+    return u"ICodec info: \r\nAuthor: " + GetAuthor() + u"\r\nVersion: " + GetVersion() +
+           u"\r\nDescription: " + GetDescription() + u"\r\nShort descr.: " + GetShortDescription() +
+           u"\r\nFile extensions: " + GetExtensions() + u"\r\n";
 }
 
 bool ICodec::CanHandle(const WString& fileName) const {

@@ -7,7 +7,9 @@
 
 namespace LLF {
 
-WString Log::FromUtf8Text(const std::string& s) { return FromUtf8(s); }
+WString Log::FromUtf8Text(const std::string& s) {
+    return FromUtf8(s);
+}
 
 void Log::Print(const char* format, ...) {
     va_list args;
@@ -20,11 +22,17 @@ void Log::Print(const char* format, ...) {
     WriteLine(wide);
 }
 
-void Log::PrintLine(const WString& text) { WriteLine(text); }
+void Log::PrintLine(const WString& text) {
+    WriteLine(text);
+}
 
-void Log::PrintSeparator() { WriteLine(WString(62, u'=')); }
+void Log::PrintSeparator() {
+    WriteLine(WString(62, u'='));
+}
 
-void Log::PrintStars() { WriteLine(WString(62, u'*')); }
+void Log::PrintStars() {
+    WriteLine(WString(62, u'*'));
+}
 
 void Log::SetHook(Hook hook) {
     MutexLock guard(mutex_);
@@ -59,7 +67,7 @@ WString Log::GetFilePath() const {
 void Log::WriteLine(const WString& text) {
     MutexLock guard(mutex_);
     std::time_t now = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&now, &tm);
     WString line = WFormat("%02d.%02d.%4d / %02d:%02d:%02d ", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900,
                            tm.tm_hour, tm.tm_min, tm.tm_sec) +

@@ -7,11 +7,14 @@
 namespace LLF {
 
 WString Message::Dump() const {
-    return u"Message - code: " + W(std::to_string(code_)) + u", data primary: " + W(std::to_string(dataPrimary_)) +
-           u", data secondary: " + W(std::to_string(dataSecondary_)) + u", text data: " + text_;
+    return u"Message - code: " + W(std::to_string(code_)) + u", data primary: " +
+           W(std::to_string(dataPrimary_)) + u", data secondary: " + W(std::to_string(dataSecondary_)) +
+           u", text data: " + text_;
 }
 
-bool MessageReceiver::ReceiveMsg(const Message&) { return true; }
+bool MessageReceiver::ReceiveMsg(const Message&) {
+    return true;
+}
 
 MessageReceiver::~MessageReceiver() {
     // Copy first: RemoveReceiver edits senders_.
@@ -20,7 +23,9 @@ MessageReceiver::~MessageReceiver() {
         s->RemoveReceiver(this);
 }
 
-MessageSender::~MessageSender() { RemoveAllReceivers(); }
+MessageSender::~MessageSender() {
+    RemoveAllReceivers();
+}
 
 void MessageSender::Send(const Message& msg) {
     for (size_t i = 0; i < receivers_.size(); ++i)

@@ -6,7 +6,9 @@
 
 namespace LLF {
 
-Thread::~Thread() { Terminate(); }
+Thread::~Thread() {
+    Terminate();
+}
 
 WString Thread::Dump() const {
     if (!thread_.joinable())
@@ -61,6 +63,8 @@ void Thread::Wait() {
         thread_.join();
 }
 
-intptr_t Thread::Run(void*) { return 0; }
+intptr_t Thread::Run(void*) {
+    return 0;
+}
 
 } // namespace LLF

@@ -6,6 +6,7 @@
 #include "engine/xml/Lexer.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -831,8 +832,39 @@ bool XmlDoc::Parse(const WString& text) {
     return Parse(WString(text));
 }
 
+namespace {
+
+// The error record of the document being parsed on this thread (parses may run on the asset
+// loader's thread too).
+thread_local XmlDoc::ParseError* t_parseError = nullptr;
+
+// Logs a parse error and records the first one of the parse with the place reading stopped.
+void ParseFailure(const Lexer* lexer, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    WString line = FromUtf8(FormatV(format, args));
+    va_end(args);
+    if (line.size() > 2047)
+        line.resize(2047);
+    Log::GetInstance().PrintLine(line);
+    if (!t_parseError || !t_parseError->message.empty())
+        return;
+    t_parseError->message = std::move(line);
+    if (lexer) {
+        const WString& text = lexer->GetText();
+        const size_t pos = std::min(lexer->GetPosition(), text.size());
+        const size_t lineStart = pos == 0 ? 0 : text.find_last_of(u'\n', pos - 1);
+        t_parseError->line = lexer->GetLine() + 1;
+        t_parseError->column = int(lineStart == WString::npos ? pos : pos - lineStart - 1) + 1;
+    }
+}
+
+} // namespace
+
 bool XmlDoc::Parse(WString&& text) {
     Clear();
+    lastError_ = {};
+    t_parseError = &lastError_;
     XmlArena& arena = Arena();
     arena.Prepare(text.size());
     // The tree's texts are views into the parsed text wherever no entity had to be decoded, so
@@ -847,6 +879,7 @@ bool XmlDoc::Parse(WString&& text) {
     depth_ = 0;
     const bool ok = ParseDocument(lexer);
     keptText_ = nullptr;
+    t_parseError = nullptr;
     if (root_.children_.empty()) {
         arena.Release();
     } else {
@@ -857,14 +890,17 @@ bool XmlDoc::Parse(WString&& text) {
 
 bool XmlDoc::Load(const WString& path) {
     File file;
-    if (!file.Open(path, FileOperations::Read, FileOpenType::OpenExisting))
+    if (!file.Open(path, FileOperations::Read, FileOpenType::OpenExisting)) {
+        lastError_ = {0, 0, u"Can't open " + path};
         return false;
+    }
     std::vector<uint8_t> bytes;
     file.ReadAll(bytes);
     file.Close();
     WString text;
     if (!DecodeTextFile(bytes.data(), bytes.size(), ToUtf8(path), text)) {
         Clear();
+        lastError_ = {0, 0, path + u" is in a text encoding that cannot be read."};
         return false;
     }
     bytes = {};
@@ -877,6 +913,7 @@ bool XmlDoc::ParseMemory(const void* data, size_t size) {
     WString text;
     if (!DecodeTextFile(static_cast<const uint8_t*>(data), size, "XML text in memory", text)) {
         Clear();
+        lastError_ = {0, 0, u"XML text in memory is in a text encoding that cannot be read."};
         return false;
     }
     return Parse(std::move(text));
@@ -932,11 +969,11 @@ std::string Shown(const LexerToken& t) {
 }
 
 void LogExpected(const char* what, const LexerToken& t, const Lexer& lexer) {
-    Log::GetInstance().Print("Expected %s, found %s. Line: %d", what, Shown(t).c_str(), lexer.GetLine() + 1);
+    ParseFailure(&lexer, "Expected %s, found %s. Line: %d", what, Shown(t).c_str(), lexer.GetLine() + 1);
 }
 
-void LogUnexpectedEnd() {
-    Log::GetInstance().PrintLine(u"Unexpected end of file.");
+void LogUnexpectedEnd(const Lexer& lexer) {
+    ParseFailure(&lexer, "Unexpected end of file.");
 }
 
 } // namespace
@@ -949,19 +986,19 @@ bool XmlDoc::ParseDocument(Lexer& lexer) {
             return true;
         const WChar c2 = lexer.PeekChar(2);
         if (c2 == 0) {
-            LogUnexpectedEnd();
+            LogUnexpectedEnd(lexer);
             return false;
         }
         if (c1 == u'<' && c2 == u'?') {
             if (declarationSeen) {
-                Log::GetInstance().PrintLine(
-                    u"Unexpected <? sequence. Information is allowed only once at the beginning.");
+                ParseFailure(&lexer,
+                             "Unexpected <? sequence. Information is allowed only once at the beginning.");
                 Clear();
                 return false;
             }
             declarationSeen = true;
             if (!lexer.SkipUntil(u"?>")) {
-                LogUnexpectedEnd();
+                LogUnexpectedEnd(lexer);
                 return false;
             }
             lexer.Skip(2);
@@ -1009,7 +1046,7 @@ bool XmlDoc::ParseNode(Lexer& lexer, XmlElement*& node, int depth) {
         }
         const size_t start = lexer.GetPosition();
         if (!lexer.SkipUntil(u"-->")) {
-            LogUnexpectedEnd();
+            LogUnexpectedEnd(lexer);
             return false;
         }
         const WStringView text = Keep(lexer, start, lexer.GetPosition() - start, false);
@@ -1025,8 +1062,8 @@ bool XmlDoc::ParseNode(Lexer& lexer, XmlElement*& node, int depth) {
         return false;
     }
     if (depth >= kMaxDepth) {
-        Log::GetInstance().Print("Error: XML elements nested deeper than %d levels. Line: %d", kMaxDepth,
-                                 lexer.GetLine() + 1);
+        ParseFailure(&lexer, "Error: XML elements nested deeper than %d levels. Line: %d", kMaxDepth,
+                     lexer.GetLine() + 1);
         return false;
     }
     XmlArena& arena = Arena();
@@ -1097,7 +1134,7 @@ bool XmlDoc::ParseNode(Lexer& lexer, XmlElement*& node, int depth) {
         WChar c1, c2;
         lexer.PeekTwo(c1, c2);
         if (c2 == 0) {
-            LogUnexpectedEnd();
+            LogUnexpectedEnd(lexer);
             ok = false;
             break;
         }
@@ -1117,7 +1154,7 @@ bool XmlDoc::ParseNode(Lexer& lexer, XmlElement*& node, int depth) {
             break;
         const size_t start = lexer.GetPosition();
         if (!lexer.SkipUntilChar(u'<')) {
-            LogUnexpectedEnd();
+            LogUnexpectedEnd(lexer);
             ok = false;
             break;
         }
@@ -1150,8 +1187,8 @@ bool XmlDoc::ParseNode(Lexer& lexer, XmlElement*& node, int depth) {
         return false;
     }
     if (t->text != element->name_) {
-        Log::GetInstance().Print("Expected identifier %s, found %s. Line: %d", ToUtf8(element->name_).c_str(),
-                                 Shown(*t).c_str(), lexer.GetLine() + 1);
+        ParseFailure(&lexer, "Expected identifier %s, found %s. Line: %d", ToUtf8(element->name_).c_str(),
+                     Shown(*t).c_str(), lexer.GetLine() + 1);
         return false;
     }
     t = &lexer.NextToken();

@@ -361,6 +361,16 @@ public:
 
     // Decodes a block of file bytes (mark detection as in Load) and parses it.
     [[nodiscard]] bool ParseMemory(const void* data, size_t size);
+    // Where and why the last Parse, Load or ParseMemory failed, for tools that show it (the line
+    // is also logged). Line and column count from 1 and give where reading stopped; line 0 when
+    // the failure has no place (a file that can't be opened or decoded). Empty after a success.
+    struct ParseError {
+        int line = 0;
+        int column = 0;
+        WString message;
+    };
+    const ParseError& GetLastError() const { return lastError_; }
+
     // Writes ToXml(encodingName) in `encoding` through the atomic save: the old file stays whole
     // until the new one is complete.
     [[nodiscard]] bool Save(const WString& path, const WString& encodingName = u"UTF-8",
@@ -388,6 +398,7 @@ private:
     std::vector<PendingAttribute> pendingAttributes_;
     std::vector<std::vector<XmlElement*>> childScratch_;
     WString decodeScratch_;
+    ParseError lastError_;
 };
 
 } // namespace LLF

@@ -16,7 +16,8 @@ Effect::Effect() = default;
 
 Effect::Effect(const WString& file, const WString& name, LLF::MessageReceiver* listener, uint32_t startDelay)
     : startDelay_(startDelay) {
-    LoadFromFile(file, name);
+    // An unknown name leaves the effect without modifiers: it finishes on its first update.
+    [[maybe_unused]] const bool known = LoadFromFile(file, name);
     if (listener)
         AddReceiver(listener);
 }
@@ -35,9 +36,9 @@ Modifier* Effect::GetModifier(size_t index) const {
     return index < modifiers_.size() ? modifiers_[index] : nullptr;
 }
 
-void Effect::AddModifier(Modifier* modifier) {
+void Effect::AddModifier(std::unique_ptr<Modifier> modifier) {
     if (modifier)
-        modifiers_.push_back(modifier);
+        modifiers_.push_back(modifier.release()); // deleted with the effect or when finished
 }
 
 void Effect::Start() {

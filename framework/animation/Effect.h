@@ -10,7 +10,7 @@
 //   </effects>
 //
 // Start it on a control with the starting form of AddEffect:
-//   control->AddAndStartEffect(new Effect(u"scripts/effects.xml", u"DialogShow", listener, 0));
+//   control->AddAndStartEffect(std::make_unique<Effect>(u"scripts/effects.xml", u"DialogShow", listener, 0));
 // The effect sends code 2 to its listeners when every modifier has finished (or when stopped),
 // and the control then deletes it. An effect with an infinite loop restarts instead and never
 // sends code 2. An unknown effect name gives an effect with no modifiers, which finishes on its
@@ -18,6 +18,7 @@
 #include "engine/core/Message.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace LLF {
@@ -65,18 +66,18 @@ public:
     virtual void Finish(bool silent = false);
     // As Finish, but the modifiers keep their current values.
     virtual void Stop(bool silent = false);
-    virtual bool LoadFromText(const LLF::WString& text);
+    [[nodiscard]] virtual bool LoadFromText(const LLF::WString& text);
     // "name", "startDelay" (seconds), "infiniteLoop", then one modifier per known child element.
     virtual bool LoadFromXml(LLF::XmlElement* element);
     // The root's child whose "name" is `name`; false (no log line) when there is none.
-    virtual bool LoadFromFile(const LLF::WString& file, const LLF::WString& name);
+    [[nodiscard]] virtual bool LoadFromFile(const LLF::WString& file, const LLF::WString& name);
     virtual void ApplyInitial();
     // A new effect in the same state: target, flags, name, start delay and clones of the
     // modifiers (listeners are not copied).
     virtual Effect* Clone() const { return new Effect(*this); }
 
     // Takes ownership and appends (for effects built in code).
-    void AddModifier(Modifier* modifier);
+    void AddModifier(std::unique_ptr<Modifier> modifier);
 
 protected:
     // Everything but the listeners; the modifiers are cloned. For Clone.

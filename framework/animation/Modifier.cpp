@@ -20,8 +20,8 @@ WString Modifier::Dump() const {
     return u"Modifier: " + typeName_;
 }
 
-void Modifier::SetTimeWarp(TimeWarp* warp) {
-    timeWarp_.reset(warp);
+void Modifier::SetTimeWarp(std::unique_ptr<TimeWarp> warp) {
+    timeWarp_ = std::move(warp);
 }
 
 void Modifier::Start() {
@@ -83,17 +83,16 @@ void Modifier::Apply(float t, float seconds) {
     Send(LLF::Message(this, MODIFIER_MSG_APPLIED, 0, std::bit_cast<int>(t), std::bit_cast<int>(seconds)));
 }
 
-Modifier* Modifier::CreateFromXml(XmlElement* element) const {
+std::unique_ptr<Modifier> Modifier::CreateFromXml(XmlElement* element) const {
     if (!element || element->GetName() != typeName_)
         return nullptr;
-    Modifier* m = CreateDefault();
+    std::unique_ptr<Modifier> m(CreateDefault());
     if (m->LoadFromXml(element))
         return m;
-    delete m;
     return nullptr;
 }
 
-Modifier* Modifier::CreateFromText(const WString& text) const {
+std::unique_ptr<Modifier> Modifier::CreateFromText(const WString& text) const {
     XmlDocEx doc;
     if (!doc.Parse(text))
         return nullptr;

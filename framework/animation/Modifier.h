@@ -49,8 +49,8 @@ public:
     virtual void SetTarget(Control* target) { target_ = target; }
     virtual void SetDuration(uint32_t ms) { duration_ = ms; }
     virtual void SetStartDelay(uint32_t ms) { startDelay_ = ms; }
-    // Takes ownership (null: linear progress).
-    virtual void SetTimeWarp(TimeWarp* warp);
+    // Null: linear progress.
+    virtual void SetTimeWarp(std::unique_ptr<TimeWarp> warp);
     virtual void SetNoInitialParamsSet(bool set) { noInitialParamsSet_ = set; }
     // Running from the start: elapsed 0, then ApplyInitial.
     virtual void Start();
@@ -65,8 +65,8 @@ public:
     // t is the warped progress, seconds the frame time. The base sends code 0.
     virtual void Apply(float t, float seconds);
     // A new instance (CreateDefault + LoadFromXml) when the element's name is the type name.
-    virtual Modifier* CreateFromXml(LLF::XmlElement* element) const;
-    virtual Modifier* CreateFromText(const LLF::WString& text) const;
+    virtual std::unique_ptr<Modifier> CreateFromXml(LLF::XmlElement* element) const;
+    virtual std::unique_ptr<Modifier> CreateFromText(const LLF::WString& text) const;
     // "duration", "startDelay" (seconds), "noInitialParamsSet", "timeWarp".
     virtual bool LoadFromXml(LLF::XmlElement* element);
     virtual bool LoadFromText(const LLF::WString& text);

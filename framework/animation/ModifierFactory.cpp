@@ -7,17 +7,17 @@ namespace HLF {
 
 void RegisterModifierPrototypes() {
     ModifierFactory& f = ModifierFactory::GetInstance();
-    f.Register(new Modifier());
-    f.Register(new Blinker());
-    f.Register(new Fader());
-    f.Register(new AudioFader());
-    f.Register(new Mover());
-    f.Register(new MoverTo());
-    f.Register(new Scaler());
-    f.Register(new Rotator());
-    f.Register(new ModProps());
-    f.Register(new Cycler());
-    f.Register(new AudioMod());
+    f.Register(std::make_unique<Modifier>());
+    f.Register(std::make_unique<Blinker>());
+    f.Register(std::make_unique<Fader>());
+    f.Register(std::make_unique<AudioFader>());
+    f.Register(std::make_unique<Mover>());
+    f.Register(std::make_unique<MoverTo>());
+    f.Register(std::make_unique<Scaler>());
+    f.Register(std::make_unique<Rotator>());
+    f.Register(std::make_unique<ModProps>());
+    f.Register(std::make_unique<Cycler>());
+    f.Register(std::make_unique<AudioMod>());
 }
 
 void RegisterAnimationPrototypes() {

@@ -21,17 +21,17 @@ using LLF::XmlElement;
 namespace {
 
 // "FADEIN", "FADEOUT", "FADETO"; another value leaves the type.
-void ReadFadeType(const XmlElement* element, int& type) {
+void ReadFadeType(const XmlElement* element, FadeType& type) {
     const XmlAttribute* a = element->FindAttribute(u"type");
     if (!a)
         return;
     const LLF::WStringView v = a->GetValue();
     if (v == u"FADEOUT")
-        type = FADEOUT;
+        type = FadeType::FADEOUT;
     else if (v == u"FADEIN")
-        type = FADEIN;
+        type = FadeType::FADEIN;
     else if (v == u"FADETO")
-        type = FADETO;
+        type = FadeType::FADETO;
 }
 
 PointF Lerp(PointF a, PointF b, float t) {
@@ -55,13 +55,13 @@ void Fader::SetFadeFromTo(uint8_t from, uint8_t to) {
 void Fader::Apply(float t, float) {
     float value = 0;
     switch (fadeType_) {
-    case FADEIN:
+    case FadeType::FADEIN:
         value = 255.0f - 255.0f * t;
         break;
-    case FADEOUT:
+    case FadeType::FADEOUT:
         value = 255.0f * t;
         break;
-    case FADETO:
+    case FadeType::FADETO:
         value = float(from_) + t * (float(to_) - float(from_));
         break;
     default:
@@ -109,13 +109,13 @@ void AudioFader::Apply(float t, float) {
         return;
     float volume = 0;
     switch (fadeType_) {
-    case FADEIN:
+    case FadeType::FADEIN:
         volume = 100.0f - 100.0f * t;
         break;
-    case FADEOUT:
+    case FadeType::FADEOUT:
         volume = 100.0f * t;
         break;
-    case FADETO:
+    case FadeType::FADETO:
         volume = from_ + t * (to_ - from_);
         break;
     default:
@@ -260,7 +260,7 @@ void Rotator::Apply(float t, float seconds) {
     Control* target = GetTarget();
     if (!target)
         return;
-    if (rotationType_ == FIXED) {
+    if (rotationType_ == RotationType::FIXED) {
         target->SetRotation(start_ + (end_ - start_) * t);
         return;
     }
@@ -284,9 +284,9 @@ bool Rotator::LoadFromXml(XmlElement* element) {
         speed_ = a->GetFloat();
     if (const XmlAttribute* a = element->FindAttribute(u"type")) {
         if (a->GetValue() == u"FIXED")
-            rotationType_ = FIXED;
+            rotationType_ = RotationType::FIXED;
         else if (a->GetValue() == u"DELTA")
-            rotationType_ = DELTA;
+            rotationType_ = RotationType::DELTA;
     }
     return Modifier::LoadFromXml(element);
 }
@@ -313,7 +313,7 @@ void Blinker::Apply(float t, float) {
     if (!target)
         return;
     if (t >= 1.0f) {
-        if (blinkType_ == VISIBILITY)
+        if (blinkType_ == BlinkType::VISIBILITY)
             target->SetVisible(visibleOnFinish_);
         else
             target->SetAlpha(visibleOnFinish_ ? alpha1_ : alpha2_);
@@ -331,7 +331,7 @@ void Blinker::Apply(float t, float) {
     const float period = 2.0f / float(blinksCount_);
     const float phase = t > period ? t - period * std::trunc(t / period) : t;
     const bool first = phase < period / 2;
-    if (blinkType_ == VISIBILITY)
+    if (blinkType_ == BlinkType::VISIBILITY)
         target->SetVisible(first ? visibleOnStart_ : !visibleOnStart_);
     else
         target->SetAlpha(first ? alpha1_ : alpha2_);
@@ -348,9 +348,9 @@ bool Blinker::LoadFromXml(XmlElement* element) {
         blinksCount_ = a->GetInt();
     if (const XmlAttribute* a = element->FindAttribute(u"type")) {
         if (a->GetValue() == u"VISIBILITY")
-            blinkType_ = VISIBILITY;
+            blinkType_ = BlinkType::VISIBILITY;
         else if (a->GetValue() == u"ALPHA")
-            blinkType_ = ALPHA;
+            blinkType_ = BlinkType::ALPHA;
     }
     const XmlAttribute* alpha1 = element->FindAttribute(u"alpha1");
     const XmlAttribute* alpha2 = element->FindAttribute(u"alpha2");
@@ -367,7 +367,7 @@ Cycler::Cycler() {
 }
 
 void Cycler::SetTarget(Control* target) {
-    if (target && !(target->IsKindOf("ImageProperty") && dynamic_cast<ImageProperty*>(target))) {
+    if (target && !target->Is<ImageProperty>()) {
         LLF::Log::GetInstance().Print("Error: Can't set target with name %s for Cycler modifier.",
                                       LLF::ToUtf8(target->GetName()).c_str());
         return;
@@ -394,7 +394,7 @@ void Cycler::Apply(float, float seconds) {
         timeToNext_ = 1.0f / fps_;
     timeToNext_ -= seconds;
     if (timeToNext_ < 0) {
-        if (cycleType_ == FORWARD) {
+        if (cycleType_ == CycleType::FORWARD) {
             if (cell_ == -1 && loop_ == -1) {
                 cell_ = 0;
                 loop_ = 0;
@@ -408,7 +408,7 @@ void Cycler::Apply(float, float seconds) {
                 cell_ = 0;
                 loop_ = 0;
             }
-        } else if (cycleType_ == BACKWARD) {
+        } else if (cycleType_ == CycleType::BACKWARD) {
             if (cell_ == -1 && loop_ == -1) {
                 cell_ = cells - 1;
                 loop_ = loops - 1;
@@ -438,13 +438,13 @@ bool Cycler::LoadFromXml(XmlElement* element) {
     if (const XmlAttribute* a = element->FindAttribute(u"type")) {
         const LLF::WStringView v = a->GetValue();
         if (v == u"FORWARD")
-            cycleType_ = FORWARD;
+            cycleType_ = CycleType::FORWARD;
         else if (v == u"BACKWARD")
-            cycleType_ = BACKWARD;
+            cycleType_ = CycleType::BACKWARD;
         else if (v == u"ROUND")
-            cycleType_ = ROUND;
+            cycleType_ = CycleType::ROUND;
         else if (v == u"RANDOM")
-            cycleType_ = RANDOM;
+            cycleType_ = CycleType::RANDOM;
     }
     return Modifier::LoadFromXml(element);
 }

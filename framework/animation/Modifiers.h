@@ -4,6 +4,7 @@
 // which then fades the whole screen through the render system's overlay colour.
 #include "engine/core/Types.h"
 #include "framework/animation/Modifier.h"
+#include "framework/core/AssetRef.h"
 
 #include <memory>
 
@@ -14,10 +15,11 @@ class Music;
 
 namespace HLF {
 
-enum FadeType { FADEIN = 0, FADEOUT = 1, FADETO = 2 };
-enum RotationType { DELTA = 0, FIXED = 1 };
-enum BlinkType { VISIBILITY = 0, ALPHA = 1 };
-enum CycleType { FORWARD = 0, BACKWARD = 1, ROUND = 2, RANDOM = 3 };
+// The kinds a modifier's "type" attribute names, under the same names as in the XML.
+enum class FadeType { FADEIN, FADEOUT, FADETO };
+enum class RotationType { DELTA, FIXED };
+enum class BlinkType { VISIBILITY, ALPHA };
+enum class CycleType { FORWARD, BACKWARD, ROUND, RANDOM };
 
 // Alpha: FADEIN 255 - 255 t, FADEOUT 255 t, FADETO from + t (to - from). With hideOnZeroAlpha the
 // target is hidden when it ends at alpha 0. "type", "fadeFrom", "fadeTo", "hideOnZeroAlpha".
@@ -25,8 +27,8 @@ class Fader : public Modifier {
     LLF_OBJECT(Fader, Modifier)
 public:
     Fader();
-    virtual int GetFadeType() const { return fadeType_; }
-    virtual void SetFadeType(int type) { fadeType_ = type; }
+    virtual FadeType GetFadeType() const { return fadeType_; }
+    virtual void SetFadeType(FadeType type) { fadeType_ = type; }
     virtual void SetFadeFromTo(uint8_t from, uint8_t to);
     // The screen-fade colour used without a target (its alpha is ignored).
     virtual void SetFadeColor(LLF::Color colour) { fadeColor_ = colour; }
@@ -37,7 +39,7 @@ public:
     Modifier* CreateDefault() const override { return new Fader(); }
 
 private:
-    int fadeType_ = FADEIN;
+    FadeType fadeType_ = FadeType::FADEIN;
     uint8_t from_ = 0, to_ = 0;
     bool hideOnZeroAlpha_ = false;
     LLF::Color fadeColor_{0, 0, 0, 255};
@@ -49,8 +51,8 @@ class AudioFader : public Modifier {
     LLF_OBJECT(AudioFader, Modifier)
 public:
     AudioFader();
-    virtual int GetFadeType() const { return fadeType_; }
-    virtual void SetFadeType(int type) { fadeType_ = type; }
+    virtual FadeType GetFadeType() const { return fadeType_; }
+    virtual void SetFadeType(FadeType type) { fadeType_ = type; }
     virtual void SetFadeFromTo(float from, float to);
     virtual void SetMusic(LLF::Music* music) { music_ = music; }
     virtual void SetSound(LLF::Sound* sound) { sound_ = sound; }
@@ -60,10 +62,10 @@ public:
     Modifier* CreateDefault() const override { return new AudioFader(); }
 
 private:
-    int fadeType_ = FADEIN;
+    FadeType fadeType_ = FadeType::FADEIN;
     float from_ = 0, to_ = 0;
-    LLF::Sound* sound_ = nullptr;
-    LLF::Music* music_ = nullptr;
+    AssetRef<LLF::Sound> sound_;
+    AssetRef<LLF::Music> music_;
 };
 
 // Position from start to end. "startPosition", "endPosition".
@@ -127,10 +129,10 @@ public:
     Rotator();
     virtual float GetSpeed() const { return speed_; }
     virtual void GetAngles(float& start, float& end) const;
-    virtual int GetRotationType() const { return rotationType_; }
+    virtual RotationType GetRotationType() const { return rotationType_; }
     virtual void SetAngles(float start, float end);
     virtual void SetSpeed(float speed) { speed_ = speed; }
-    virtual void SetRotationType(int type) { rotationType_ = type; }
+    virtual void SetRotationType(RotationType type) { rotationType_ = type; }
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
     Modifier* Clone() const override { return new Rotator(*this); }
@@ -138,7 +140,7 @@ public:
 
 private:
     float start_ = 0, end_ = 360, speed_ = 45;
-    int rotationType_ = FIXED;
+    RotationType rotationType_ = RotationType::FIXED;
     float carried_ = 0;
 };
 
@@ -153,12 +155,12 @@ public:
     virtual bool GetVisibleOnFinish() const { return visibleOnFinish_; }
     virtual bool GetVisibleOnStart() const { return visibleOnStart_; }
     virtual int GetBlinksCount() const { return blinksCount_; }
-    virtual int GetBlinkType() const { return blinkType_; }
+    virtual BlinkType GetBlinkType() const { return blinkType_; }
     virtual void GetAlphas(uint8_t& alpha1, uint8_t& alpha2) const;
     virtual void SetVisibleOnFinish(bool visible) { visibleOnFinish_ = visible; }
     virtual void SetVisibleOnStart(bool visible) { visibleOnStart_ = visible; }
     virtual void SetBlinksCount(int count) { blinksCount_ = count; }
-    virtual void SetBlinkType(int type) { blinkType_ = type; }
+    virtual void SetBlinkType(BlinkType type) { blinkType_ = type; }
     virtual void SetAlphas(uint8_t alpha1, uint8_t alpha2);
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
@@ -168,7 +170,7 @@ public:
 private:
     bool visibleOnFinish_ = true, visibleOnStart_ = true;
     int blinksCount_ = 3;
-    int blinkType_ = VISIBILITY;
+    BlinkType blinkType_ = BlinkType::VISIBILITY;
     uint8_t alpha1_ = 127, alpha2_ = 255;
     bool warned_ = false;
 };
@@ -182,9 +184,9 @@ public:
     Cycler();
     void SetTarget(Control* target) override;
     virtual float GetFps() const { return fps_; }
-    virtual int GetCycleType() const { return cycleType_; }
+    virtual CycleType GetCycleType() const { return cycleType_; }
     virtual void SetFps(float fps) { fps_ = fps; }
-    virtual void SetCycleType(int type) { cycleType_ = type; }
+    virtual void SetCycleType(CycleType type) { cycleType_ = type; }
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
     Modifier* Clone() const override { return new Cycler(*this); }
@@ -194,7 +196,7 @@ private:
     float fps_ = 2.0f;
     int loop_ = -1, cell_ = -1, step_ = -1;
     float timeToNext_ = -1.0f;
-    int cycleType_ = FORWARD;
+    CycleType cycleType_ = CycleType::FORWARD;
     bool warned_ = false;
 };
 

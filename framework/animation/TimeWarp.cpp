@@ -10,9 +10,9 @@ namespace {
 constexpr float kDegree = 0.017453292f;
 }
 
-TimeWarp* TimeWarp::CreateFromXml(LLF::XmlElement* element) const {
+std::unique_ptr<TimeWarp> TimeWarp::CreateFromXml(LLF::XmlElement* element) const {
     const LLF::XmlAttribute* a = element ? element->FindAttribute(u"timeWarp") : nullptr;
-    return a && a->GetValue() == name_ ? Clone() : nullptr;
+    return std::unique_ptr<TimeWarp>(a && a->GetValue() == name_ ? Clone() : nullptr);
 }
 
 float TimeWarpAccelerate::Warp(float t) const {
@@ -33,11 +33,11 @@ float TimeWarpDecAcc::Warp(float t) const {
 
 void RegisterTimeWarpPrototypes() {
     TimeWarpFactory& f = TimeWarpFactory::GetInstance();
-    f.Register(new TimeWarp());
-    f.Register(new TimeWarpAccelerate());
-    f.Register(new TimeWarpDecelerate());
-    f.Register(new TimeWarpAccDec());
-    f.Register(new TimeWarpDecAcc());
+    f.Register(std::make_unique<TimeWarp>());
+    f.Register(std::make_unique<TimeWarpAccelerate>());
+    f.Register(std::make_unique<TimeWarpDecelerate>());
+    f.Register(std::make_unique<TimeWarpAccDec>());
+    f.Register(std::make_unique<TimeWarpDecAcc>());
 }
 
 } // namespace HLF

@@ -22,7 +22,7 @@ public:
     TimeWarp() : TimeWarp(u"linear") {}
     virtual ~TimeWarp() = default;
     // A clone when the element's "timeWarp" attribute names this warp, else null.
-    virtual TimeWarp* CreateFromXml(LLF::XmlElement* element) const;
+    virtual std::unique_ptr<TimeWarp> CreateFromXml(LLF::XmlElement* element) const;
     virtual float Warp(float t) const { return t; }
     virtual TimeWarp* Clone() const { return new TimeWarp(*this); }
 

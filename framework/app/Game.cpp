@@ -15,6 +15,7 @@
 #include "framework/animation/TimeWarp.h"
 #include "framework/console/Console.h"
 #include "framework/core/ControlFactory.h"
+#include "framework/core/ErrorPolicy.h"
 #include "framework/core/StateMachine.h"
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Widgets.h"
@@ -130,15 +131,11 @@ Game::Game() {
     renderSettings_ = Application::GetRenderSettings();
     rootControl_.SetName(u"ROOT");
     rootControl_.SetRenderable(false);
-    auto* gameLayer = new Control();
-    gameLayer->SetName(u"GAME");
+    auto* gameLayer = rootControl_.Add<Control>(u"GAME");
     gameLayer->SetRenderable(false);
-    rootControl_.AddChild(gameLayer);
-    auto* editorLayer = new Control();
-    editorLayer->SetName(u"EDITOR");
+    auto* editorLayer = rootControl_.Add<Control>(u"EDITOR");
     editorLayer->SetRenderable(false);
     editorLayer->SetVisible(false);
-    rootControl_.AddChild(editorLayer);
 }
 
 Game::~Game() {
@@ -146,7 +143,7 @@ Game::~Game() {
     SetCurrentStateMachine(nullptr);
     deleteLater_.Flush();
     while (rootControl_.GetChildsCount() > 0)
-        rootControl_.RemoveChild(0, true);
+        rootControl_.RemoveChild(0);
     mouseOver_ = dragTarget_ = popup_ = nullptr;
     if (Console::GetInstance().GetHost() == this)
         Console::GetInstance().SetHost(nullptr);
@@ -192,7 +189,8 @@ bool Game::Init(const WString& cmdLine) {
         receiversRegistered_ = true;
     }
     Console::GetInstance().SetHost(this);
-    LoadConfigDocs();
+    if (!LoadConfigDocs())
+        TheLog().PrintLine(u"Error: the game's documents could not be prepared; built-in defaults are used.");
     return Application::Init(cmdLine);
 }
 
@@ -219,13 +217,13 @@ bool Game::OnInit(const WString& cmdLine) {
 
 void Game::OnShutdown() {
     SetCurrentStateMachine(nullptr);
-    SaveConfig();
+    [[maybe_unused]] const bool saved = SaveConfig(); // a failure has logged its line; shutdown goes on
     frameTimer_.Stop();
     EndDragAndHover();
     popup_ = nullptr;
     deleteLater_.Flush();
-    rootControl_.RemoveChild(u"GAME", true);
-    rootControl_.RemoveChild(u"EDITOR", true);
+    rootControl_.RemoveChild(u"GAME");
+    rootControl_.RemoveChild(u"EDITOR");
     ControlFactory::GetInstance().Clear();
     if (receiversRegistered_) {
         LLF::AppWindow::GetInstance().RemoveReceiver(&Console::GetInstance());
@@ -262,8 +260,8 @@ void Game::EndDragAndHover() {
     if (drag && drag->IsDragging()) {
         try {
             drag->OnDragEnd();
-        } catch (const std::exception&) {
-            TheLog().PrintLine(u"Error: Exception in drag end when the window lost focus.");
+        } catch (...) {
+            ReportException(u"Error: Exception in drag end when the window lost focus.", drag);
         }
     }
     Control* over = mouseOver_;
@@ -272,8 +270,8 @@ void Game::EndDragAndHover() {
     if (over) {
         try {
             over->OnMouseLeave();
-        } catch (const std::exception&) {
-            TheLog().PrintLine(u"Error: Exception in mouse leave when the window lost focus.");
+        } catch (...) {
+            ReportException(u"Error: Exception in mouse leave when the window lost focus.", over);
         }
     }
 }
@@ -498,7 +496,7 @@ void Game::SetCurrentProfile(const WString& name) {
     if (!config)
         config = config_.GetRoot()->AddChild(u"config");
     SetAttribute(EnsurePath(config, {u"game"}), u"currentProfile", name);
-    SaveConfig();
+    [[maybe_unused]] const bool saved = SaveConfig(); // a failure has logged its line; play goes on
 }
 
 bool Game::DeleteProfile(const WString& name) {
@@ -582,8 +580,10 @@ void Game::SetupCursor() {
         WString(root->GetAttributeByPath(u"config/game/cursor", u"assetName", WString()).GetValue());
     if (!file.empty() && !name.empty()) {
         const WString path = file.find(u'/') == WString::npos ? u"scripts/" + file : file;
-        if (assetsLoader_.SetGroupFromFile(path, name))
-            assetsLoader_.LoadNow();
+        // A picture that does not load has logged its line; the system cursor stays then.
+        if (assetsLoader_.SetGroupFromFile(path, name)) {
+            [[maybe_unused]] const bool loaded = assetsLoader_.LoadNow();
+        }
     }
     SetCursorName(u"cursor_default");
 }
@@ -682,13 +682,15 @@ void Game::ForgetControl(Control* control) {
 // Frame
 
 void Game::Update() {
+    HLF_MAIN_THREAD_ONLY();
     if (mouseOver_ && hoverTimer_.IsStarted() && hoverTimer_.GetElapsed() >= kHoverDelayMs) {
         hoverTimer_.Stop();
+        Control* hovered = mouseOver_;
         try {
-            mouseOver_->OnMouseHover();
-        } catch (const std::exception&) {
-            TheLog().PrintLine(u"Error: Exception in mouse hover.");
+            hovered->OnMouseHover();
+        } catch (...) {
             mouseOver_ = nullptr;
+            ReportException(u"Error: Exception in mouse hover.", hovered);
         }
     }
     uint32_t dt = frameTimer_.GetFrameDelta();
@@ -703,7 +705,13 @@ void Game::Update() {
         return;
     if (clearScreen_ || IsEditorOpen())
         render->Clear(clearColor_);
-    rootControl_.Draw(render, nullptr);
+    try {
+        rootControl_.Draw(render, nullptr);
+    } catch (...) {
+        render->EndFrame();
+        ReportException(u"Error: Unhandled exception in _rootCOntrol.Draw()");
+        return;
+    }
     DrawOverlay(render);
     Console::GetInstance().Draw();
     if (cursorImage_ && (mousePos_.x != -1 || mousePos_.y != -1)) {
@@ -715,6 +723,7 @@ void Game::Update() {
 }
 
 void Game::UpdateFrame(uint32_t dt) {
+    HLF_MAIN_THREAD_ONLY();
     deleteLater_.Flush();
     assetsLoader_.DeliverPending();
     if (!IsActive() || IsPaused())
@@ -723,14 +732,14 @@ void Game::UpdateFrame(uint32_t dt) {
     if (currentStateMachine_) {
         try {
             currentStateMachine_->Update(dt);
-        } catch (const std::exception&) {
-            TheLog().PrintLine(u"Error: Unhandled exception in _currentStateMachine->Update()");
+        } catch (...) {
+            ReportException(u"Error: Unhandled exception in _currentStateMachine->Update()");
         }
     }
     try {
         rootControl_.Update(dt);
-    } catch (const std::exception&) {
-        TheLog().PrintLine(u"Error: Unhandled exception in _rootCOntrol.Update()");
+    } catch (...) {
+        ReportException(u"Error: Unhandled exception in _rootCOntrol.Update()");
     }
 }
 
@@ -754,6 +763,7 @@ bool Game::TakeScreenshot() {
 // Input
 
 bool Game::ReceiveMsg(const Message& msg) {
+    HLF_MAIN_THREAD_ONLY();
     if (!IsInputMessage(msg))
         return true;
     const int code = msg.GetCode();
@@ -763,7 +773,11 @@ bool Game::ReceiveMsg(const Message& msg) {
         SetWindowed(!renderSettings_.windowed);
     if (code == LLF::MSG_KEY_UP && msg.GetParam() == LLF::KEY_PRINTSCREEN)
         TakeScreenshot();
-    rootControl_.ProcessMessage(msg);
+    try {
+        rootControl_.ProcessMessage(msg);
+    } catch (...) {
+        ReportException(u"Error: Unhandled exception in _rootCOntrol.ProcessMessage()");
+    }
     if (code == LLF::MSG_MOUSE_DOWN && popup_ && popup_ != mouseOver_) {
         bool inside = false;
         for (Control* p = mouseOver_; p && !inside; p = p->GetParent())
@@ -797,29 +811,34 @@ void Game::RouteMouse(const Message& msg) {
                 lastDragPos_ = pos;
                 dragTarget_->OnDragBegin(Point(int(pos.x), int(pos.y)));
             }
-        } catch (const std::exception&) {
-            TheLog().PrintLine(
-                u"Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Drag event.");
+        } catch (...) {
+            Control* broken = dragTarget_;
             dragTarget_ = nullptr;
+            ReportException(u"Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Drag event.",
+                            broken);
         }
     }
     if (code == LLF::MSG_MOUSE_MOVE && target != mouseOver_) {
+        Control* culprit = nullptr;
         try {
             if (Control* old = mouseOver_) {
                 mouseOver_ = nullptr;
+                culprit = old;
                 old->OnMouseLeave();
             }
             mouseOver_ = target;
             if (target) {
+                culprit = target;
                 target->OnMouseEnter();
                 hoverTimer_.Start();
             } else {
                 hoverTimer_.Stop();
             }
-        } catch (const std::exception&) {
-            TheLog().PrintLine(
-                u"Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Enter\\Leave events.");
+        } catch (...) {
             mouseOver_ = nullptr;
+            ReportException(
+                u"Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Enter\\Leave events.",
+                culprit);
         }
     }
     if (code == LLF::MSG_MOUSE_DOWN && mouseOver_ && !dragTarget_ &&
@@ -839,9 +858,9 @@ void Game::RouteMouse(const Message& msg) {
         dragTarget_ = nullptr;
         try {
             drag->OnDragEnd();
-        } catch (const std::exception&) {
-            TheLog().PrintLine(
-                u"Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Drag event.");
+        } catch (...) {
+            ReportException(u"Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Drag event.",
+                            drag);
         }
     }
     const bool moved = lastMousePos_.x != pos.x || lastMousePos_.y != pos.y;

@@ -21,7 +21,9 @@
 #include "engine/core/Timer.h"
 #include "framework/assets/AssetsLoader.h"
 #include "framework/console/ConsoleHost.h"
+#include "framework/core/AssetRef.h"
 #include "framework/core/Control.h"
+#include "framework/core/ErrorPolicy.h"
 #include "framework/core/GameServices.h"
 #include "framework/core/XmlDocEx.h"
 
@@ -113,6 +115,10 @@ public:
     // Selects the profile (adding it when new), records it in the configuration and saves.
     virtual void SetCurrentProfile(const LLF::WString& name);
     virtual void SetThousandsSeparator(char16_t separator) { thousandsSeparator_ = separator; }
+    // Exceptions from the script or the controls during a frame, its drawing and its input are
+    // caught and logged with the control at fault; with this set (tests, the game driver) they are
+    // rethrown after the log line so the run fails. Process-wide; off by default.
+    static void SetRethrowExceptions(bool rethrow) { HLF::SetRethrowExceptions(rethrow); }
     // The next frame runs with dt = 0 (after a long load, for instance).
     virtual void SkipNextFrameTime() { skipNextFrameTime_ = true; }
     // Updates the script and the control tree by dt milliseconds (nothing while inactive or
@@ -127,7 +133,7 @@ public:
     // next frame.
     virtual bool TakeScreenshot();
     // Writes the configuration (user folder) and the profiles (global folder); each save is atomic.
-    bool SaveConfig() override;
+    [[nodiscard]] bool SaveConfig() override;
     void SetWindowed(bool windowed) override;
     virtual bool ApplyConfig();
     // Closes the open popup through its Control::ClosePopup (when it is another one) and
@@ -135,14 +141,14 @@ public:
     void SetPopup(Control* popup) override;
     Control* GetPopup() const override { return popup_; }
     void ForgetControl(Control* control) override;
-    virtual bool LoadConfigDocs();
+    [[nodiscard]] virtual bool LoadConfigDocs();
     virtual void CreateDefaultDoc(XmlDocEx& doc, const LLF::WString& path, const LLF::WString& comment,
                                   const LLF::WString& rootName);
     virtual void SetupCursor();
 
     // IGameServices
     const LLF::XmlDoc* GetStylesDoc() const override { return &styles_; }
-    void DeleteLater(Control* control) override { deleteLater_.Push(control); }
+    void DeleteLater(std::unique_ptr<Control> control) override { deleteLater_.Push(std::move(control)); }
     void FlushDeleteLater() override { deleteLater_.Flush(); }
     int Random() override;
     void SeedRandom(uint32_t seed) override { seed_ = seed; }
@@ -164,7 +170,7 @@ public:
 protected:
     // Loads a document; a file that exists but does not parse is moved aside first. True when the
     // document loaded.
-    bool LoadDoc(XmlDocEx& doc, const LLF::WString& path);
+    [[nodiscard]] bool LoadDoc(XmlDocEx& doc, const LLF::WString& path);
     // Moves an unreadable file out of the way ("<path>.corrupt-<timestamp>") with an error line.
     void MoveAsideCorrupt(const LLF::WString& path);
     void CreateDefaultSplash(const LLF::WString& path);
@@ -191,7 +197,7 @@ private:
     LLF::PointF mousePos_{-1, -1};
     bool customCursor_ = false;
     LLF::WString cursorName_;
-    LLF::Image* cursorImage_ = nullptr;
+    AssetRef<LLF::Image> cursorImage_;
     AssetsLoader assetsLoader_;
     bool clearScreen_ = true;
     LLF::Color clearColor_{0, 0, 0, 255};

@@ -69,7 +69,7 @@ public:
     // not be deleted by a listener inside its message (the game's delete-later queue is for that).
     size_t DeliverPending();
     // Loads the groups synchronously: start, wait, deliver. True when every asset loaded.
-    bool LoadNow();
+    [[nodiscard]] bool LoadNow();
     // Set when an asset of the current (or last) run could not be loaded.
     bool HasFailed() const { return failed_.load(); }
     // Messages and uploads waiting for DeliverPending.

@@ -6,6 +6,7 @@
 #include "engine/xml/XmlDoc.h"
 #include "framework/animation/Effect.h"
 #include "framework/animation/Modifier.h"
+#include "framework/core/ErrorPolicy.h"
 #include "framework/core/GameServices.h"
 #include "framework/core/PropertyTable.h"
 #include "framework/core/XmlDocEx.h"
@@ -38,11 +39,12 @@ constexpr char16_t kNoStyle[] = u"NoStyleNameDefined";
 // does not allocate once the levels exist.
 class ChildListCopy {
 public:
-    explicit ChildListCopy(const std::vector<Control*>& children) {
+    explicit ChildListCopy(const std::vector<std::unique_ptr<Control>>& children) {
         if (depth_ == pool_.size())
             pool_.emplace_back();
         list_ = &pool_[depth_++];
-        list_->assign(children.begin(), children.end());
+        for (const auto& c : children)
+            list_->push_back(c.get());
     }
     ~ChildListCopy() {
         list_->clear();
@@ -88,17 +90,13 @@ void Control::InitDefaults() {
 }
 
 Control::~Control() {
-    for (Modifier* m : modifiers_)
-        delete m;
     modifiers_.clear();
-    for (Effect* e : effects_)
-        delete e;
     effects_.clear();
-    std::vector<Control*> children;
+    std::vector<std::unique_ptr<Control>> children;
     children.swap(children_);
-    for (Control* c : children) {
+    for (auto& c : children) {
         c->parent_ = nullptr;
-        delete c;
+        c.reset();
     }
     UnlinkFromParent();
     GameServices().ForgetControl(this);
@@ -107,35 +105,36 @@ Control::~Control() {
 void Control::UnlinkFromParent() {
     if (!parent_)
         return;
-    auto& list = parent_->children_;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it != list.end()) {
-        list.erase(it);
+    // Only reached when a control is destroyed while still listed (its owner is the list): the
+    // entry is dropped without deleting twice.
+    const size_t index = parent_->IndexOfChild(this);
+    if (index < parent_->children_.size()) {
+        [[maybe_unused]] Control* self = parent_->children_[index].release();
+        parent_->children_.erase(parent_->children_.begin() + std::ptrdiff_t(index));
         parent_->childrenChanged_ = true;
     }
     parent_ = nullptr;
+}
+
+size_t Control::IndexOfChild(const Control* child) const {
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == child)
+            return i;
+    return children_.size();
 }
 
 WString Control::Dump() const {
     return u"Control: Name: " + name_;
 }
 
-void Control::DeleteChild(Control* child) {
-    if (!child)
-        return;
-    if (busyDepth_ > 0)
-        GameServices().DeleteLater(child);
-    else
-        delete child;
+void Control::DeleteChild(std::unique_ptr<Control> child) {
+    if (child && busyDepth_ > 0)
+        GameServices().DeleteLater(std::move(child));
 }
 
 void Control::Dispose(Control* control) {
-    if (!control)
-        return;
-    if (control->parent_)
-        control->parent_->RemoveChild(control, true);
-    else
-        DeleteChild(control);
+    if (control && control->parent_)
+        control->parent_->RemoveChild(control);
 }
 
 void Control::Send(const Message& msg) {
@@ -160,7 +159,7 @@ void Control::Update(uint32_t dt) {
         walkingEffects_ = true;
         const size_t effectCount = effects_.size();
         for (size_t i = 0; i < effectCount && i < effects_.size(); ++i)
-            if (Effect* e = effects_[i])
+            if (Effect* e = effects_[i].get())
                 e->Update(dt);
         walkingEffects_ = false;
         RemoveFinishedEffects();
@@ -169,17 +168,18 @@ void Control::Update(uint32_t dt) {
         StateMachine::Update(dt);
     } catch (...) {
         walkingModifiers_ = walkingEffects_ = false;
-        LLF::Log::GetInstance().PrintLine(u"Warning: Exception caught in Control::Update.");
+        ReportInnerException(u"Warning: Exception caught in Control::Update.", this);
     }
 }
 
 void Control::UpdateChilds(uint32_t dt) {
     BusyScope busy;
+    Control* child = nullptr;
     try {
         size_t count = children_.size();
         size_t i = 0;
         while (i < children_.size()) {
-            Control* child = children_[i];
+            child = children_[i].get();
             if (child->updatedThisFrame_) {
                 ++i;
                 continue;
@@ -195,14 +195,14 @@ void Control::UpdateChilds(uint32_t dt) {
             }
         }
     } catch (...) {
-        LLF::Log::GetInstance().PrintLine(u"Warning: Exception caught in Control::UpdateChilds.");
+        ReportInnerException(u"Warning: Exception caught in Control::UpdateChilds.", child);
     }
 }
 
 void Control::ResetUpdateFlags() {
     updatedThisFrame_ = false;
     childrenChanged_ = false;
-    for (Control* c : children_)
+    for (const auto& c : children_)
         c->ResetUpdateFlags();
 }
 
@@ -213,14 +213,7 @@ void Control::RemoveFinishedModifiers() {
 }
 
 void Control::CompactModifiers() {
-    auto out = modifiers_.begin();
-    for (auto it = modifiers_.begin(); it != modifiers_.end(); ++it) {
-        if ((*it)->IsFinished())
-            delete *it;
-        else
-            *out++ = *it;
-    }
-    modifiers_.erase(out, modifiers_.end());
+    std::erase_if(modifiers_, [](const std::unique_ptr<Modifier>& m) { return m->IsFinished(); });
 }
 
 void Control::RemoveFinishedEffects() {
@@ -230,43 +223,34 @@ void Control::RemoveFinishedEffects() {
 }
 
 void Control::CompactEffects() {
-    auto out = effects_.begin();
-    for (auto it = effects_.begin(); it != effects_.end(); ++it) {
-        if (!*it)
-            continue;
-        if ((*it)->IsFinished())
-            delete *it;
-        else
-            *out++ = *it;
-    }
-    effects_.erase(out, effects_.end());
+    std::erase_if(effects_, [](const std::unique_ptr<Effect>& e) { return !e || e->IsFinished(); });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Lookup
 
 Effect* Control::GetEffect(size_t index) const {
-    return index < effects_.size() ? effects_[index] : nullptr;
+    return index < effects_.size() ? effects_[index].get() : nullptr;
 }
 
 Modifier* Control::GetModifier(size_t index) const {
-    return index < modifiers_.size() ? modifiers_[index] : nullptr;
+    return index < modifiers_.size() ? modifiers_[index].get() : nullptr;
 }
 
 Control* Control::GetChild(size_t index) const {
-    return index < children_.size() ? children_[index] : nullptr;
+    return index < children_.size() ? children_[index].get() : nullptr;
 }
 
 Control* Control::FindChild(const WString& name) const {
     for (size_t i = children_.size(); i-- > 0;)
         if (children_[i]->GetName() == name)
-            return children_[i];
+            return children_[i].get();
     return nullptr;
 }
 
 Control* Control::FindControl(const WString& name) const {
     for (size_t i = children_.size(); i-- > 0;) {
-        Control* c = children_[i];
+        Control* c = children_[i].get();
         if (c->GetName() == name)
             return c;
         if (Control* found = c->FindControl(name))
@@ -307,7 +291,7 @@ RectF Control::GetHitRect() const {
 
 Control* Control::GetControlAt(PointF point) const {
     for (size_t i = children_.size(); i-- > 0;) {
-        Control* c = children_[i];
+        Control* c = children_[i].get();
         if (!c->IsVisible() || c->IsActionsInvisible())
             continue;
         const PointF local(point.x - c->pos_.x, point.y - c->pos_.y);
@@ -332,7 +316,7 @@ Control* Control::GetControlAt(PointF point) const {
 std::vector<Control*> Control::GetControlsAt(PointF point) const {
     std::vector<Control*> out;
     for (size_t i = children_.size(); i-- > 0;) {
-        Control* c = children_[i];
+        Control* c = children_[i].get();
         if (!c->IsVisible())
             continue;
         if (c->IsRenderable() && !c->IsActionsInvisible() && c->GetHitRect().Contains(point.x, point.y))
@@ -405,8 +389,8 @@ bool Control::IsActive() const {
 bool Control::IsDrawable() const {
     return IsVisible();
 }
-Control* Control::CreateDefault() const {
-    return new Control();
+std::unique_ptr<Control> Control::CreateDefault() const {
+    return std::make_unique<Control>();
 }
 bool Control::IsValid() {
     return true;
@@ -448,7 +432,7 @@ void Control::SetParent(Control* parent) {
 }
 void Control::SetAlpha(uint8_t alpha) {
     alpha_ = alpha;
-    for (Control* c : children_)
+    for (const auto& c : children_)
         c->SetAlpha(alpha);
 }
 void Control::SetScale(PointF scale) {
@@ -499,81 +483,88 @@ void Control::SetStartEffect(const WString& file, const WString& name) {
 // ---------------------------------------------------------------------------------------------
 // Child list
 
-bool Control::AddChild(Control* child) {
-    if (!child || child == this)
-        return false;
-    for (const Control* p = parent_; p; p = p->parent_)
-        if (p == child)
-            return false; // an ancestor cannot become a child
-    if (child->parent_)
-        child->parent_->RemoveChild(child, false);
-    if (!children_.empty())
-        children_.back()->OnTopLost();
-    child->SetParent(this);
-    children_.push_back(child);
-    childrenChanged_ = true;
-    if (!child->onTop_)
-        child->OnTopGained();
-    return true;
+Control* Control::LinkChild(std::unique_ptr<Control> child, bool onTop) {
+    HLF_MAIN_THREAD_ONLY();
+    if (!child)
+        return nullptr;
+    bool ownedElsewhere = child->parent_ || child.get() == this;
+    for (const Control* p = parent_; p && !ownedElsewhere; p = p->parent_)
+        ownedElsewhere = p == child.get(); // an ancestor cannot become a child
+    if (ownedElsewhere) {
+        LLF::Log::GetInstance().PrintLine(u"Error: Control " + child->GetName() + u" can't be added to " +
+                                          name_ + u": it already has an owner.");
+        [[maybe_unused]] Control* owned = child.release();
+        return nullptr;
+    }
+    Control* added = child.get();
+    added->SetParent(this);
+    if (onTop) {
+        if (!children_.empty())
+            children_.back()->OnTopLost();
+        children_.push_back(std::move(child));
+        childrenChanged_ = true;
+        if (!added->onTop_)
+            added->OnTopGained();
+    } else {
+        children_.insert(children_.begin(), std::move(child));
+        childrenChanged_ = true;
+        if (children_.size() > 1 && added->onTop_)
+            added->OnTopLost();
+    }
+    return added;
 }
 
-bool Control::AddChildToBack(Control* child) {
-    if (!child || child == this)
-        return false;
-    for (const Control* p = parent_; p; p = p->parent_)
-        if (p == child)
-            return false;
-    if (child->parent_)
-        child->parent_->RemoveChild(child, false);
-    child->SetParent(this);
-    children_.insert(children_.begin(), child);
+std::unique_ptr<Control> Control::DetachChild(Control* child) {
+    HLF_MAIN_THREAD_ONLY();
+    const size_t index = IndexOfChild(child);
+    if (index >= children_.size())
+        return nullptr;
+    const bool wasTop = index + 1 == children_.size();
+    std::unique_ptr<Control> out = std::move(children_[index]);
+    children_.erase(children_.begin() + std::ptrdiff_t(index));
+    out->parent_ = nullptr;
     childrenChanged_ = true;
-    if (children_.size() > 1 && child->onTop_)
-        child->OnTopLost();
-    return true;
+    if (wasTop && !children_.empty())
+        children_.back()->OnTopGained();
+    return out;
 }
 
-bool Control::RemoveChild(int index, bool del) {
+bool Control::RemoveChild(int index) {
+    HLF_MAIN_THREAD_ONLY();
     if (index < 0 || size_t(index) >= children_.size())
         return false;
-    Control* child = children_[size_t(index)];
+    Control* child = children_[size_t(index)].get();
     const bool wasTop = size_t(index) + 1 == children_.size();
+    std::unique_ptr<Control> owned = std::move(children_[size_t(index)]);
     children_.erase(children_.begin() + index);
     child->parent_ = nullptr;
-    if (del)
-        DeleteChild(child);
+    DeleteChild(std::move(owned));
     childrenChanged_ = true;
     if (wasTop && !children_.empty())
         children_.back()->OnTopGained();
     return true;
 }
 
-bool Control::RemoveChild(const WString& name, bool del) {
+bool Control::RemoveChild(const WString& name) {
     for (size_t i = 0; i < children_.size(); ++i)
         if (children_[i]->GetName() == name)
-            return RemoveChild(int(i), del);
+            return RemoveChild(int(i));
     return false;
 }
 
-bool Control::RemoveChild(Control* child, bool del) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end())
-        return false;
-    return RemoveChild(int(it - children_.begin()), del);
+bool Control::RemoveChild(Control* child) {
+    const size_t index = IndexOfChild(child);
+    return index < children_.size() && RemoveChild(int(index));
 }
 
 void Control::BringToFront() {
-    if (Control* p = parent_) {
-        p->RemoveChild(this, false);
-        p->AddChild(this);
-    }
+    if (Control* p = parent_)
+        p->LinkChild(p->DetachChild(this), true);
 }
 
 void Control::SendToBack() {
-    if (Control* p = parent_) {
-        p->RemoveChild(this, false);
-        p->AddChildToBack(this);
-    }
+    if (Control* p = parent_)
+        p->LinkChild(p->DetachChild(this), false);
 }
 
 void Control::ClosePopup() {
@@ -590,24 +581,26 @@ void Control::CenterInParent(bool vertically, bool horizontally) {
 // ---------------------------------------------------------------------------------------------
 // Modifiers and effects
 
-bool Control::AddModifier(Modifier* modifier, bool keepTarget) {
+Modifier* Control::AddModifier(std::unique_ptr<Modifier> modifier, bool keepTarget) {
     if (!modifier)
-        return false;
-    modifiers_.push_back(modifier);
+        return nullptr;
+    Modifier* added = modifier.get();
+    modifiers_.push_back(std::move(modifier));
     if (!keepTarget)
-        modifier->SetTarget(this);
-    return true;
+        added->SetTarget(this);
+    return added;
 }
 
-bool Control::AddAndStartModifier(Modifier* modifier, bool keepTarget) {
-    if (!AddModifier(modifier, keepTarget))
-        return false;
-    modifier->Start();
-    return true;
+Modifier* Control::AddAndStartModifier(std::unique_ptr<Modifier> modifier, bool keepTarget) {
+    Modifier* added = AddModifier(std::move(modifier), keepTarget);
+    if (added)
+        added->Start();
+    return added;
 }
 
 bool Control::DeleteModifier(Modifier* modifier) {
-    auto it = std::find(modifiers_.begin(), modifiers_.end(), modifier);
+    auto it = std::find_if(modifiers_.begin(), modifiers_.end(),
+                           [modifier](const std::unique_ptr<Modifier>& m) { return m.get() == modifier; });
     if (!modifier || it == modifiers_.end())
         return false;
     if (walkingModifiers_) {
@@ -615,34 +608,34 @@ bool Control::DeleteModifier(Modifier* modifier) {
         return true;
     }
     modifiers_.erase(it);
-    delete modifier;
     return true;
 }
 
-bool Control::AddEffect(Effect* effect) {
+Effect* Control::AddEffect(std::unique_ptr<Effect> effect) {
     if (!effect)
-        return false;
-    effects_.push_back(effect);
-    effect->SetTarget(this);
-    return true;
+        return nullptr;
+    Effect* added = effect.get();
+    effects_.push_back(std::move(effect));
+    added->SetTarget(this);
+    return added;
 }
 
-bool Control::AddAndStartEffect(Effect* effect) {
-    if (!AddEffect(effect))
-        return false;
-    effect->Start();
-    return true;
+Effect* Control::AddAndStartEffect(std::unique_ptr<Effect> effect) {
+    Effect* added = AddEffect(std::move(effect));
+    if (added)
+        added->Start();
+    return added;
 }
 
-bool Control::RemoveEffect(Effect* effect) {
-    auto it = std::find(effects_.begin(), effects_.end(), effect);
+std::unique_ptr<Effect> Control::RemoveEffect(Effect* effect) {
+    auto it = std::find_if(effects_.begin(), effects_.end(),
+                           [effect](const std::unique_ptr<Effect>& e) { return e.get() == effect; });
     if (!effect || it == effects_.end())
-        return false;
-    if (walkingEffects_)
-        *it = nullptr;
-    else
+        return nullptr;
+    std::unique_ptr<Effect> out = std::move(*it); // leaves a gap while the list is walked
+    if (!walkingEffects_)
         effects_.erase(it);
-    return true;
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -679,7 +672,7 @@ void Control::DrawChilds(LLF::IRenderSystem* renderer, const DrawState& state) {
         return;
     TransformScope scope(renderer, *this);
     for (size_t i = 0; i < children_.size(); ++i) {
-        Control* child = children_[i];
+        Control* child = children_[i].get();
         const bool clip = child->IsUseClipping();
         if (clip) {
             const Rect r = child->GetAbsoluteRect();
@@ -881,17 +874,16 @@ void Control::OnDragEnd() {
 // ---------------------------------------------------------------------------------------------
 // XML
 
-Control* Control::CreateFromXml(XmlElement* element) const {
+std::unique_ptr<Control> Control::CreateFromXml(XmlElement* element) const {
     if (!element || element->GetName() != typeName_)
         return nullptr;
-    Control* control = CreateDefault();
+    std::unique_ptr<Control> control = CreateDefault();
     if (control && control->LoadFromXml(element))
         return control;
-    Dispose(control);
     return nullptr;
 }
 
-Control* Control::CreateFromText(const WString& text) const {
+std::unique_ptr<Control> Control::CreateFromText(const WString& text) const {
     XmlDocEx doc;
     if (!doc.Parse(text))
         return nullptr;
@@ -920,7 +912,7 @@ XmlElement* Control::SaveToXml(XmlElement* parent) const {
     std::unique_ptr<Control> def(CreateDefault());
     XmlElement* e = parent->AddChild(typeName_);
     GetPropertyTable().Save(*this, *def, *e);
-    for (const Control* c : children_)
+    for (const auto& c : children_)
         c->SaveToXml(e);
     return e;
 }
@@ -969,7 +961,7 @@ const PropertyTable<Control>& Control::Properties() {
         const XmlAttribute* effectName = e.FindAttribute(u"startEffectName");
         if (file && effectName) {
             c.SetStartEffect(WString(file->GetValue()), WString(effectName->GetValue()));
-            c.AddAndStartEffect(new Effect(c.startEffectFile_, c.startEffectName_, nullptr, 0));
+            c.AddAndStartEffect(std::make_unique<Effect>(c.startEffectFile_, c.startEffectName_, nullptr, 0));
         }
         return true;
     };

@@ -13,7 +13,8 @@
 //       LLF_OBJECT2(StaticImage, Control, ImageProperty)
 //   public:
 //       StaticImage() { SetTypeName(u"staticimage"); SetOwner(this); }
-//       Control* CreateDefault() const override { return new StaticImage; }
+//       std::unique_ptr<Control> CreateDefault() const override {
+//           return std::make_unique<StaticImage>(); }
 //       bool LoadFromXml(LLF::XmlElement* e) override {
 //           return Control::LoadFromXml(e) && LoadImageProperty(e); }
 //       LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;  // Control's, then
@@ -43,10 +44,13 @@
 // calls DrawChilds, which pushes the transform again around the children. DrawState carries the
 // absolute matrix and the alpha multiplied down the tree.
 //
-// Lifetime. A control owns its children, modifiers and effects. Remove a child with
-// RemoveChild(child, true) (or Control::Dispose for a control without parent) rather than
+// Lifetime. A control owns its children, modifiers and effects: they come in as std::unique_ptr
+// and the accessors hand out observing pointers. Build a child in place with Add:
+//   auto* ok = dialog->Add<Button>();   // or AddChild(std::move(ptr)) for one made elsewhere
+// Remove a child with RemoveChild (or Control::Dispose from the child itself) rather than
 // deleting it: while any control is updating, routing a message or sending one, the child is
 // unlinked at once and deleted from the game's delete-later queue at the start of the next frame.
+// DetachChild hands a child back to the caller (to move it to another parent).
 // The destructor tells the game to forget the control (hover and drag references).
 //
 // Threads: the main thread only.
@@ -56,6 +60,7 @@
 #include "framework/core/StateMachine.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace LLF {
@@ -113,6 +118,9 @@ public:
     void Send(const LLF::Message& msg) override;
 
     // -- lookup
+    // A kind check the compiler sees: true when this control is a T (a widget class or a property
+    // mixed in), e.g. target->Is<ImageProperty>().
+    template <typename T> bool Is() const { return dynamic_cast<const T*>(this) != nullptr; }
     virtual const LLF::WString& GetName() const { return name_; }
     virtual size_t GetEffectsCount() const { return effects_.size(); }
     // Null past the end (also for the index of an effect removed during its own pass).
@@ -197,30 +205,45 @@ public:
     virtual void SetBringToFrontOnClick(bool bring);
 
     // -- child list
-    // Appends on top (the previous top child gets OnTopLost). False for the control itself.
-    virtual bool AddChild(Control* child);
-    // Inserts at the bottom.
-    virtual bool AddChildToBack(Control* child);
-    // Unlinks the child (deleting it when `del` is set; see Lifetime). When the top child goes,
-    // the new top child gets OnTopGained. False when nothing matches.
-    virtual bool RemoveChild(int index, bool del);
+    // Takes the child and appends it on top (the previous top child gets OnTopLost). Returns the
+    // child; null for null. A child that already has a parent, or is this control or one of its
+    // ancestors, is owned elsewhere: it is refused with a log line and left alone (null).
+    template <typename T> T* AddChild(std::unique_ptr<T> child) {
+        return static_cast<T*>(LinkChild(std::unique_ptr<Control>(std::move(child)), true));
+    }
+    // As AddChild, inserting at the bottom.
+    template <typename T> T* AddChildToBack(std::unique_ptr<T> child) {
+        return static_cast<T*>(LinkChild(std::unique_ptr<Control>(std::move(child)), false));
+    }
+    // Creates a T from the arguments and adds it on top.
+    template <typename T, typename... Args> T* Add(Args&&... args) {
+        return AddChild(std::make_unique<T>(std::forward<Args>(args)...));
+    }
+    // Unlinks the child and deletes it (see Lifetime). When the top child goes, the new top child
+    // gets OnTopGained. False when nothing matches.
+    virtual bool RemoveChild(int index);
     // The first child of that name from the bottom.
-    virtual bool RemoveChild(const LLF::WString& name, bool del);
-    virtual bool RemoveChild(Control* child, bool del);
+    virtual bool RemoveChild(const LLF::WString& name);
+    virtual bool RemoveChild(Control* child);
+    // Unlinks the child (OnTopGained as for RemoveChild) and gives it to the caller; null when
+    // nothing matches.
+    virtual std::unique_ptr<Control> DetachChild(Control* child);
     virtual void SetDraggable(bool draggable);
     virtual void SetHitClipping(bool clipping);
 
     // -- modifiers and effects (owned; see framework/animation)
-    // Unless keepTarget, the modifier's target becomes this control.
-    virtual bool AddModifier(Modifier* modifier, bool keepTarget = false);
-    virtual bool AddAndStartModifier(Modifier* modifier, bool keepTarget = false);
+    // Takes the modifier; unless keepTarget, its target becomes this control. Returns it (null
+    // for null).
+    virtual Modifier* AddModifier(std::unique_ptr<Modifier> modifier, bool keepTarget = false);
+    virtual Modifier* AddAndStartModifier(std::unique_ptr<Modifier> modifier, bool keepTarget = false);
     // Deletes the modifier (during this control's modifier pass it is stopped and deleted right
     // after the pass). False when it is not attached.
     virtual bool DeleteModifier(Modifier* modifier);
-    virtual bool AddEffect(Effect* effect);
-    virtual bool AddAndStartEffect(Effect* effect);
-    // Detaches without deleting (the caller owns the effect again).
-    virtual bool RemoveEffect(Effect* effect);
+    // Takes the effect and makes this control its target. Returns it (null for null).
+    virtual Effect* AddEffect(std::unique_ptr<Effect> effect);
+    virtual Effect* AddAndStartEffect(std::unique_ptr<Effect> effect);
+    // Detaches without deleting and gives the effect back; null when it is not attached.
+    virtual std::unique_ptr<Effect> RemoveEffect(Effect* effect);
     virtual void SetDefCtrlColor(LLF::Color colour);
     virtual void SetSidesOffset(const Sides& sides);
     virtual void SetStartEffect(const LLF::WString& file, const LLF::WString& name);
@@ -260,11 +283,11 @@ public:
 
     // -- XML
     // A new instance (CreateDefault + LoadFromXml) when the element's name is the type name.
-    virtual Control* CreateFromXml(LLF::XmlElement* element) const;
-    virtual Control* CreateFromText(const LLF::WString& text) const;
+    virtual std::unique_ptr<Control> CreateFromXml(LLF::XmlElement* element) const;
+    virtual std::unique_ptr<Control> CreateFromText(const LLF::WString& text) const;
     // The common attributes (the style first); children are created by the factory.
     virtual bool LoadFromXml(LLF::XmlElement* element);
-    virtual bool LoadFromText(const LLF::WString& text);
+    [[nodiscard]] virtual bool LoadFromText(const LLF::WString& text);
     // Writes a new element named by the type name into `parent`, with the attributes that
     // differ from a default instance ("size" and "pos" always) and the children. Returns it.
     virtual LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const;
@@ -294,7 +317,7 @@ public:
     // Enabled, visible and not actionsInvisible.
     virtual bool IsActive() const;
     virtual bool IsDrawable() const;
-    virtual Control* CreateDefault() const;
+    virtual std::unique_ptr<Control> CreateDefault() const;
     virtual bool IsValid();
 
     // -- helpers for subclasses and the game
@@ -305,8 +328,9 @@ public:
     DrawState MakeDrawState(const DrawState* parentState) const;
     // The rectangle used for mouse hits, in the parent's coordinates (sidesOffset applied).
     LLF::RectF GetHitRect() const;
-    // Deletes a control that has no parent, or removes it from its parent with delete; while
-    // any control is busy the deletion goes through the delete-later queue.
+    // Removes a control from its parent and deletes it; while any control is busy the deletion
+    // goes through the delete-later queue. A control without parent belongs to whoever holds it:
+    // nothing happens.
     static void Dispose(Control* control);
     // True while some control is updating, routing or sending.
     static bool IsAnyBusy() { return busyDepth_ > 0; }
@@ -334,8 +358,8 @@ protected:
         BusyScope(const BusyScope&) = delete;
         BusyScope& operator=(const BusyScope&) = delete;
     };
-    // Unlinks and deletes (or queues) a child that is no longer in the list.
-    static void DeleteChild(Control* child);
+    // Deletes (or queues) a child that is no longer in the list.
+    static void DeleteChild(std::unique_ptr<Control> child);
 
 private:
     void InitDefaults();
@@ -343,6 +367,8 @@ private:
     void CompactModifiers();
     void CompactEffects();
     void UnlinkFromParent();
+    Control* LinkChild(std::unique_ptr<Control> child, bool onTop);
+    size_t IndexOfChild(const Control* child) const;
 
     static int busyDepth_;
 
@@ -372,10 +398,10 @@ private:
     LLF::Color defCtrlColor_;
     LLF::RectF dragBounds_;
     Sides sidesOffset_;
-    std::vector<Effect*> effects_;
-    std::vector<Modifier*> modifiers_;
+    std::vector<std::unique_ptr<Effect>> effects_;
+    std::vector<std::unique_ptr<Modifier>> modifiers_;
     Control* parent_ = nullptr;
-    std::vector<Control*> children_;
+    std::vector<std::unique_ptr<Control>> children_;
     float rotation_ = 0;
     LLF::PointF scale_{1, 1};
     LLF::PointF transformCenter_;

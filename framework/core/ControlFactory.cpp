@@ -7,28 +7,25 @@ namespace HLF {
 using LLF::WString;
 using LLF::XmlElement;
 
-Control* ControlFactory::Create(XmlElement* element) {
+std::unique_ptr<Control> ControlFactory::Create(XmlElement* element) {
     if (!element || element->IsComment())
         return nullptr;
     const LLF::WStringView name = element->GetName();
     if (name == u"vars" || name == u"effect" || name == u"pages")
         return nullptr;
-    Control* control = nullptr;
+    std::unique_ptr<Control> control;
     for (size_t i = prototypes_.size(); i-- > 0 && !control;)
         control = prototypes_[i]->CreateFromXml(element);
     if (!control)
         return nullptr;
     for (XmlElement* childElement : element->Children())
-        if (Control* child = Create(childElement))
-            control->AddChild(child);
-    if (!control->IsValid()) {
-        Control::Dispose(control);
+        control->AddChild(Create(childElement));
+    if (!control->IsValid())
         return nullptr;
-    }
     return control;
 }
 
-Control* ControlFactory::CreateFromText(const WString& text) {
+std::unique_ptr<Control> ControlFactory::CreateFromText(const WString& text) {
     XmlDocEx doc;
     if (!doc.Parse(text))
         return nullptr;
@@ -36,7 +33,7 @@ Control* ControlFactory::CreateFromText(const WString& text) {
     return root ? Create(root) : nullptr;
 }
 
-Control* ControlFactory::CreateFromFile(const WString& path, const WString& elementPath) {
+std::unique_ptr<Control> ControlFactory::CreateFromFile(const WString& path, const WString& elementPath) {
     XmlDocEx doc;
     if (!doc.Load(path))
         return nullptr;
@@ -44,7 +41,8 @@ Control* ControlFactory::CreateFromFile(const WString& path, const WString& elem
     return e ? Create(e) : nullptr;
 }
 
-Control* ControlFactory::CreateFromFile(const WString& path, const WString& parentPath, const WString& name) {
+std::unique_ptr<Control> ControlFactory::CreateFromFile(const WString& path, const WString& parentPath,
+                                                        const WString& name) {
     XmlDocEx doc;
     if (!doc.Load(path))
         return nullptr;
@@ -60,7 +58,7 @@ Control* ControlFactory::CreateFromFile(const WString& path, const WString& pare
 }
 
 void RegisterControlPrototypes() {
-    ControlFactory::GetInstance().Register(new Control());
+    ControlFactory::GetInstance().Register(std::make_unique<Control>());
 }
 
 } // namespace HLF

@@ -13,14 +13,14 @@ public:
     // prototype (last to first) that creates the element; then every child element is created
     // in order and added with AddChild (children nothing creates are skipped); finally a control
     // whose IsValid is false is deleted and null returned.
-    Control* Create(LLF::XmlElement* element) override;
+    std::unique_ptr<Control> Create(LLF::XmlElement* element) override;
     // The first root element of the text, parsed as an XmlDocEx.
-    Control* CreateFromText(const LLF::WString& text);
+    std::unique_ptr<Control> CreateFromText(const LLF::WString& text);
     // The element at `elementPath` of the file (an empty path: the first root element).
-    Control* CreateFromFile(const LLF::WString& path, const LLF::WString& elementPath);
+    std::unique_ptr<Control> CreateFromFile(const LLF::WString& path, const LLF::WString& elementPath);
     // The first child element whose "name" is `name` under the element at `parentPath`.
-    Control* CreateFromFile(const LLF::WString& path, const LLF::WString& parentPath,
-                            const LLF::WString& name);
+    std::unique_ptr<Control> CreateFromFile(const LLF::WString& path, const LLF::WString& parentPath,
+                                            const LLF::WString& name);
 
 private:
     friend class LLF::Singleton<ControlFactory>;

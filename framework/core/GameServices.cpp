@@ -32,17 +32,20 @@ float RandomFloat(float a, float b) {
 
 // ---------------------------------------------------------------------------------------------
 
-void DeleteLaterQueue::Push(Control* control) {
-    if (control && std::find(queue_.begin(), queue_.end(), control) == queue_.end())
-        queue_.push_back(control);
+DeleteLaterQueue::~DeleteLaterQueue() {
+    Flush();
+}
+
+void DeleteLaterQueue::Push(std::unique_ptr<Control> control) {
+    if (control)
+        queue_.push_back(std::move(control));
 }
 
 void DeleteLaterQueue::Flush() {
     while (!queue_.empty()) {
-        std::vector<Control*> batch;
+        std::vector<std::unique_ptr<Control>> batch;
         batch.swap(queue_);
-        for (Control* c : batch)
-            delete c;
+        batch.clear(); // the deletions may queue more
     }
 }
 
@@ -51,6 +54,10 @@ void DeleteLaterQueue::Flush() {
 BasicGameServices::BasicGameServices()
     : styles_(std::make_unique<XmlDocEx>()), profiles_(std::make_unique<XmlDocEx>()) {
     profiles_->GetRoot()->AddChild(u"profiles");
+}
+
+void BasicGameServices::DeleteLater(std::unique_ptr<Control> control) {
+    deleteLater_.Push(std::move(control));
 }
 
 BasicGameServices::~BasicGameServices() {

@@ -28,15 +28,14 @@ public:
     DeleteLaterQueue() = default;
     DeleteLaterQueue(const DeleteLaterQueue&) = delete;
     DeleteLaterQueue& operator=(const DeleteLaterQueue&) = delete;
-    ~DeleteLaterQueue() { Flush(); }
-    // Takes ownership; a control queued twice is deleted once.
-    void Push(Control* control);
+    ~DeleteLaterQueue();
+    void Push(std::unique_ptr<Control> control);
     // Deletes everything queued (also what the deletions queue meanwhile).
     void Flush();
     size_t GetCount() const { return queue_.size(); }
 
 private:
-    std::vector<Control*> queue_;
+    std::vector<std::unique_ptr<Control>> queue_;
 };
 
 class IGameServices {
@@ -48,7 +47,7 @@ public:
     // Called by every control's destructor: drop hover, drag and popup references to it.
     virtual void ForgetControl(Control* control) = 0;
     // Takes a control that was unlinked from the tree and deletes it when the queue is flushed.
-    virtual void DeleteLater(Control* control) = 0;
+    virtual void DeleteLater(std::unique_ptr<Control> control) = 0;
     // The game calls this at the start of every frame.
     virtual void FlushDeleteLater() = 0;
     // The process-wide generator: 0 to 32767.
@@ -72,7 +71,7 @@ public:
     // and writing configuration and profiles to disk.
     virtual LLF::XmlElement* FindProfile(const LLF::WString& name) = 0;
     virtual LLF::XmlElement* GetCurrentProfileElement() = 0;
-    virtual bool SaveConfig() = 0;
+    [[nodiscard]] virtual bool SaveConfig() = 0;
 };
 
 // The installed services, or the built-in BasicGameServices when none is installed.
@@ -94,7 +93,7 @@ public:
 
     const LLF::XmlDoc* GetStylesDoc() const override;
     void ForgetControl(Control* control) override;
-    void DeleteLater(Control* control) override { deleteLater_.Push(control); }
+    void DeleteLater(std::unique_ptr<Control> control) override;
     void FlushDeleteLater() override { deleteLater_.Flush(); }
     int Random() override;
     void SeedRandom(uint32_t seed) override { seed_ = seed; }
@@ -108,7 +107,7 @@ public:
     LLF::Font* GetEditorFont() const override { return editorFont_; }
     LLF::XmlElement* FindProfile(const LLF::WString& name) override;
     LLF::XmlElement* GetCurrentProfileElement() override;
-    bool SaveConfig() override;
+    [[nodiscard]] bool SaveConfig() override;
 
     // Set-up for tests and tools.
     XmlDocEx& GetStyles() { return *styles_; }

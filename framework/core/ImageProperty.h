@@ -7,6 +7,7 @@
 // "imageLineColor", "imageMouseOverColor", "imageMousePressedColor". Setting an image resizes the
 // owner to the image's frame, so "imageName" overrides the element's "size".
 #include "engine/graphics/DrawParams.h"
+#include "framework/core/AssetRef.h"
 #include "framework/core/ControlProperty.h"
 
 namespace LLF {
@@ -37,7 +38,8 @@ public:
     // The image manager's image of that name; false with an error line (and no image) when there
     // is none.
     virtual bool SetImageByName(const LLF::WString& name);
-    // Not owned. Resizes the owner to the image's frame size.
+    // Holds a reference to a registered image while it is set (see AssetRef). Resizes the owner
+    // to the image's frame size.
     virtual bool SetImage(LLF::Image* image);
     virtual void SetImageCell(int cell) { params_.cell = cell; }
     virtual void SetImageLoop(int loop) { params_.loop = loop; }
@@ -61,7 +63,7 @@ public:
     LLF::DrawParams& GetDrawParams() { return params_; }
 
 private:
-    LLF::Image* image_ = nullptr;
+    AssetRef<LLF::Image> image_;
     LLF::DrawParams params_;
     LLF::PointF offset_;
     LLF::Color backColor_{127, 127, 127, 255};

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/xml/XmlDoc.h"
 
+#include <memory>
 #include <vector>
 
 namespace HLF {
@@ -20,31 +21,29 @@ public:
     ~ObjectFactory() override { Clear(); }
 
     // Deletes every prototype.
-    virtual void Clear() {
-        for (T* p : prototypes_)
-            delete p;
-        prototypes_.clear();
-    }
+    virtual void Clear() { prototypes_.clear(); }
     // The first object a prototype (last to first) creates from the element; null for "vars"
     // or when no prototype knows the element.
-    virtual T* Create(LLF::XmlElement* element) {
+    virtual std::unique_ptr<T> Create(LLF::XmlElement* element) {
         if (!element || element->IsComment() || element->GetName() == u"vars")
             return nullptr;
         for (size_t i = prototypes_.size(); i-- > 0;)
-            if (T* made = prototypes_[i]->CreateFromXml(element))
+            if (std::unique_ptr<T> made{prototypes_[i]->CreateFromXml(element)})
                 return made;
         return nullptr;
     }
     // Takes ownership and appends.
-    void Register(T* prototype) {
+    void Register(std::unique_ptr<T> prototype) {
         if (prototype)
-            prototypes_.push_back(prototype);
+            prototypes_.push_back(std::move(prototype));
     }
     size_t GetPrototypesCount() const { return prototypes_.size(); }
-    T* GetPrototype(size_t index) const { return index < prototypes_.size() ? prototypes_[index] : nullptr; }
+    T* GetPrototype(size_t index) const {
+        return index < prototypes_.size() ? prototypes_[index].get() : nullptr;
+    }
 
 protected:
-    std::vector<T*> prototypes_;
+    std::vector<std::unique_ptr<T>> prototypes_;
 };
 
 } // namespace HLF

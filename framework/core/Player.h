@@ -37,7 +37,7 @@ public:
     virtual LLF::WStringList GetPathChilds(const LLF::WString& path) const;
     virtual LLF::WStringList GetPathAttributes(const LLF::WString& path) const;
     // Writes configuration and profiles (the game's SaveConfig).
-    virtual bool Save();
+    [[nodiscard]] virtual bool Save();
 
     LLF::XmlElement* GetProfileElement() const { return profile_; }
 

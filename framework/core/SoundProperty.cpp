@@ -17,7 +17,7 @@ SoundProperty::~SoundProperty() = default;
 
 LLF::Sound* SoundProperty::GetSound(const WString& key) const {
     auto it = sounds_.find(key);
-    return it == sounds_.end() ? nullptr : it->second;
+    return it == sounds_.end() ? nullptr : it->second.Get();
 }
 
 bool SoundProperty::SetSound(const WString& soundName, const WString& key) {

@@ -2,6 +2,7 @@
 // Sounds bound to event keys. Every attribute whose name contains "sound" ("soundMouseEnter",
 // "soundName", ...) binds the sound of that name (from the sound system) to the key = the
 // attribute name. Which keys a widget plays, and when, is the widget's business.
+#include "framework/core/AssetRef.h"
 #include "framework/core/ControlProperty.h"
 
 #include <map>
@@ -26,7 +27,7 @@ public:
     virtual LLF::Sound* GetSound(const LLF::WString& key) const;
     // The sound system's sound of that name; false with an error line when there is none.
     virtual bool SetSound(const LLF::WString& soundName, const LLF::WString& key);
-    // Replaces the binding of the key; false for null.
+    // Replaces the binding of the key; false for null. A bound sound holds a reference (AssetRef).
     virtual bool BindSound(LLF::Sound* sound, const LLF::WString& key);
     // Binds in attribute order; false at the first unknown sound (earlier bindings stay).
     virtual bool LoadSoundProperty(LLF::XmlElement* element);
@@ -43,7 +44,7 @@ public:
     static const PropertyTable<SoundProperty>& Properties();
 
 private:
-    std::map<LLF::WString, LLF::Sound*> sounds_;
+    std::map<LLF::WString, AssetRef<LLF::Sound>> sounds_;
 };
 
 } // namespace HLF

@@ -12,6 +12,7 @@
 // "textPressShift", "textColor", "textColorDisabled", "textColorMouseOver",
 // "textColorMousePressed".
 #include "engine/graphics/DrawParams.h"
+#include "framework/core/AssetRef.h"
 #include "framework/core/ControlProperty.h"
 
 #include <vector>
@@ -55,7 +56,7 @@ public:
     virtual void SetText(const LLF::WString& text) { text_ = text; }
     // The font manager's font of that name; false with an error line (the font stays) when none.
     virtual bool SetFontByName(const LLF::WString& name);
-    // False for null.
+    // False for null. Holds a reference to a registered font while it is set (see AssetRef).
     virtual bool SetFont(LLF::Font* font);
     virtual void SetTextColors(LLF::Color normal, LLF::Color over, LLF::Color pressed, LLF::Color disabled);
     virtual void SetTextPressShift(LLF::PointF shift) { pressShift_ = shift; }
@@ -90,7 +91,7 @@ private:
 
     int alignment_ = ALIGN_LEFT;
     LLF::WString text_;
-    LLF::Font* font_ = nullptr;
+    AssetRef<LLF::Font> font_;
     LLF::Color normal_{255, 255, 255, 255}, over_{255, 255, 255, 255}, pressed_{255, 255, 255, 255},
         disabled_{255, 255, 255, 255};
     LLF::PointF pressShift_;

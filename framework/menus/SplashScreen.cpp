@@ -9,6 +9,7 @@
 #include "framework/widgets/StaticImage.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace HLF {
 
@@ -62,10 +63,9 @@ void SplashScreen::ForceState(int state) {
     }
     vendorIndex_ = 0;
     if (!vendorImage_) {
-        vendorImage_ = new StaticImage();
+        vendorImage_ = game->GetGameLayer()->Add<StaticImage>();
         vendorImage_->SetName(u"SplashScreenVendorImg");
         vendorImage_->SetVisible(false);
-        game->GetGameLayer()->AddChild(vendorImage_);
     }
     if (!colourSaved_) {
         game->GetClearColor(savedClear_, savedColor_);
@@ -114,7 +114,7 @@ void SplashScreen::ShowPicture() {
     SetPicture(path.empty() ? nullptr : LLF::ImagesManager::GetInstance().LoadImage(path, {}, true));
     vendorImage_->SetVisible(true);
     vendorImage_->SetAlpha(0);
-    StartFader(FADEOUT, Millis(config_, u"fadeOutTime", 1.0f));
+    StartFader(FadeType::FADEOUT, Millis(config_, u"fadeOutTime", 1.0f));
 }
 
 void SplashScreen::HidePicture() {
@@ -123,7 +123,7 @@ void SplashScreen::HidePicture() {
         SetState(SPLASHSCREEN_STATE_SHOW, 0);
         return;
     }
-    StartFader(FADEIN, Millis(config_, u"fadeInTime", 1.0f));
+    StartFader(FadeType::FADEIN, Millis(config_, u"fadeInTime", 1.0f));
 }
 
 void SplashScreen::SetPicture(LLF::Image* picture) {
@@ -134,21 +134,21 @@ void SplashScreen::SetPicture(LLF::Image* picture) {
     delete old; // unmanaged: the splash screen owns it
 }
 
-void SplashScreen::StartFader(int type, uint32_t ms) {
+void SplashScreen::StartFader(FadeType type, uint32_t ms) {
     if (!vendorImage_)
         return;
-    auto* fader = new Fader();
+    auto fader = std::make_unique<Fader>();
     fader->SetFadeType(type);
     fader->SetDuration(std::max<uint32_t>(ms, 1));
     fader->AddReceiver(this);
-    currentFader_ = fader;
-    vendorImage_->AddAndStartModifier(fader);
+    currentFader_ = fader.get();
+    vendorImage_->AddAndStartModifier(std::move(fader));
 }
 
 void SplashScreen::OnFaderFinished() {
-    const int type = currentFader_->GetFadeType();
+    const FadeType type = currentFader_->GetFadeType();
     currentFader_ = nullptr;
-    if (type == FADEOUT) {
+    if (type == FadeType::FADEOUT) {
         const LLF::XmlElement* vendor = Vendor(vendorIndex_);
         NextState(vendor ? Millis(*vendor, u"showTime", 2.0f) : 0);
     } else {
@@ -171,7 +171,7 @@ void SplashScreen::OnRelease(const LLF::Message& msg) {
                                       msg.GetText());
     if (!CanSkipCurrent())
         return;
-    if (currentFader_ && currentFader_->GetFadeType() == FADEOUT) {
+    if (currentFader_ && currentFader_->GetFadeType() == FadeType::FADEOUT) {
         // Appearing: straight to the next picture, without a fade-out.
         Fader* fader = currentFader_;
         currentFader_ = nullptr;
@@ -227,7 +227,7 @@ void SplashScreen::CleanUp() {
     if (vendorImage_ && game) {
         vendorImage_->SetImage(nullptr);
         if (Control* parent = vendorImage_->GetParent())
-            parent->RemoveChild(vendorImage_, true);
+            parent->RemoveChild(vendorImage_);
     }
     vendorImage_ = nullptr;
     delete picture_;

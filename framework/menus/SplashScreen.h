@@ -46,6 +46,7 @@ namespace HLF {
 
 class Fader;
 class StaticImage;
+enum class FadeType;
 
 class SplashScreen : public StateMachine {
     LLF_OBJECT(SplashScreen, StateMachine)
@@ -87,7 +88,7 @@ private:
     void ShowPicture();
     void HidePicture();
     // Starts a fader of that type on the vendor image, heard by the splash screen.
-    void StartFader(int type, uint32_t ms);
+    void StartFader(FadeType type, uint32_t ms);
     void OnFaderFinished();
     void OnRelease(const LLF::Message& msg);
     // Moves on to the next picture: state 0 is entered again on the next update.

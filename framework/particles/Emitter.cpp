@@ -262,7 +262,7 @@ void Emitter::Update(uint32_t dt) {
     if (started_ && lifeLeft_ == 0 && particles_.empty() && !done_) {
         done_ = true;
         if (autoDetach_ && GetParent()) {
-            GetParent()->RemoveChild(this, true);
+            GetParent()->RemoveChild(this);
             return;
         }
         Send(LLF::Message(this, EMITTER_MSG_DONE));
@@ -510,7 +510,7 @@ void Emitter::SaveElements(XmlElement& e) const {
 }
 
 void RegisterParticlePrototypes() {
-    ControlFactory::GetInstance().Register(new Emitter());
+    ControlFactory::GetInstance().Register(std::make_unique<Emitter>());
 }
 
 } // namespace HLF

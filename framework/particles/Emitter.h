@@ -106,7 +106,7 @@ public:
     static const PropertyTable<Control>& Properties();
     using Control::GetEditorProperties;
     using Control::SetEditorProperty;
-    Control* CreateDefault() const override { return new Emitter(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Emitter>(); }
 
     virtual EmitRegion* GetEmitRegion() const { return region_.get(); }
     virtual float GetEmitRate() const { return emitRate_; }

@@ -63,7 +63,7 @@ public:
     static const PropertyTable<Control>& Properties();
     using Control::GetEditorProperties;
     using Control::SetEditorProperty;
-    Control* CreateDefault() const override { return new Button(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Button>(); }
 
     // When active: plays "soundName" and sends BUTTON_MSG_CLICKED. Code may call it to click.
     virtual void Click();

@@ -36,7 +36,7 @@ public:
     // button's groups.
     const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
     static const PropertyTable<Control>& Properties();
-    Control* CreateDefault() const override { return new Checkbox(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Checkbox>(); }
 
     virtual bool IsChecked() const { return checked_; }
     virtual int GetBoxAlignment() const { return boxAlignment_; }

@@ -47,7 +47,7 @@ public:
     static const PropertyTable<Control>& Properties();
     using Control::GetEditorProperties;
     using Control::SetEditorProperty;
-    Control* CreateDefault() const override { return new Edit(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Edit>(); }
     // Replaces the text; the caret goes after it.
     void SetText(const LLF::WString& text) override;
 

@@ -26,7 +26,7 @@ public:
     // then the label's groups.
     const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
     static const PropertyTable<Control>& Properties();
-    Control* CreateDefault() const override { return new HyperLabel(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<HyperLabel>(); }
 
     virtual LLF::WString GetUrl() const { return url_; }
     // False (nothing changes) for an empty address or one that is not http, https or mailto.

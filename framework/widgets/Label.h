@@ -38,7 +38,7 @@ public:
     static const PropertyTable<Control>& Properties();
     using Control::GetEditorProperties;
     using Control::SetEditorProperty;
-    Control* CreateDefault() const override { return new Label(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Label>(); }
 };
 
 } // namespace HLF

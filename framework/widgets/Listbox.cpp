@@ -39,9 +39,8 @@ void Listbox::ResetDefaults() {
     GetImageColors(back, line, over, pressed);
     SetImageColors(back, line, back, back);
     if (!scroll_) {
-        scroll_ = new Scroll();
+        scroll_ = Add<Scroll>();
         scroll_->SetName(u"LISTSCROLL");
-        AddChild(scroll_);
     }
     SetSize(LLF::Point(400, 200));
 }

@@ -60,7 +60,7 @@ public:
     static const PropertyTable<Control>& Properties();
     using Control::GetEditorProperties;
     using Control::SetEditorProperty;
-    Control* CreateDefault() const override { return new Listbox(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Listbox>(); }
 
     virtual int GetItemsCount() const { return int(items_.size()); }
     // Empty when out of range.

@@ -37,7 +37,7 @@ public:
     static const PropertyTable<Control>& Properties();
     using Control::GetEditorProperties;
     using Control::SetEditorProperty;
-    Control* CreateDefault() const override { return new Progress(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Progress>(); }
 
     virtual float GetMax() const { return max_; }
     virtual float GetMin() const { return min_; }

@@ -42,8 +42,8 @@ void RemoveOwnChildrenFromSave(const Control& widget, LLF::XmlElement* element,
             element->RemoveChild(c->GetTypeName());
 }
 
-Button* CreatePartButton(const WString& name, int width, int height) {
-    auto* b = new Button(name, u"");
+std::unique_ptr<Button> CreatePartButton(const WString& name, int width, int height) {
+    auto b = std::make_unique<Button>(name, u"");
     b->SetSize(width, height);
     Color back, line, over, pressed;
     b->GetImageColors(back, line, over, pressed);
@@ -67,14 +67,12 @@ WString Scroll::Dump() const {
 
 void Scroll::ResetDefaults() {
     if (!up_) {
-        up_ = CreatePartButton(u"UPBUTTON", 25, 25);
-        down_ = CreatePartButton(u"DOWNBUTTON", 25, 25);
-        thumb_ = CreatePartButton(u"THUMBBUTTON", 25, 50);
+        up_ = AddChild(CreatePartButton(u"UPBUTTON", 25, 25));
+        down_ = AddChild(CreatePartButton(u"DOWNBUTTON", 25, 25));
+        thumb_ = AddChild(CreatePartButton(u"THUMBBUTTON", 25, 50));
         thumb_->SetDraggable(true);
-        for (Button* b : {up_, down_, thumb_}) {
+        for (Button* b : {up_, down_, thumb_})
             b->AddReceiver(this);
-            AddChild(b);
-        }
     }
     min_ = 0;
     max_ = 10;

@@ -29,7 +29,7 @@ void RemoveOwnChildrenFromSave(const Control& widget, LLF::XmlElement* element,
 
 // A button as the widgets create their parts: placeholder colours grey (164) and light grey (196)
 // when the pointer is over it.
-Button* CreatePartButton(const LLF::WString& name, int width, int height);
+std::unique_ptr<Button> CreatePartButton(const LLF::WString& name, int width, int height);
 
 class Scroll : public Control, public ImageProperty {
     LLF_OBJECT2(Scroll, Control, ImageProperty)
@@ -63,7 +63,7 @@ public:
     using Control::SetEditorProperty;
     // The four image attributes alone (a list carries them on its own element).
     static const PropertyTable<Scroll>& ImageProperties();
-    Control* CreateDefault() const override { return new Scroll(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Scroll>(); }
 
     virtual int GetMax() const { return max_; }
     virtual int GetMin() const { return min_; }

@@ -36,10 +36,9 @@ void Slider::ResetDefaults() {
     GetImageColors(back, line, over, pressed);
     SetImageColors(back, line, back, back);
     if (!thumb_) {
-        thumb_ = CreatePartButton(u"THUMBBUTTON", 25, 50);
+        thumb_ = AddChild(CreatePartButton(u"THUMBBUTTON", 25, 50));
         thumb_->SetDraggable(true);
         thumb_->AddReceiver(this);
-        AddChild(thumb_);
     }
     UpdateThumb();
 }

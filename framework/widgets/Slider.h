@@ -54,7 +54,7 @@ public:
     static const PropertyTable<Control>& Properties();
     using Control::GetEditorProperties;
     using Control::SetEditorProperty;
-    Control* CreateDefault() const override { return new Slider(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Slider>(); }
 
     // Stores and clamps (which moves the thumb to the value).
     void SetValue(float value) override;

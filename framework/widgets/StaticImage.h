@@ -25,7 +25,7 @@ public:
     static const PropertyTable<Control>& Properties();
     using Control::GetEditorProperties;
     using Control::SetEditorProperty;
-    Control* CreateDefault() const override { return new StaticImage(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<StaticImage>(); }
 
     virtual bool GetAlphaPixelCheck() const { return alphaPixelCheck_; }
     virtual void SetAlphaPixelCheck(bool check) { alphaPixelCheck_ = check; }

@@ -12,16 +12,16 @@ namespace HLF {
 
 void RegisterWidgetPrototypes() {
     ControlFactory& factory = ControlFactory::GetInstance();
-    factory.Register(new StaticImage());
-    factory.Register(new Label());
-    factory.Register(new HyperLabel());
-    factory.Register(new Button());
-    factory.Register(new Checkbox());
-    factory.Register(new Progress());
-    factory.Register(new Slider());
-    factory.Register(new Scroll());
-    factory.Register(new Listbox());
-    factory.Register(new Edit());
+    factory.Register(std::make_unique<StaticImage>());
+    factory.Register(std::make_unique<Label>());
+    factory.Register(std::make_unique<HyperLabel>());
+    factory.Register(std::make_unique<Button>());
+    factory.Register(std::make_unique<Checkbox>());
+    factory.Register(std::make_unique<Progress>());
+    factory.Register(std::make_unique<Slider>());
+    factory.Register(std::make_unique<Scroll>());
+    factory.Register(std::make_unique<Listbox>());
+    factory.Register(std::make_unique<Edit>());
 }
 
 } // namespace HLF

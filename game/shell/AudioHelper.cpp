@@ -7,6 +7,7 @@
 #include "framework/app/Game.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace RR {
 
@@ -27,25 +28,24 @@ void AudioHelper::CreateHost() {
     HLF::Game* game = HLF::GetGame();
     if (host_ || !game || !game->GetGameLayer())
         return;
-    host_ = new HLF::Control();
+    host_ = game->GetGameLayer()->Add<HLF::Control>();
     host_->SetName(u"AudioHelper");
     host_->SetRenderable(false);
     host_->SetSize(1, 1);
     host_->SetPos(-1, -1);
-    game->GetGameLayer()->AddChild(host_);
 }
 
-void AudioHelper::StartFade(LLF::Music* music, int type, uint32_t ms) {
+void AudioHelper::StartFade(LLF::Music* music, HLF::FadeType type, uint32_t ms) {
     CreateHost();
     if (!host_)
         return;
-    auto* fader = new HLF::AudioFader();
+    auto fader = std::make_unique<HLF::AudioFader>();
     fader->SetFadeType(type);
     fader->SetMusic(music);
     fader->SetDuration(ms);
     fader->AddReceiver(this);
-    fades_.push_back({fader, music, type == HLF::FADEIN});
-    host_->AddAndStartModifier(fader, true);
+    fades_.push_back({fader.get(), music, type == HLF::FadeType::FADEIN});
+    host_->AddAndStartModifier(std::move(fader), true);
 }
 
 void AudioHelper::CancelFades(LLF::Music* music) {
@@ -68,7 +68,7 @@ bool AudioHelper::PlayMusic(const WString& id, uint32_t fadeMs, bool resume) {
         return false;
     CancelFades(music);
     if (fadeMs > 0)
-        StartFade(music, HLF::FADEOUT, fadeMs); // volume 0 -> 100, from 0 at once
+        StartFade(music, HLF::FadeType::FADEOUT, fadeMs); // volume 0 -> 100, from 0 at once
     else
         music->SetVolume(100);
     if (LLF::ISoundDriver* driver = LLF::SoundSystem::CurrentDriver()) {
@@ -88,7 +88,7 @@ bool AudioHelper::StopMusic(const WString& id, uint32_t fadeMs) {
         return false;
     CancelFades(music);
     if (fadeMs > 0) {
-        StartFade(music, HLF::FADEIN, fadeMs); // volume 100 -> 0, then paused
+        StartFade(music, HLF::FadeType::FADEIN, fadeMs); // volume 100 -> 0, then paused
     } else if (LLF::ISoundDriver* driver = LLF::SoundSystem::CurrentDriver()) {
         driver->PauseMusic(music);
     }

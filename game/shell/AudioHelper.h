@@ -24,6 +24,7 @@ class Music;
 namespace HLF {
 class AudioFader;
 class Control;
+enum class FadeType;
 } // namespace HLF
 
 namespace RR {
@@ -59,7 +60,7 @@ private:
         LLF::Music* music;
         bool pauseAtEnd;
     };
-    void StartFade(LLF::Music* music, int type, uint32_t ms);
+    void StartFade(LLF::Music* music, HLF::FadeType type, uint32_t ms);
     // Deletes the fades still running on the music.
     void CancelFades(LLF::Music* music);
 

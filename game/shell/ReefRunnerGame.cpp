@@ -30,14 +30,14 @@ bool ReefRunnerGame::ShowTestScreen() {
     loader.AddGroupFromFile(u"scripts/musics.xml", u"MENU");
     if (!loader.GetGroups().empty() && !loader.LoadNow())
         LLF::Log::GetInstance().PrintLine(u"Error: some assets of the test screen did not load.");
-    HLF::Control* screen =
+    std::unique_ptr<HLF::Control> screen =
         HLF::ControlFactory::GetInstance().CreateFromFile(u"scripts/testscreen.xml", u"game", u"TESTSCREEN");
     if (!screen) {
         LLF::Log::GetInstance().PrintLine(
             u"Error: can't create the test screen from scripts/testscreen.xml.");
         return false;
     }
-    GetGameLayer()->AddChild(screen);
+    GetGameLayer()->AddChild(std::move(screen));
     LLF::SoundSystem& sound = LLF::SoundSystem::GetInstance();
     if (LLF::Music* music = sound.FindMusic(u"music_menu"))
         if (LLF::ISoundDriver* driver = sound.GetCurrentDriver())

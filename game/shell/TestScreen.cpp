@@ -112,22 +112,20 @@ void TestButton::OnMouseUp(const LLF::Message& msg) {
 }
 
 void TestButton::Sparkle() {
-    HLF::Control* made = HLF::ControlFactory::GetInstance().CreateFromFile(
+    std::unique_ptr<HLF::Control> made = HLF::ControlFactory::GetInstance().CreateFromFile(
         u"scripts/psystems.xml", u"particlesystems", u"click_sparkles");
-    auto* emitter = dynamic_cast<HLF::Emitter*>(made);
-    if (!emitter || !GetParent()) {
-        delete made;
+    auto* emitter = dynamic_cast<HLF::Emitter*>(made.get());
+    if (!emitter || !GetParent())
         return;
-    }
     const LLF::PointF pos = GetPos();
     emitter->SetPos(pos.x + float(GetSize().x) / 2, pos.y + float(GetSize().y) / 2);
-    GetParent()->AddChild(emitter); // it removes itself when its last particle dies
+    GetParent()->AddChild(std::move(made)); // it removes itself when its last particle dies
     emitter->Start();
 }
 
 void RegisterTestScreenPrototypes() {
-    HLF::ControlFactory::GetInstance().Register(new TestImage());
-    HLF::ControlFactory::GetInstance().Register(new TestButton());
+    HLF::ControlFactory::GetInstance().Register(std::make_unique<TestImage>());
+    HLF::ControlFactory::GetInstance().Register(std::make_unique<TestButton>());
 }
 
 } // namespace RR

@@ -20,7 +20,7 @@ class TestImage : public HLF::Control, public HLF::ImageProperty, public HLF::Te
     LLF_OBJECT2(TestImage, HLF::Control, HLF::ImageProperty)
 public:
     TestImage();
-    HLF::Control* CreateDefault() const override { return new TestImage(); }
+    std::unique_ptr<HLF::Control> CreateDefault() const override { return std::make_unique<TestImage>(); }
     bool LoadFromXml(LLF::XmlElement* element) override;
     void Draw(LLF::IRenderSystem* renderer, const HLF::DrawState* parentState) override;
     void OnMouseHover() override;
@@ -39,7 +39,7 @@ class TestButton : public TestImage, public HLF::SoundProperty {
     LLF_OBJECT2(TestButton, TestImage, HLF::SoundProperty)
 public:
     TestButton();
-    HLF::Control* CreateDefault() const override { return new TestButton(); }
+    std::unique_ptr<HLF::Control> CreateDefault() const override { return std::make_unique<TestButton>(); }
     bool LoadFromXml(LLF::XmlElement* element) override;
     void Draw(LLF::IRenderSystem* renderer, const HLF::DrawState* parentState) override;
     void OnMouseEnter() override;

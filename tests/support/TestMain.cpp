@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    std::string home = (std::filesystem::temp_directory_path() / ("llftest-home-" + std::to_string(getpid()))).string();
+    std::string home =
+        (std::filesystem::temp_directory_path() / ("llftest-home-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(home);
     setenv("XDG_DATA_HOME", home.c_str(), 1);
     LLF::Log::GetInstance().SetFolder(u"");

@@ -26,8 +26,12 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-LLF::WString TempDir::WPath() const { return LLF::FromUtf8(path_); }
-LLF::WString TempDir::WFile(const std::string& name) const { return LLF::FromUtf8(File(name)); }
+LLF::WString TempDir::WPath() const {
+    return LLF::FromUtf8(path_);
+}
+LLF::WString TempDir::WFile(const std::string& name) const {
+    return LLF::FromUtf8(File(name));
+}
 
 LogCapture::LogCapture() {
     LLF::Log::GetInstance().SetHook([this](const LLF::WString& line) {
@@ -41,9 +45,13 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { LLF::Log::GetInstance().SetHook(nullptr); }
+LogCapture::~LogCapture() {
+    LLF::Log::GetInstance().SetHook(nullptr);
+}
 
-bool LogCapture::Contains(const std::string& fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(const std::string& fragment) const {
+    return Count(fragment) > 0;
+}
 
 size_t LogCapture::Count(const std::string& fragment) const {
     size_t n = 0;
@@ -55,16 +63,24 @@ size_t LogCapture::Count(const std::string& fragment) const {
 
 namespace {
 std::atomic<uint32_t> g_manualNow{0};
-uint32_t ManualNow() { return g_manualNow.load(); }
+uint32_t ManualNow() {
+    return g_manualNow.load();
+}
 } // namespace
 
 ManualClock::ManualClock(uint32_t start) {
     g_manualNow = start;
     LLF::SetClockSource(&ManualNow);
 }
-ManualClock::~ManualClock() { LLF::SetClockSource(nullptr); }
-void ManualClock::Advance(uint32_t ms) { g_manualNow += ms; }
-void ManualClock::Set(uint32_t ms) { g_manualNow = ms; }
+ManualClock::~ManualClock() {
+    LLF::SetClockSource(nullptr);
+}
+void ManualClock::Advance(uint32_t ms) {
+    g_manualNow += ms;
+}
+void ManualClock::Set(uint32_t ms) {
+    g_manualNow = ms;
+}
 
 bool MatchesDigits(const std::string& text, const std::string& pattern) {
     if (text.size() != pattern.size())

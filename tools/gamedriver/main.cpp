@@ -378,6 +378,8 @@ int main(int argc, char** argv) {
     std::string startFolder = LLF::ToUtf8(LLF::OS_GetCurrentDir());
     if (!startFolder.empty() && startFolder.back() != '/')
         startFolder += '/';
+    // A control that throws fails the run instead of leaving a line in the log.
+    HLF::Game::SetRethrowExceptions(true);
     DriverGame game(std::move(steps), realtime, uint32_t(frameMs), startFolder);
     if (!data.empty()) {
         if (data[0] != '/')

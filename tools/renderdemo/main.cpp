@@ -42,9 +42,9 @@ public:
     bool OnInit(const WString&) override {
         sprite_ = MakeSprite(64);
         background_ = MakeBackground();
-        font_ = FontsManager::GetInstance().LoadFont(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18,
-                                                     u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,:!?-()",
-                                                     u"demo_font");
+        font_ = FontsManager::GetInstance().LoadFont(
+            u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18,
+            u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,:!?-()", u"demo_font");
         return true;
     }
     void OnShutdown() override {
@@ -76,7 +76,8 @@ public:
         glow.position = {360, 330};
         r->DrawImage(*sprite_, glow);
         r->SetBlendMode(LLF::BlendMode::Normal);
-        r->DrawPolyline({{40, 420}, {200, 380}, {360, 440}, {520, 390}, {760, 430}}, Color(255, 255, 255, 255));
+        r->DrawPolyline({{40, 420}, {200, 380}, {360, 440}, {520, 390}, {760, 430}},
+                        Color(255, 255, 255, 255));
         if (font_) {
             TextParams tp;
             tp.text = u"Reef Runner: the quick brown fox jumps over the lazy dog.";
@@ -113,7 +114,8 @@ private:
                 const float d = std::sqrt(dx * dx + dy * dy) / c;
                 const bool star = std::fabs(dx) < 6 || std::fabs(dy) < 6;
                 const uint8_t a = d > 1 ? 0 : uint8_t(255 * (1 - d * d));
-                img->SetPixel(x, y, star ? Color(255, 250, 200, a) : Color(255, uint8_t(120 + 100 * (1 - d)), 40, a));
+                img->SetPixel(
+                    x, y, star ? Color(255, 250, 200, a) : Color(255, uint8_t(120 + 100 * (1 - d)), 40, a));
             }
         return img;
     }
@@ -122,8 +124,9 @@ private:
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x) {
                 const bool sea = y > 300 + int(10 * std::sin(float(x) * 0.03f));
-                img->SetPixel(x, y, sea ? Color(20, uint8_t(80 + y / 8), uint8_t(140 + y / 10))
-                                        : Color(uint8_t(250 - y / 3), uint8_t(170 + y / 6), uint8_t(120 + y / 3)));
+                img->SetPixel(x, y,
+                              sea ? Color(20, uint8_t(80 + y / 8), uint8_t(140 + y / 10))
+                                  : Color(uint8_t(250 - y / 3), uint8_t(170 + y / 6), uint8_t(120 + y / 3)));
             }
         return img;
     }
@@ -145,7 +148,8 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             app.screenshot = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--software|--opengl] [--frames N] [--screenshot PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--software|--opengl] [--frames N] [--screenshot PATH]\n",
+                         argv[0]);
             return 2;
         }
     }

@@ -18,7 +18,8 @@ CPU::CPU() {
 #ifdef LLF_HAVE_CPUID
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (!__get_cpuid(0, &a, &b, &c, &d)) {
-        Log::GetInstance().PrintLine(u"Processor doesn't support CPUID instruction. Features can't be detected.");
+        Log::GetInstance().PrintLine(
+            u"Processor doesn't support CPUID instruction. Features can't be detected.");
         return;
     }
     char vendor[13] = {};
@@ -72,10 +73,11 @@ CPU::CPU() {
 }
 
 WString CPU::Dump() const {
-    static const char* kNames[] = {"RDTSC ", "MMX ", "MMX_EXT ", "3DNOW! ", "3DNOW!EXT ",
+    static const char* kNames[] = {"RDTSC ", "MMX ",  "MMX_EXT ", "3DNOW! ", "3DNOW!EXT ",
                                    "SSE ",   "SSE2 ", "SSE3 ",    "HT ",     "AltiVec "};
-    std::string s = Format("CPU: Vendor: %s Brand: %s Family: %d Model: %d Stepping: %d Features: ", vendor_.c_str(),
-                           brand_.c_str(), family_, model_, stepping_);
+    std::string s =
+        Format("CPU: Vendor: %s Brand: %s Family: %d Model: %d Stepping: %d Features: ", vendor_.c_str(),
+               brand_.c_str(), family_, model_, stepping_);
     for (int bit = 0; bit < 10; ++bit)
         if (features_ & (1u << bit))
             s += kNames[bit];

@@ -18,7 +18,8 @@ TEST(AtomicSave, KeepsBackupAndLeavesOldFileOnFailure) {
     ASSERT_TRUE(f.SaveText(dir.WFile("doc.xml"), u"first"));
     ASSERT_TRUE(f.SaveText(dir.WFile("doc.xml"), u"second"));
     EXPECT_EQ(LLFTest::ReadFileBytes(dir.File("doc.xml")), "\xEF\xBB\xBFsecond");
-    EXPECT_EQ(LLFTest::ReadFileBytes(dir.File("doc.xml.bak")), "\xEF\xBB\xBF" "first");
+    EXPECT_EQ(LLFTest::ReadFileBytes(dir.File("doc.xml.bak")), "\xEF\xBB\xBF"
+                                                               "first");
     // A folder that cannot be written: the save fails and reports it.
     if (getuid() != 0) {
         LLFTest::TempDir ro;

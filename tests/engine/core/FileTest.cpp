@@ -59,7 +59,8 @@ TEST(DiskFiles, OpenCreatesFoldersAndDescribes) {
     EXPECT_FALSE(f.Open(path, FileOperations::Read, FileOpenType::OpenExisting));
     ASSERT_TRUE(f.Open(path, FileOperations::ReadWrite, FileOpenType::New));
     EXPECT_EQ(f.Write("hello", 5), 5u);
-    EXPECT_EQ(f.Describe(), u"File: _filename=" + path + u" _fileOpenType=FILEOPEN_NEW _fileOperations=FILEOPS_READ_WRITE");
+    EXPECT_EQ(f.Describe(),
+              u"File: _filename=" + path + u" _fileOpenType=FILEOPEN_NEW _fileOperations=FILEOPS_READ_WRITE");
     f.Close();
     ASSERT_TRUE(f.OpenExisting(dir.WFile("a/b/c.bin"), FileOperations::Read));
     std::vector<uint8_t> all;

@@ -37,8 +37,8 @@ TEST(Log, LinesCarryTheTimePrefixAndCrLf) {
         bodies.push_back(body);
         pos = nl + 1;
     }
-    EXPECT_EQ(bodies, (std::vector<std::string>{"Value 42 and text", std::string(62, '='), std::string(62, '*'),
-                                                "caf\xC3\xA9"}));
+    EXPECT_EQ(bodies, (std::vector<std::string>{"Value 42 and text", std::string(62, '='),
+                                                std::string(62, '*'), "caf\xC3\xA9"}));
 }
 
 TEST(Log, HookSeesFinishedLinesAndLongLinesAreCut) {

@@ -1,7 +1,7 @@
 #include "engine/core/Message.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace LLF;
@@ -91,7 +91,10 @@ TEST(Messages, DestroyedReceiverLeavesEverySender) {
     // And the other way round: a sender that goes first leaves nothing dangling in the receiver.
     std::vector<int> order;
     Recorder r(&order, 1);
-    { MessageSender temp; temp.AddReceiver(&r); }
+    {
+        MessageSender temp;
+        temp.AddReceiver(&r);
+    }
 }
 
 TEST(Messages, DumpAndCopy) {

@@ -18,12 +18,16 @@ TEST(Strings, MalformedUtf8BecomesReplacementAndDecodingGoesOn) {
         std::u16string out;
         size_t bad;
     } cases[] = {
-        {"ab\x80" "cd", u"ab\uFFFDcd", 1},        // stray continuation byte
-        {"ab\xC3", u"ab\uFFFD", 1},               // cut off at the end
-        {"\xE2\x82" "x", u"\uFFFDx", 1},          // cut off before a plain byte
-        {"\xC0\x80", u"\uFFFD", 1},               // overlong
+        {"ab\x80"
+         "cd",
+         u"ab\uFFFDcd", 1},         // stray continuation byte
+        {"ab\xC3", u"ab\uFFFD", 1}, // cut off at the end
+        {"\xE2\x82"
+         "x",
+         u"\uFFFDx", 1},            // cut off before a plain byte
+        {"\xC0\x80", u"\uFFFD", 1}, // overlong
         {"\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 5},
-        {"\xED\xA0\x80", u"\uFFFD", 1},           // encoded surrogate
+        {"\xED\xA0\x80", u"\uFFFD", 1}, // encoded surrogate
     };
     for (const auto& c : cases) {
         size_t bad = 0;

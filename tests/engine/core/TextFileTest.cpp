@@ -20,12 +20,22 @@ TEST(TextEncodingDetection, MarksAndLengthThresholds) {
         {std::string("\x00\x00\xFE\xFF", 4), ENCODING_ANSI, 0}, // too short for UTF-32
         {std::string("\xFF\xFE\x00\x00\x41", 5), ENCODING_UTF32LE, 4},
         {"\xDD\x73\x66\x73\x41", ENCODING_UTFEBCDIC, 4},
-        {"\xEF\xBB\xBF" "a", ENCODING_UTF8, 3},
+        {"\xEF\xBB\xBF"
+         "a",
+         ENCODING_UTF8, 3},
         {"\xEF\xBB\xBF", ENCODING_ANSI, 0}, // just the mark: taken as ANSI
-        {"\x0E\xFE\xFF" "a", ENCODING_SCSU, 3},
-        {"\xFB\xEE\x28" "a", ENCODING_BOCU1, 3},
-        {"\xFE\xFF" "a", ENCODING_UTF16BE, 2},
-        {"\xFF\xFE" "a", ENCODING_UTF16LE, 2},
+        {"\x0E\xFE\xFF"
+         "a",
+         ENCODING_SCSU, 3},
+        {"\xFB\xEE\x28"
+         "a",
+         ENCODING_BOCU1, 3},
+        {"\xFE\xFF"
+         "a",
+         ENCODING_UTF16BE, 2},
+        {"\xFF\xFE"
+         "a",
+         ENCODING_UTF16LE, 2},
         {std::string("\xFF\xFE\x00\x00", 4), ENCODING_UTF16LE, 2}, // 4 bytes: UTF-16 LE, not UTF-32
         {"\xFF\xFE", ENCODING_ANSI, 0},
         {"hello", ENCODING_ANSI, 0},
@@ -100,7 +110,10 @@ TEST(TextFiles, MarkOnlyFileReadsAsAnsi) {
 
 TEST(TextFiles, MalformedUtf8KeepsTheRestAndWarnsOnce) {
     LLFTest::TempDir dir;
-    WriteFileBytes(dir.File("bad.txt"), "\xEF\xBB\xBF" "ab\x80" "cd\xFF" "ef");
+    WriteFileBytes(dir.File("bad.txt"), "\xEF\xBB\xBF"
+                                        "ab\x80"
+                                        "cd\xFF"
+                                        "ef");
     LLFTest::LogCapture log;
     TextFile f;
     WString text;

@@ -1,5 +1,5 @@
-#include "engine/core/Mutex.h"
 #include "engine/core/Thread.h"
+#include "engine/core/Mutex.h"
 
 #include <atomic>
 #include <chrono>
@@ -62,7 +62,11 @@ TEST(Mutex, IsRecursive) {
     EXPECT_TRUE(m.Lock());
     EXPECT_TRUE(m.IsLocked());
     std::atomic<bool> got{false};
-    std::thread other([&] { got = m.try_lock(); if (got) m.unlock(); });
+    std::thread other([&] {
+        got = m.try_lock();
+        if (got)
+            m.unlock();
+    });
     other.join();
     EXPECT_FALSE(got);
     m.Unlock();

@@ -1,5 +1,5 @@
-#include "engine/core/Application.h"
 #include "engine/core/Timer.h"
+#include "engine/core/Application.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -32,10 +32,11 @@ protected:
 TEST_F(EffectTest, StartDelayShowsStartValuesAtOnceAndCompletionComesAfterTheLongestModifier) {
     Control target(u"t");
     target.SetPos(50, 50);
-    auto* effect = new Effect(File(), u"SlideIn", &listener, 0);
+    auto effectOwned = std::make_unique<Effect>(File(), u"SlideIn", &listener, 0);
+    auto* effect = effectOwned.get();
     ASSERT_EQ(effect->GetModifiersCount(), 2u); // the misspelt "movr" is skipped
     EXPECT_EQ(effect->GetStartDelay(), 500u);
-    target.AddAndStartEffect(effect);
+    target.AddAndStartEffect(std::move(effectOwned));
     EXPECT_EQ(target.GetPos(), PointF(0, 0)); // start values at once
     EXPECT_EQ(target.GetAlpha(), 0);
 
@@ -55,9 +56,10 @@ TEST_F(EffectTest, StartDelayShowsStartValuesAtOnceAndCompletionComesAfterTheLon
 
 TEST_F(EffectTest, InfiniteLoopRestartsAndNeverReports) {
     Control target(u"t");
-    auto* effect = new Effect(File(), u"Pulse", &listener, 0);
+    auto effectOwned = std::make_unique<Effect>(File(), u"Pulse", &listener, 0);
+    auto* effect = effectOwned.get();
     EXPECT_TRUE(effect->IsInfiniteLoop());
-    target.AddAndStartEffect(effect);
+    target.AddAndStartEffect(std::move(effectOwned));
     for (int i = 0; i < 25; ++i)
         FwTest::Frame(target, 30);
     EXPECT_EQ(target.GetEffectsCount(), 1u);
@@ -68,14 +70,16 @@ TEST_F(EffectTest, InfiniteLoopRestartsAndNeverReports) {
 
 TEST_F(EffectTest, InfiniteLoopWithStartDelayWaitsOnlyOnce) {
     Control target(u"t");
-    auto* effect = new Effect();
-    auto* mover = new Mover();
+    auto effectOwned = std::make_unique<Effect>();
+    auto* effect = effectOwned.get();
+    auto moverOwned = std::make_unique<Mover>();
+    auto* mover = moverOwned.get();
     mover->SetPositions(PointF(0, 0), PointF(100, 0));
     mover->SetDuration(100);
-    effect->AddModifier(mover);
+    effect->AddModifier(std::move(moverOwned));
     effect->SetInfiniteLoop(true);
     effect->SetStartDelay(200);
-    target.AddAndStartEffect(effect);
+    target.AddAndStartEffect(std::move(effectOwned));
     FwTest::Frame(target, 200); // delay over
     FwTest::Frame(target, 50);
     EXPECT_EQ(target.GetPos(), PointF(50, 0));
@@ -89,13 +93,15 @@ TEST_F(EffectTest, StopLeavesTheValuesAndFinishJumpsToTheEnd) {
     for (bool finish : {false, true}) {
         Control target(u"t");
         FwTest::Recorder rec;
-        auto* effect = new Effect();
-        auto* mover = new Mover();
+        auto effectOwned = std::make_unique<Effect>();
+        auto* effect = effectOwned.get();
+        auto moverOwned = std::make_unique<Mover>();
+        auto* mover = moverOwned.get();
         mover->SetPositions(PointF(0, 0), PointF(100, 0));
         mover->SetDuration(100);
-        effect->AddModifier(mover);
+        effect->AddModifier(std::move(moverOwned));
         effect->AddReceiver(&rec);
-        target.AddAndStartEffect(effect);
+        target.AddAndStartEffect(std::move(effectOwned));
         FwTest::Frame(target, 30);
         if (finish)
             effect->Finish();
@@ -112,10 +118,11 @@ TEST_F(EffectTest, StopLeavesTheValuesAndFinishJumpsToTheEnd) {
 TEST_F(EffectTest, UnknownNameFinishesOnItsFirstUpdate) {
     Control target(u"t");
     LLFTest::LogCapture log;
-    auto* effect = new Effect(File(), u"NoSuchEffect", &listener, 100);
+    auto effectOwned = std::make_unique<Effect>(File(), u"NoSuchEffect", &listener, 100);
+    auto* effect = effectOwned.get();
     EXPECT_EQ(effect->GetModifiersCount(), 0u);
     EXPECT_TRUE(log.Lines().empty());
-    target.AddAndStartEffect(effect);
+    target.AddAndStartEffect(std::move(effectOwned));
     FwTest::Frame(target, 100); // the start delay
     EXPECT_TRUE(listener.entries.empty());
     FwTest::Frame(target, 16);

@@ -76,13 +76,14 @@ TEST(TimeWarp, ValuesAtAQuarterAndAHalf) {
 
 TEST_F(ModifierTest, StartDelayThenDurationThenFinish) {
     Control target(u"t");
-    auto* m = new Probe();
+    auto mOwned = std::make_unique<Probe>();
+    auto* m = mOwned.get();
     ASSERT_TRUE(m->LoadFromText(u"<modifier duration=\"0.5\" startDelay=\"0.25\"/>"));
     EXPECT_EQ(m->GetDuration(), 500u);
     EXPECT_EQ(m->GetStartDelay(), 250u);
     FwTest::Recorder rec;
     m->AddReceiver(&rec);
-    target.AddAndStartModifier(m);
+    target.AddAndStartModifier(std::move(mOwned));
     EXPECT_EQ(m->ts, std::vector<float>{0.0f}); // the start value at once
     for (int i = 0; i < 2; ++i)
         m->Update(100); // 100, 200: still waiting
@@ -184,7 +185,7 @@ TEST_F(ModifierTest, FaderHidesOnlyAtZeroAlphaAndFadesTheScreenWithoutTarget) {
     for (int to : {0, 1}) {
         Control target(u"t");
         Fader f;
-        f.SetFadeType(FADETO);
+        f.SetFadeType(FadeType::FADETO);
         f.SetFadeFromTo(255, uint8_t(to));
         f.SetHideOnZeroAlpha(true);
         f.SetTarget(&target);
@@ -197,7 +198,7 @@ TEST_F(ModifierTest, FaderHidesOnlyAtZeroAlphaAndFadesTheScreenWithoutTarget) {
     FwTest::RecordingRenderer r;
     LLF::RendersManager::GetInstance().SetCurrent(&r);
     Fader screen;
-    screen.SetFadeType(FADEOUT);
+    screen.SetFadeType(FadeType::FADEOUT);
     screen.SetFadeColor(LLF::Color(255, 255, 255));
     screen.Apply(0.5f, 0);
     EXPECT_EQ(r.overlay, LLF::Color(255, 255, 255, 127));
@@ -299,7 +300,7 @@ TEST_F(ModifierTest, CyclerStepsThroughTheFrames) {
     EXPECT_EQ(seen, expected);
 
     Cycler backward;
-    backward.SetCycleType(BACKWARD);
+    backward.SetCycleType(CycleType::BACKWARD);
     backward.SetFps(10);
     backward.SetTarget(&sprite);
     backward.Apply(0, 0.2f);
@@ -362,7 +363,7 @@ TEST_F(ModifierTest, CloneCopiesTheClassFieldsAndTheWarp) {
     EXPECT_EQ(copy->GetDuration(), 2000u);
     ASSERT_NE(copy->GetTimeWarp(), nullptr);
     EXPECT_NE(copy->GetTimeWarp(), f.GetTimeWarp());
-    EXPECT_EQ(static_cast<Fader*>(copy.get())->GetFadeType(), FADETO);
+    EXPECT_EQ(static_cast<Fader*>(copy.get())->GetFadeType(), FadeType::FADETO);
     Control target(u"t");
     copy->SetTarget(&target);
     copy->Apply(0.5f, 0);

@@ -2,11 +2,11 @@
 // window's input into the control tree (hover, drag, popup). End-to-end runs through the real
 // window and renderer are in tests/tools/gamedriver.
 #include "framework/app/Game.h"
-#include "framework/core/StateMachine.h"
 #include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/xml/XmlDoc.h"
+#include "framework/core/StateMachine.h"
 #include "tests/support/TestSupport.h"
 
 #include <filesystem>
@@ -48,8 +48,13 @@ public:
         ++dragEnds;
         Control::OnDragEnd();
     }
+    void Update(uint32_t dt) override {
+        if (throwOnUpdate)
+            throw std::runtime_error("update failed");
+        Control::Update(dt);
+    }
     int hovers = 0, dragBegins = 0, dragEnds = 0;
-    bool throwOnDrag = false;
+    bool throwOnDrag = false, throwOnUpdate = false;
     std::vector<PointF> deltas;
 };
 
@@ -59,11 +64,13 @@ protected:
         oldDir_ = LLF::OS_GetCurrentDir();
         ASSERT_TRUE(LLF::OS_SetCurrentDir(data.WPath()));
         game = std::make_unique<HLF::Game>();
+        HLF::Game::SetRethrowExceptions(true);
         std::error_code ec;
         fs::remove_all(UserFolder(), ec);
         fs::create_directories(UserFolder());
     }
     void TearDown() override {
+        HLF::Game::SetRethrowExceptions(false);
         game.reset();
         LLF::OS_SetCurrentDir(oldDir_);
     }
@@ -262,17 +269,13 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         game->OnActivate();
-        window = new Probe(u"window", 0, 0, 400, 400);
-        panel = new Probe(u"panel", 50, 50, 200, 200);
-        handle = new Probe(u"handle", 10, 10, 50, 50);
-        box = new Probe(u"box", 500, 100, 50, 50);
+        window = game->GetGameLayer()->Add<Probe>(u"window", 0, 0, 400, 400);
+        box = game->GetGameLayer()->Add<Probe>(u"box", 500, 100, 50, 50);
+        panel = window->Add<Probe>(u"panel", 50, 50, 200, 200);
+        handle = panel->Add<Probe>(u"handle", 10, 10, 50, 50);
         panel->SetDraggable(true);
         handle->SetPassDragToParent(true);
         box->SetDraggable(true);
-        panel->AddChild(handle);
-        window->AddChild(panel);
-        game->GetGameLayer()->AddChild(window);
-        game->GetGameLayer()->AddChild(box);
     }
     Probe *window, *panel, *handle, *box;
 };
@@ -363,21 +366,40 @@ TEST_F(GameInputTest, LeavingTheWindowOrLosingFocusNeverStrandsADrag) {
 }
 
 TEST_F(GameInputTest, ABrokenOrDeletedControlIsNotCalledAgain) {
+    HLF::Game::SetRethrowExceptions(false);
     box->throwOnDrag = true;
     Move(510, 110);
     Input(LLF::MSG_MOUSE_DOWN, 510, 110);
     Move(512, 110);
     Move(520, 110);
-    EXPECT_TRUE(log.Contains("Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Drag event."));
+    EXPECT_TRUE(log.Contains("Error: Exception in bool Game::ReceiveMsg( const Message& msg ) Drag event. "
+                             "broken control (control box)"));
     EXPECT_EQ(game->GetDragTarget(), nullptr);
     Move(530, 110);
     EXPECT_EQ(box->deltas.size(), 1u);
 
     ASSERT_EQ(game->GetMouseOverControl(), box);
-    game->GetGameLayer()->RemoveChild(box, true);
+    game->GetGameLayer()->RemoveChild(box);
     EXPECT_EQ(game->GetMouseOverControl(), nullptr);
     clock.Advance(5000);
     game->Update(); // no hover on a deleted control
+}
+
+TEST_F(GameInputTest, AnExceptionInAControlsUpdateIsReportedOnceWithTheControl) {
+    handle->throwOnUpdate = true;
+    // Rethrowing, as the tests and the game driver run: one line at the frame boundary, then the
+    // frame fails.
+    EXPECT_THROW(game->UpdateFrame(16), std::runtime_error);
+    EXPECT_EQ(
+        log.Count("Error: Unhandled exception in _rootCOntrol.Update(): update failed (control handle)"), 1u);
+    EXPECT_FALSE(log.Contains("Exception caught in Control"));
+    // The game itself logs at the nearest boundary and goes on with the frame.
+    HLF::Game::SetRethrowExceptions(false);
+    log.Clear();
+    game->UpdateFrame(16);
+    EXPECT_EQ(log.Count("Warning: Exception caught in Control::UpdateChilds. update failed (control handle)"),
+              1u);
+    EXPECT_FALSE(log.Contains("Unhandled exception"));
 }
 
 TEST_F(GameInputTest, AClickOutsideThePopupClosesIt) {
@@ -404,8 +426,7 @@ public:
 
 TEST_F(GameInputTest, ClosingAPopupCallsItsOwnCloseOperation) {
     ClosingPopup::closes = 0;
-    auto* popup = new ClosingPopup(u"popup", 600, 300, 100, 100);
-    game->GetGameLayer()->AddChild(popup);
+    auto* popup = game->GetGameLayer()->Add<ClosingPopup>(u"popup", 600, 300, 100, 100);
     game->SetPopup(popup);
     Move(510, 110);
     Input(LLF::MSG_MOUSE_DOWN, 510, 110);
@@ -414,8 +435,7 @@ TEST_F(GameInputTest, ClosingAPopupCallsItsOwnCloseOperation) {
     EXPECT_EQ(game->GetGameLayer()->FindChild(u"popup"), nullptr);
     game->Update(); // the delete-later queue frees it
 
-    auto* second = new ClosingPopup(u"second", 600, 300, 100, 100);
-    game->GetGameLayer()->AddChild(second);
+    auto* second = game->GetGameLayer()->Add<ClosingPopup>(u"second", 600, 300, 100, 100);
     game->SetPopup(second);
     game->SetPopup(panel); // replacing a popup closes the old one
     EXPECT_EQ(ClosingPopup::closes, 2);

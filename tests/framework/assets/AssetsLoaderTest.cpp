@@ -11,6 +11,7 @@
 #include "engine/graphics/render/RenderSystemSoftware.h"
 #include "engine/sound/SoundDriverSilent.h"
 #include "engine/sound/SoundSystem.h"
+#include "framework/widgets/StaticImage.h"
 #include "tests/support/TestSupport.h"
 
 #include <atomic>
@@ -130,6 +131,41 @@ TEST_F(AssetsLoaderTest, ProgressAndCompletionArriveOnTheMainThreadAfterUpload) 
     EXPECT_FALSE(loader.HasFailed());
 }
 
+// A control that still shows a picture of an unloaded group keeps it alive; the picture goes with
+// its last holder.
+TEST_F(AssetsLoaderTest, APictureShownByAControlOutlivesItsUnloadedGroup) {
+    AssetsLoader loader;
+    ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"MAIN"));
+    ASSERT_TRUE(loader.LoadNow());
+    auto picture = std::make_unique<HLF::StaticImage>();
+    ASSERT_TRUE(picture->SetImageByName(u"red"));
+    picture->SetPos(10, 10);
+    EXPECT_EQ(ImagesManager::GetInstance().GetRefCount(u"red"), 2);
+    // Showing the same picture again takes no second reference.
+    ASSERT_TRUE(picture->SetImage(FindImage(u"red")));
+    EXPECT_EQ(ImagesManager::GetInstance().GetRefCount(u"red"), 2);
+
+    loader.UnloadGroups();
+    EXPECT_EQ(FindImage(u"green"), nullptr);
+    ASSERT_NE(FindImage(u"red"), nullptr);
+    EXPECT_EQ(ImagesManager::GetInstance().GetRefCount(u"red"), 1);
+
+    RenderSystemSoftware& r = RenderSystemSoftware::GetInstance();
+    ASSERT_TRUE(r.BeginFrame());
+    r.Clear(Color(0, 0, 0, 255));
+    picture->Draw(&r, nullptr);
+    r.EndFrame();
+    std::unique_ptr<Image> shot(r.GrabScreen());
+    ASSERT_NE(shot, nullptr);
+    const Color drawn = shot->GetPixel(11, 11);
+    EXPECT_GT(drawn.r, 200);
+    EXPECT_LT(drawn.g, 50);
+
+    picture.reset();
+    EXPECT_EQ(FindImage(u"red"), nullptr);
+    EXPECT_EQ(ImagesManager::GetInstance().GetCount(), 0u);
+}
+
 TEST_F(AssetsLoaderTest, AMissingFileEndsWithTheFailureCodeAfterLoadingTheRest) {
     AssetsLoader loader;
     Listener listener;
@@ -170,7 +206,7 @@ TEST_F(AssetsLoaderTest, GroupLookupFailures) {
     AssetsLoader empty;
     Listener listener;
     empty.AddReceiver(&listener);
-    empty.LoadNow();
+    EXPECT_TRUE(empty.LoadNow()); // nothing to load, nothing failed
     EXPECT_TRUE(listener.got.empty());
     EXPECT_FALSE(empty.AddGroup(nullptr));
 }
@@ -182,7 +218,7 @@ TEST_F(AssetsLoaderTest, UnloadReleasesOnlyTheReferencesTheLoaderTook) {
     ASSERT_NE(red, nullptr);
     AssetsLoader loader;
     ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"BROKEN"));
-    loader.LoadNow();
+    EXPECT_FALSE(loader.LoadNow()); // "missing" is missing
     EXPECT_EQ(images.GetRefCount(u"red"), 2);
     loader.UnloadGroups();
     EXPECT_EQ(images.GetRefCount(u"red"), 1);

@@ -86,22 +86,19 @@ TEST_F(ControlTest, UpdateOrderWithinOneFrame) {
     Trace trace;
     TraceControl root(u"root", &trace);
     root.traceState = true;
-    auto* a = new TraceControl(u"a", &trace);
-    auto* b = new TraceControl(u"b", &trace);
-    auto* c = new TraceControl(u"c", &trace);
-    root.AddChild(a);
-    root.AddChild(b);
-    root.AddChild(c);
-    root.AddAndStartModifier(new TraceModifier("modifier", &trace));
-    auto* effect = new Effect();
-    effect->AddModifier(new TraceModifier("effect", &trace));
-    root.AddAndStartEffect(effect);
+    auto* a = root.Add<TraceControl>(u"a", &trace);
+    auto* b = root.Add<TraceControl>(u"b", &trace);
+    root.Add<TraceControl>(u"c", &trace);
+    root.AddAndStartModifier(std::make_unique<TraceModifier>("modifier", &trace));
+    auto effect = std::make_unique<Effect>();
+    effect->AddModifier(std::make_unique<TraceModifier>("effect", &trace));
+    root.AddAndStartEffect(std::move(effect));
     // a adds a sibling that must run this frame; b removes c, which must not.
     a->afterUpdate = [&] {
         if (!root.FindChild(u"d"))
-            root.AddChild(new TraceControl(u"d", &trace));
+            root.Add<TraceControl>(u"d", &trace);
     };
-    b->afterUpdate = [&] { root.RemoveChild(u"c", true); };
+    b->afterUpdate = [&] { root.RemoveChild(u"c"); };
 
     FwTest::Frame(root, 16);
     EXPECT_EQ(trace, (Trace{"root", "modifier", "effect", "a", "b", "d", "state:root"}));
@@ -115,25 +112,22 @@ TEST_F(ControlTest, UpdateOrderWithinOneFrame) {
 TEST_F(ControlTest, ChildUpdatedOnlyOnceAfterBeingMovedDuringTheFrame) {
     Trace trace;
     TraceControl root(u"root", &trace);
-    auto* a = new TraceControl(u"a", &trace);
-    auto* b = new TraceControl(u"b", &trace);
-    root.AddChild(a);
-    root.AddChild(b);
+    auto* a = root.Add<TraceControl>(u"a", &trace);
+    auto* b = root.Add<TraceControl>(u"b", &trace);
     b->afterUpdate = [&] { a->BringToFront(); };
     FwTest::Frame(root, 16);
     EXPECT_EQ(trace, (Trace{"root", "a", "b"}));
 }
 
 TEST_F(ControlTest, ExceptionInAChildIsLoggedAndTheFrameGoesOn) {
+    SetRethrowExceptions(false);
     LLFTest::LogCapture log;
     Trace trace;
     TraceControl root(u"root", &trace);
-    auto* bad = new TraceControl(u"bad", &trace);
-    bad->throwInUpdate = true;
-    root.AddChild(bad);
-    root.AddChild(new TraceControl(u"after", &trace));
+    root.Add<TraceControl>(u"bad", &trace)->throwInUpdate = true;
+    root.Add<TraceControl>(u"after", &trace);
     FwTest::Frame(root, 16);
-    EXPECT_TRUE(log.Contains("Warning: Exception caught in Control::UpdateChilds."));
+    EXPECT_TRUE(log.Contains("Warning: Exception caught in Control::UpdateChilds. broken (control bad)"));
     EXPECT_EQ(trace, (Trace{"root", "bad"}));
     EXPECT_EQ(root.GetState(), 0); // the state machine still ran
 }
@@ -145,13 +139,12 @@ TEST_F(ControlTest, ControlRemovedInsideItsOwnMessageIsDeletedAtTheNextFlush) {
     env.services.RecordForgotten(true);
     Control root(u"root");
     root.SetRenderable(false);
-    Control* button = FwTest::MakeControl(u"button", 10, 10, 50, 20);
-    root.AddChild(button);
+    Control* button = root.AddChild(FwTest::MakeControl(u"button", 10, 10, 50, 20));
     struct Closer : LLF::MessageReceiver {
         Control* root;
         bool ReceiveMsg(const LLF::Message& msg) override {
             if (msg.GetCode() == CONTROL_MSG_MOUSE_UP)
-                root->RemoveChild(static_cast<Control*>(msg.GetSender()), true);
+                root->RemoveChild(static_cast<Control*>(msg.GetSender()));
             return true;
         }
     } closer;
@@ -165,9 +158,8 @@ TEST_F(ControlTest, ControlRemovedInsideItsOwnMessageIsDeletedAtTheNextFlush) {
     EXPECT_EQ(env.services.GetForgotten(), std::vector<Control*>{button});
 
     // Outside any update or message the deletion is immediate.
-    Control* other = FwTest::MakeControl(u"other", 0, 0, 5, 5);
-    root.AddChild(other);
-    EXPECT_TRUE(root.RemoveChild(u"other", true));
+    root.AddChild(FwTest::MakeControl(u"other", 0, 0, 5, 5));
+    EXPECT_TRUE(root.RemoveChild(u"other"));
     EXPECT_EQ(env.services.GetDeleteLaterCount(), 0u);
 }
 
@@ -180,10 +172,10 @@ TEST_F(ControlTest, ModifierDeletedDuringItsOwnPassIsDeletedAfterThePass) {
                 owner->DeleteModifier(this);
         }
     };
-    auto* m = new SelfDeleting();
+    auto m = std::make_unique<SelfDeleting>();
     m->SetDuration(1000);
     m->owner = &root;
-    root.AddAndStartModifier(m);
+    root.AddAndStartModifier(std::move(m));
     FwTest::Frame(root, 16);
     EXPECT_EQ(root.GetModifiersCount(), 0u);
 }
@@ -191,44 +183,59 @@ TEST_F(ControlTest, ModifierDeletedDuringItsOwnPassIsDeletedAfterThePass) {
 // ---------------------------------------------------------------------------------------------
 // Child list and on-top events
 
-TEST_F(ControlTest, AddingItselfIsRefused) {
-    Control c(u"c");
-    EXPECT_FALSE(c.AddChild(&c));
-    EXPECT_FALSE(c.AddChildToBack(&c));
-    EXPECT_EQ(c.GetChildsCount(), 0u);
-    EXPECT_EQ(c.GetParent(), nullptr);
+TEST_F(ControlTest, AddingAControlThatIsOwnedElsewhereIsRefused) {
+    LLFTest::LogCapture log;
+    Control root(u"root");
+    Control* c = root.Add<Control>(u"c");
+    Control* inner = c->Add<Control>(u"inner");
+    // Handing over a pointer the tree already owns must neither move nor delete it.
+    std::unique_ptr<Control> alias(inner);
+    EXPECT_EQ(root.AddChild(std::move(alias)), nullptr);
+    std::unique_ptr<Control> ancestor(&root);
+    EXPECT_EQ(inner->AddChildToBack(std::move(ancestor)), nullptr);
+    EXPECT_EQ(c->AddChild(std::unique_ptr<Control>()), nullptr);
+    EXPECT_EQ(inner->GetParent(), c);
+    EXPECT_EQ(root.GetChildsCount(), 1u);
+    EXPECT_EQ(inner->GetChildsCount(), 0u);
+    EXPECT_TRUE(log.Contains("Error: Control inner can't be added to root: it already has an owner."));
+}
+
+TEST_F(ControlTest, DetachedChildMovesToAnotherParent) {
+    Control left(u"left"), right(u"right");
+    Control* c = left.Add<Control>(u"c");
+    EXPECT_EQ(right.DetachChild(c), nullptr); // not right's child
+    EXPECT_EQ(right.AddChild(left.DetachChild(c)), c);
+    EXPECT_EQ(c->GetParent(), &right);
+    EXPECT_EQ(left.GetChildsCount(), 0u);
+    EXPECT_EQ(right.GetChild(0), c);
 }
 
 TEST_F(ControlTest, OnTopMessages) {
     Control root(u"root");
-    auto* a = new Control(u"a");
-    auto* b = new Control(u"b");
-    auto* c = new Control(u"c");
     FwTest::Recorder rec;
-    root.AddChild(a);
+    auto* a = root.Add<Control>(u"a");
     a->AddReceiver(&rec);
-    root.AddChild(b); // a stops being topmost
+    auto* b = root.Add<Control>(u"b"); // a stops being topmost
     b->AddReceiver(&rec);
+    auto cOwned = std::make_unique<Control>(u"c");
+    Control* c = cOwned.get();
     c->AddReceiver(&rec);
-    root.AddChild(c); // b stops being topmost
+    root.AddChild(std::move(cOwned)); // b stops being topmost
     EXPECT_EQ(rec.Codes(a), std::vector<int>{CONTROL_MSG_TOP_LOST});
     EXPECT_EQ(rec.Codes(b), std::vector<int>{CONTROL_MSG_TOP_LOST});
     EXPECT_TRUE(rec.Codes(c).empty());
     rec.entries.clear();
-    root.RemoveChild(a, true); // not the top one: nobody hears anything
+    root.RemoveChild(a); // not the top one: nobody hears anything
     EXPECT_TRUE(rec.entries.empty());
-    root.RemoveChild(c, false); // the top one: b becomes topmost
+    const std::unique_ptr<Control> detached = root.DetachChild(c); // the top one: b becomes topmost
     EXPECT_EQ(rec.Codes(b), std::vector<int>{CONTROL_MSG_TOP_GAINED});
     EXPECT_TRUE(b->IsOnTop());
-    delete c;
 }
 
 TEST_F(ControlTest, BringToFrontAndSendToBackKeepTheOnTopFlags) {
     Control root(u"root");
-    auto* a = new Control(u"a");
-    auto* b = new Control(u"b");
-    root.AddChild(a);
-    root.AddChild(b);
+    auto* a = root.Add<Control>(u"a");
+    auto* b = root.Add<Control>(u"b");
     a->BringToFront();
     EXPECT_EQ(root.GetChild(1), a);
     EXPECT_TRUE(a->IsOnTop());
@@ -241,12 +248,9 @@ TEST_F(ControlTest, BringToFrontAndSendToBackKeepTheOnTopFlags) {
 
 TEST_F(ControlTest, FindChildAndFindControlPreferTheTopmostBranch) {
     Control root(u"root");
-    auto* low = new Control(u"x");
-    auto* high = new Control(u"panel");
-    auto* deep = new Control(u"x");
-    high->AddChild(deep);
-    root.AddChild(low);
-    root.AddChild(high);
+    auto* low = root.Add<Control>(u"x");
+    auto* high = root.Add<Control>(u"panel");
+    auto* deep = high->Add<Control>(u"x");
     EXPECT_EQ(root.FindChild(u"x"), low);
     EXPECT_EQ(root.FindControl(u"x"), deep);
     EXPECT_EQ(root.FindChild(u"none"), nullptr);
@@ -260,22 +264,17 @@ TEST_F(ControlTest, GetControlAtEdges) {
     Control root(u"root");
     root.SetRenderable(false);
     root.SetSize(800, 600);
-    Control* child = FwTest::MakeControl(u"child", 10, 20, 30, 40);
-    root.AddChild(child);
+    root.AddChild(FwTest::MakeControl(u"child", 10, 20, 30, 40));
     // A container that is not renderable: only its children count, and they are not clipped to it.
-    Control* group = FwTest::MakeControl(u"group", 200, 200, 10, 10);
+    Control* group = root.AddChild(FwTest::MakeControl(u"group", 200, 200, 10, 10));
     group->SetRenderable(false);
-    Control* outside = FwTest::MakeControl(u"outside", 50, 50, 10, 10);
-    group->AddChild(outside);
-    root.AddChild(group);
+    group->AddChild(FwTest::MakeControl(u"outside", 50, 50, 10, 10));
     // A renderable container clips hits on its children to its own rectangle.
-    Control* panel = FwTest::MakeControl(u"panel", 400, 400, 10, 10);
+    Control* panel = root.AddChild(FwTest::MakeControl(u"panel", 400, 400, 10, 10));
     panel->AddChild(FwTest::MakeControl(u"clipped", 50, 50, 10, 10));
-    root.AddChild(panel);
     // Insets that swallow the whole control.
-    Control* inset = FwTest::MakeControl(u"inset", 600, 100, 15, 15);
+    Control* inset = root.AddChild(FwTest::MakeControl(u"inset", 600, 100, 15, 15));
     inset->SetSidesOffset(Sides{10, 10, 10, 10});
-    root.AddChild(inset);
 
     struct Case {
         float x, y;
@@ -306,12 +305,8 @@ TEST_F(ControlTest, GetControlAtEdges) {
 TEST_F(ControlTest, InvisibleAndActionsInvisibleControlsAreNotHitButStillDrawn) {
     Control root(u"root");
     root.SetRenderable(false);
-    Control* ghost = FwTest::MakeControl(u"ghost", 0, 0, 50, 50);
-    ghost->SetActionsInvisible(true);
-    root.AddChild(ghost);
-    Control* hidden = FwTest::MakeControl(u"hidden", 100, 0, 50, 50);
-    hidden->SetVisible(false);
-    root.AddChild(hidden);
+    root.AddChild(FwTest::MakeControl(u"ghost", 0, 0, 50, 50))->SetActionsInvisible(true);
+    root.AddChild(FwTest::MakeControl(u"hidden", 100, 0, 50, 50))->SetVisible(false);
     EXPECT_EQ(root.GetControlAt(PointF(10, 10)), nullptr);
     EXPECT_EQ(root.GetControlAt(PointF(110, 10)), nullptr);
     EXPECT_TRUE(root.GetControlsAt(PointF(10, 10)).empty());
@@ -323,12 +318,9 @@ TEST_F(ControlTest, InvisibleAndActionsInvisibleControlsAreNotHitButStillDrawn) 
 
 TEST_F(ControlTest, GetControlsAtListsEveryControlUnderThePointTopmostFirst) {
     Control root(u"root");
-    Control* back = FwTest::MakeControl(u"back", 0, 0, 100, 100);
-    Control* front = FwTest::MakeControl(u"front", 10, 10, 50, 50);
-    Control* inner = FwTest::MakeControl(u"inner", 5, 5, 10, 10);
-    front->AddChild(inner);
-    root.AddChild(back);
-    root.AddChild(front);
+    Control* back = root.AddChild(FwTest::MakeControl(u"back", 0, 0, 100, 100));
+    Control* front = root.AddChild(FwTest::MakeControl(u"front", 10, 10, 50, 50));
+    Control* inner = front->AddChild(FwTest::MakeControl(u"inner", 5, 5, 10, 10));
     const auto all = root.GetControlsAt(PointF(20, 20));
     EXPECT_EQ(all, (std::vector<Control*>{front, inner, back}));
     EXPECT_EQ(root.GetControlsAt(PointF(60, 20)), std::vector<Control*>{back}); // front's right edge
@@ -342,13 +334,11 @@ TEST_F(ControlTest, MouseMessagesGoToTheDeepestTopmostControlAndEdgesCountForThe
     Control root(u"root");
     root.SetRenderable(false);
     root.SetSize(800, 600);
-    auto* panel = new TraceControl(u"panel", &trace);
+    auto* panel = root.Add<TraceControl>(u"panel", &trace);
     panel->SetPos(100, 100);
     panel->SetSize(50, 50);
-    auto* child = new TraceControl(u"child", &trace);
+    auto* child = panel->Add<TraceControl>(u"child", &trace);
     child->SetSize(10, 10);
-    panel->AddChild(child);
-    root.AddChild(panel);
 
     EXPECT_TRUE(root.ProcessMessage(env.Mouse(LLF::MSG_MOUSE_DOWN, 105, 105)));
     EXPECT_EQ(child->mouseDowns, 1);
@@ -376,15 +366,13 @@ TEST_F(ControlTest, MouseMessagesGoToTheDeepestTopmostControlAndEdgesCountForThe
 TEST_F(ControlTest, KeyMessagesReachEveryActiveControlOnly) {
     Trace trace;
     TraceControl root(u"root", &trace);
-    auto* enabled = new TraceControl(u"enabled", &trace);
-    auto* disabled = new TraceControl(u"disabled", &trace);
-    auto* hidden = new TraceControl(u"hidden", &trace);
-    auto* ghost = new TraceControl(u"ghost", &trace);
+    auto* enabled = root.Add<TraceControl>(u"enabled", &trace);
+    auto* disabled = root.Add<TraceControl>(u"disabled", &trace);
+    auto* hidden = root.Add<TraceControl>(u"hidden", &trace);
+    auto* ghost = root.Add<TraceControl>(u"ghost", &trace);
     disabled->SetEnabled(false);
     hidden->SetVisible(false);
     ghost->SetActionsInvisible(true);
-    for (Control* c : {(Control*)enabled, (Control*)disabled, (Control*)hidden, (Control*)ghost})
-        root.AddChild(c);
     EXPECT_TRUE(root.ProcessMessage(env.Key(LLF::MSG_KEY_DOWN, LLF::KEY_A)));
     EXPECT_EQ(enabled->heard, std::vector<int>{LLF::MSG_KEY_DOWN});
     EXPECT_TRUE(disabled->heard.empty());
@@ -403,18 +391,15 @@ TEST_F(ControlTest, MouseDownRaisesTheNearestDialogOrTheControlItself) {
     Control root(u"root");
     root.SetRenderable(false);
     root.SetSize(800, 600);
-    auto* dialog = new Dialog();
+    auto* dialog = root.Add<Dialog>();
     dialog->SetPos(0, 0);
     dialog->SetSize(100, 100);
-    auto* button = FwTest::MakeControl(u"button", 10, 10, 20, 20);
-    dialog->AddChild(button);
-    root.AddChild(dialog);
+    dialog->AddChild(FwTest::MakeControl(u"button", 10, 10, 20, 20));
     root.AddChild(FwTest::MakeControl(u"other", 500, 500, 10, 10));
     root.ProcessMessage(env.Mouse(LLF::MSG_MOUSE_DOWN, 15, 15));
     EXPECT_EQ(root.GetChild(1), dialog);
-    auto* raised = FwTest::MakeControl(u"raised", 300, 300, 10, 10);
+    auto* raised = root.AddChildToBack(FwTest::MakeControl(u"raised", 300, 300, 10, 10));
     raised->SetBringToFrontOnClick(true);
-    root.AddChildToBack(raised);
     root.ProcessMessage(env.Mouse(LLF::MSG_MOUSE_DOWN, 305, 305));
     EXPECT_EQ(root.GetChild(2), raised);
 }
@@ -438,8 +423,7 @@ TEST_F(ControlTest, HoverHooksSetTheFlagsAndSendEvents) {
 
 TEST_F(ControlTest, DragWithoutBoundsFollowsTheDelta) {
     Control parent(u"parent");
-    Control* c = FwTest::MakeControl(u"c", 10, 10, 20, 20);
-    parent.AddChild(c);
+    Control* c = parent.AddChild(FwTest::MakeControl(u"c", 10, 10, 20, 20));
     FwTest::Recorder rec;
     c->AddReceiver(&rec);
     c->OnDragBegin(Point(15, 15));
@@ -454,8 +438,7 @@ TEST_F(ControlTest, DragWithoutBoundsFollowsTheDelta) {
 
 TEST_F(ControlTest, DragBoundsKeepTheControlInsideAndWaitForTheGrabPoint) {
     Control parent(u"parent");
-    Control* c = FwTest::MakeControl(u"c", 10, 10, 20, 20);
-    parent.AddChild(c);
+    Control* c = parent.AddChild(FwTest::MakeControl(u"c", 10, 10, 20, 20));
     c->SetDragBounds(LLF::RectF(0, 0, 100, 50));
     c->OnDragBegin(Point(15, 15)); // grabbed 5 pixels in
     struct Step {
@@ -511,8 +494,7 @@ TEST_F(ControlTest, DrawComposesTransformsAndMultipliesAlpha) {
     root.SetPos(100, 50);
     root.SetSize(40, 20);
     root.SetAlpha(128);
-    Control* child = FwTest::MakeControl(u"child", 10, 5, 4, 4);
-    root.AddChild(child);
+    Control* child = root.AddChild(FwTest::MakeControl(u"child", 10, 5, 4, 4));
     root.SetTransformCenterRelative(PointF(0.5f, 0.5f));
     root.SetRotation(90);
     child->SetAlpha(128);
@@ -537,9 +519,8 @@ TEST_F(ControlTest, DrawComposesTransformsAndMultipliesAlpha) {
 TEST_F(ControlTest, AbsoluteRectAndClippingUseTheAbsolutePositionOnce) {
     Control root(u"root");
     root.SetPos(100, 50);
-    Control* child = FwTest::MakeControl(u"child", 10, 20, 30, 40);
+    Control* child = root.AddChild(FwTest::MakeControl(u"child", 10, 20, 30, 40));
     child->SetUseClipping(true);
-    root.AddChild(child);
     EXPECT_EQ(child->GetAbsolutePos(), PointF(110, 70));
     EXPECT_EQ(child->GetAbsoluteRect(), LLF::Rect(110, 70, 30, 40));
     FwTest::RecordingRenderer r;
@@ -552,8 +533,7 @@ TEST_F(ControlTest, AbsoluteRectAndClippingUseTheAbsolutePositionOnce) {
 TEST_F(ControlTest, CenterInParent) {
     Control parent(u"parent");
     parent.SetSize(801, 600);
-    Control* c = FwTest::MakeControl(u"c", 7.5f, 3, 100, 50);
-    parent.AddChild(c);
+    Control* c = parent.AddChild(FwTest::MakeControl(u"c", 7.5f, 3, 100, 50));
     c->CenterInParent(true, false);
     EXPECT_EQ(c->GetPos(), PointF(7, 275));
     c->CenterInParent(false, true);
@@ -566,10 +546,8 @@ TEST_F(ControlTest, CenterInParent) {
 
 TEST_F(ControlTest, SetAlphaReachesEveryDescendant) {
     Control root(u"root");
-    auto* a = new Control(u"a");
-    auto* b = new Control(u"b");
-    a->AddChild(b);
-    root.AddChild(a);
+    auto* a = root.Add<Control>(u"a");
+    auto* b = a->Add<Control>(u"b");
     root.SetAlpha(40);
     EXPECT_EQ(b->GetAlpha(), 40);
 }
@@ -637,7 +615,7 @@ TEST_F(ControlTest, SaveWritesOnlyWhatDiffersFromTheDefaults) {
     Control named(u"WSELEMENT_panel");
     named.SetStartEffect(u"scripts/effects.xml", u"Show");
     named.SetTransformCenterRelative(PointF(0.5f, 0.5f));
-    named.AddChild(new Control(u"inner"));
+    named.Add<Control>(u"inner");
     named.SaveToXml(&parent);
     EXPECT_EQ(parent.GetChildAt(0)->ToXml(u""), u"<control size=\"100,100\" pos=\"0,0\" />\r\n");
     EXPECT_EQ(parent.GetChildAt(1)->ToXml(u""),

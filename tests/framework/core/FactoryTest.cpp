@@ -21,13 +21,13 @@ class WidgetA : public Control {
     LLF_OBJECT(WidgetA, Control)
 public:
     WidgetA() { SetTypeName(u"widget"); }
-    Control* CreateDefault() const override { return new WidgetA(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<WidgetA>(); }
 };
 class WidgetB : public Control {
     LLF_OBJECT(WidgetB, Control)
 public:
     WidgetB() { SetTypeName(u"widget"); }
-    Control* CreateDefault() const override { return new WidgetB(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<WidgetB>(); }
 };
 
 // Valid only with a child named "ok"; records what it saw when asked.
@@ -35,7 +35,7 @@ class Picky : public Control {
     LLF_OBJECT(Picky, Control)
 public:
     Picky() { SetTypeName(u"picky"); }
-    Control* CreateDefault() const override { return new Picky(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Picky>(); }
     bool IsValid() override { return FindChild(u"ok") != nullptr; }
 };
 
@@ -44,9 +44,9 @@ protected:
     void SetUp() override {
         factory().Clear();
         RegisterControlPrototypes();
-        factory().Register(new WidgetA());
-        factory().Register(new WidgetB());
-        factory().Register(new Picky());
+        factory().Register(std::make_unique<WidgetA>());
+        factory().Register(std::make_unique<WidgetB>());
+        factory().Register(std::make_unique<Picky>());
     }
     void TearDown() override { factory().Clear(); }
     static ControlFactory& factory() { return ControlFactory::GetInstance(); }
@@ -136,7 +136,7 @@ TEST(ModifierFactory, PrototypesAskedFromLastToFirstAndWarpsByName) {
     EXPECT_EQ(mover->GetTimeWarp(), nullptr); // an unknown warp: linear
     EXPECT_EQ(f.Create(root->GetChildAt(3)), nullptr);
 
-    f.Register(new OtherFader());
+    f.Register(std::make_unique<OtherFader>());
     std::unique_ptr<Modifier> other(f.Create(root->GetChildAt(0)));
     EXPECT_TRUE(other->IsKindOf("OtherFader"));
     f.Clear();

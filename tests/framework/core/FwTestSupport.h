@@ -5,21 +5,26 @@
 #include "engine/core/Strings.h"
 #include "engine/graphics/RenderSystem.h"
 #include "framework/core/Control.h"
+#include "framework/core/ErrorPolicy.h"
 #include "framework/core/GameServices.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace FwTest {
 
 // Installs BasicGameServices for the test's lifetime; the window's input comes from `input`.
+// Exceptions caught at a frame boundary are rethrown meanwhile, so a broken control fails the test.
 class Services {
 public:
     Services() {
         services.SetInputSender(&input);
         HLF::SetGameServices(&services);
+        HLF::SetRethrowExceptions(true);
     }
     ~Services() {
+        HLF::SetRethrowExceptions(false);
         services.FlushDeleteLater();
         HLF::SetGameServices(nullptr);
     }
@@ -137,8 +142,8 @@ inline void Frame(HLF::Control& root, uint32_t dt) {
     root.Update(dt);
 }
 
-inline HLF::Control* MakeControl(const char16_t* name, float x, float y, int w, int h) {
-    auto* c = new HLF::Control(name);
+inline std::unique_ptr<HLF::Control> MakeControl(const char16_t* name, float x, float y, int w, int h) {
+    auto c = std::make_unique<HLF::Control>(name);
     c->SetPos(x, y);
     c->SetSize(w, h);
     return c;

@@ -26,7 +26,7 @@ public:
         SetTypeName(u"imagewidget");
         SetOwner(this);
     }
-    Control* CreateDefault() const override { return new ImageWidget(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<ImageWidget>(); }
     bool LoadFromXml(LLF::XmlElement* e) override { return Control::LoadFromXml(e) && LoadImageProperty(e); }
 };
 
@@ -37,7 +37,7 @@ public:
         SetTypeName(u"textwidget");
         SetOwner(this);
     }
-    Control* CreateDefault() const override { return new TextWidget(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<TextWidget>(); }
 };
 
 class SoundWidget : public Control, public SoundProperty {

@@ -101,3 +101,33 @@ TEST(XmlDocEx, LoadingAFileGoesThroughTheSameProcessing) {
     ASSERT_TRUE(doc.Load(dir.WFile("s.xml")));
     EXPECT_EQ(AttributeOf(doc, u"game/e", u"a"), u"1");
 }
+
+// A document that does not parse keeps where reading stopped (just past the offending token) and
+// the logged text, for the editor to show; the next good parse clears it.
+TEST(XmlDocEx, AFailedParseKeepsItsLineColumnAndMessage) {
+    struct Case {
+        const char16_t* text;
+        int line, column;
+        const char* message;
+    } cases[] = {
+        {u"<a>\n  <b></c>\n</a>", 2, 9, "Expected identifier b, found c. Line: 2"},
+        {u"<a>\n<b x=\"1\"", 2, 9, "Expected TOKEN_TYPE_IDENT, found end of file. Line: 2"},
+        {u"<a/>\nhello", 2, 6, "Expected an element, found hello. Line: 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        LLFTest::LogCapture log;
+        XmlDocEx doc;
+        EXPECT_FALSE(doc.Parse(c.text));
+        EXPECT_EQ(doc.GetLastError().line, c.line);
+        EXPECT_EQ(doc.GetLastError().column, c.column);
+        EXPECT_EQ(LLF::ToUtf8(doc.GetLastError().message), c.message);
+        EXPECT_EQ(log.Count(c.message), 1u);
+        ASSERT_TRUE(doc.Parse(u"<ok/>"));
+        EXPECT_TRUE(doc.GetLastError().message.empty());
+    }
+    XmlDocEx missing;
+    EXPECT_FALSE(missing.Load(u"/nonexistent/none.xml"));
+    EXPECT_EQ(missing.GetLastError().line, 0);
+    EXPECT_FALSE(missing.GetLastError().message.empty());
+}

@@ -96,8 +96,10 @@ protected:
         return e;
     }
     static std::unique_ptr<Emitter> FromText(const WString& text) {
-        return std::unique_ptr<Emitter>(
-            dynamic_cast<Emitter*>(ControlFactory::GetInstance().CreateFromText(text)));
+        std::unique_ptr<Control> made = ControlFactory::GetInstance().CreateFromText(text);
+        if (!dynamic_cast<Emitter*>(made.get()))
+            return nullptr;
+        return std::unique_ptr<Emitter>(static_cast<Emitter*>(made.release()));
     }
 
     FwTest::Services env;
@@ -344,9 +346,8 @@ TEST_F(EmitterTest, StopEmittingEndsEmissionAndWaitingTimeDoesNotBurstLater) {
 
 TEST_F(EmitterTest, AutoDetachRemovesTheEmitterTheFrameItsLastParticleDies) {
     Control root(u"root");
-    auto* e = Plain(100, 50).release();
+    auto* e = root.AddChild(Plain(100, 50));
     e->SetAutoDetach(true);
-    root.AddChild(e);
     FwTest::Recorder rec;
     e->AddReceiver(&rec);
     e->Start(20);

@@ -266,11 +266,10 @@ TEST_F(InputWidgetsTest, SliderDragSequences) {
         SCOPED_TRACE(c.name);
         Control root(u"root");
         root.SetSize(800, 600);
-        auto* s = new Slider();
+        auto* s = root.Add<Slider>();
         s->SetName(u"volume");
         s->SetPos(100, 100);
         s->SetSize(200, 50);
-        root.AddChild(s);
         FwTest::Recorder rec;
         s->AddReceiver(&rec);
         DragThumb(s->GetThumb(), c.moves);
@@ -326,10 +325,9 @@ TEST_F(InputWidgetsTest, SliderDragEndAlwaysReachesListeners) {
 TEST_F(InputWidgetsTest, SliderWheelAndInactiveInput) {
     Control root(u"root");
     root.SetSize(800, 600);
-    auto* s = new Slider();
+    auto* s = root.Add<Slider>();
     s->SetSize(200, 20);
     s->SetValue(50);
-    root.AddChild(s);
     FwTest::Recorder rec;
     s->AddReceiver(&rec);
     root.ProcessMessage(Wheel(3, 150, 5));
@@ -447,15 +445,14 @@ namespace {
 // A list of rows 12 + 1 = 13 high inside margins of 2: (height - 4) / 13 rows.
 struct ListFixture {
     explicit ListFixture(int items, int height) {
-        list = new Listbox();
+        root.SetSize(800, 600);
+        list = root.Add<Listbox>();
         list->SetName(u"list");
         list->SetPos(100, 50);
         list->SetSize(300, height);
         list->SetFont(&font.font);
         for (int i = 0; i < items; ++i)
             list->AddItem(u"ITEM" + LLF::FromUtf8(std::to_string(i)));
-        root.SetSize(800, 600);
-        root.AddChild(list);
     }
     // The middle of a row (counting from the top of the list's inside), left of the scroll bar.
     Point Row(int row) const { return Point(150, 50 + 2 + row * 13 + 6); }
@@ -685,8 +682,7 @@ TEST_F(InputWidgetsTest, EditTyping) {
 TEST_F(InputWidgetsTest, EditTakesKeysOnlyWhenFocused) {
     Control root(u"root");
     root.SetSize(800, 600);
-    auto* e = new Edit(u"name", u"");
-    root.AddChild(e);
+    auto* e = root.Add<Edit>(u"name", u"");
     root.ProcessMessage(Key(LLF::KEY_A, u"a"));
     EXPECT_EQ(e->GetText(), u"");
     e->OnMouseEnter();
@@ -777,13 +773,11 @@ TEST(InputWidgetsInGameTest, ThumbsDraggedByTheGame) {
         auto input = [&](int code, int x, int y) {
             game.ReceiveMsg(LLF::Message(&LLF::AppWindow::GetInstance(), code, LLF::INPUT_MOUSE_LEFT, x, y));
         };
-        auto* slider = new Slider();
+        auto* slider = game.GetGameLayer()->Add<Slider>();
         slider->SetPos(100, 100);
         slider->SetSize(200, 20);
-        auto* scroll = new Scroll();
+        auto* scroll = game.GetGameLayer()->Add<Scroll>();
         scroll->SetPos(500, 100);
-        game.GetGameLayer()->AddChild(slider);
-        game.GetGameLayer()->AddChild(scroll);
         FwTest::Recorder rec;
         slider->AddReceiver(&rec);
         scroll->AddReceiver(&rec);

@@ -177,14 +177,11 @@ TEST_F(ProgressTest, ShippedPictureAtZeroHalfAndFull) {
     Control screen;
     screen.SetSize(800, 600);
     screen.SetRenderable(false);
-    std::vector<Progress*> bars;
     for (int i = 0; i < 3; ++i) {
-        auto* p = new Progress();
+        auto* p = screen.Add<Progress>();
         p->SetImage(picture);
         p->SetValue(float(i * 50));
         p->SetPos(float(400 - int(picture->GetCellWidth()) / 2), float(150 + i * 120));
-        screen.AddChild(p);
-        bars.push_back(p);
     }
     ASSERT_TRUE(r.BeginFrame());
     r.Clear(Color(40, 60, 90, 255), true, true);

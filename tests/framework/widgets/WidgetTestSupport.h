@@ -63,7 +63,7 @@ protected:
             LLF::ImagesManager::GetInstance().FreeImage(image);
     }
     std::unique_ptr<HLF::Control> Create(const LLF::WString& xml) {
-        return std::unique_ptr<HLF::Control>(HLF::ControlFactory::GetInstance().CreateFromText(xml));
+        return HLF::ControlFactory::GetInstance().CreateFromText(xml);
     }
     static LLF::WString Save(const HLF::Control& c) {
         LLF::XmlElement parent(u"p");

@@ -247,11 +247,10 @@ TEST_F(WidgetsTest, ButtonClickThroughTheTree) {
     LLF::Sound enter, click;
     Control root(u"root");
     root.SetSize(800, 600);
-    auto* b = new Button(u"ok_button", u"OK");
+    auto* b = root.Add<Button>(u"ok_button", u"OK");
     b->SetPos(100, 100);
     b->BindSound(&enter, u"soundMouseEnter");
     b->BindSound(&click, u"soundName");
-    root.AddChild(b);
     FwTest::Recorder rec;
     b->AddReceiver(&rec);
 
@@ -555,13 +554,11 @@ TEST_F(WidgetsTest, StaticImageAlphaHitTest) {
 
     Control root(u"root");
     root.SetSize(100, 100);
-    Control* beneath = FwTest::MakeControl(u"beneath", 0, 0, 100, 100);
-    auto* pic = new StaticImage();
+    Control* beneath = root.AddChild(FwTest::MakeControl(u"beneath", 0, 0, 100, 100));
+    auto* pic = root.Add<StaticImage>();
     pic->SetImage(&rgba);
     pic->SetPos(10, 10);
     pic->SetAlphaPixelCheck(true);
-    root.AddChild(beneath);
-    root.AddChild(pic);
     EXPECT_EQ(root.GetControlAt(PointF(11, 10)), pic);
     EXPECT_EQ(root.GetControlAt(PointF(10, 10)), beneath);
     pic->SetImage(nullptr); // the image is the test's
