@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImagesManager.h"
-#include "engine/graphics/RenderSystem.h"
 #include "engine/sound/SoundSystem.h"
 #include "framework/core/GameServices.h"
 #include "framework/core/PropertyTable.h"
@@ -11,7 +10,6 @@
 #include "framework/widgets/Scroll.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace HLF {
 
@@ -20,8 +18,6 @@ using LLF::WString;
 
 Slider::Slider() {
     SetTypeName(u"slider");
-    TextProperty::SetOwner(this);
-    ImageProperty::SetOwner(this);
     ResetDefaults();
 }
 
@@ -34,12 +30,7 @@ WString Slider::Dump() const {
 }
 
 void Slider::ResetDefaults() {
-    SetAlignment(ALIGN_HCENTER | ALIGN_VCENTER);
-    SetPassDragToParent(true);
-    max_ = 100;
-    min_ = 0;
-    value_ = 0;
-    leftMargin_ = rightMargin_ = 0;
+    Progress::ResetDefaults();
     Control::SetSize(LLF::Point(25, 200));
     Color back, line, over, pressed;
     GetImageColors(back, line, over, pressed);
@@ -57,16 +48,6 @@ void Slider::DetachThumb() {
         thumb_->RemoveReceiver(this);
 }
 
-void Slider::GetMargins(int& left, int& right) const {
-    left = leftMargin_;
-    right = rightMargin_;
-}
-
-void Slider::SetMargins(int left, int right) {
-    leftMargin_ = left;
-    rightMargin_ = right;
-}
-
 void Slider::SetSize(LLF::Point size) {
     Control::SetSize(size);
     UpdateThumb();
@@ -78,38 +59,20 @@ void Slider::SetEnabled(bool enabled) {
         thumb_->SetEnabled(enabled);
 }
 
-void Slider::SetMax(float max) {
-    max_ = max;
-    Clamp();
-}
-
-void Slider::SetMin(float min) {
-    min_ = min;
-    Clamp();
-}
-
 void Slider::SetValue(float value) {
-    value_ = value;
-    Clamp();
-}
-
-void Slider::ClampValue() {
-    if (value_ > max_)
-        value_ = max_;
-    else if (value_ < min_)
-        value_ = min_;
+    Progress::SetValue(value); // clamps, which moves the thumb
 }
 
 void Slider::Clamp() {
-    ClampValue();
+    Progress::Clamp();
     UpdateThumb();
 }
 
 float Slider::UnitPixels() const {
-    if (!thumb_ || max_ <= min_)
+    if (!thumb_ || GetMax() <= GetMin())
         return 0;
     const float room = float(GetSize().x - thumb_->GetSize().x);
-    return room > 0 ? room / (max_ - min_) : 0;
+    return room > 0 ? room / (GetMax() - GetMin()) : 0;
 }
 
 void Slider::UpdateThumb() {
@@ -119,11 +82,12 @@ void Slider::UpdateThumb() {
     // A thumb taller than the bar stays level with it while dragged.
     const int height = std::max(size.y, thumb_->GetSize().y);
     thumb_->SetDragBounds(LLF::RectF(0, 0, float(size.x), float(height)));
-    thumb_->SetPos(UnitPixels() * (value_ - min_), 0);
+    thumb_->SetPos(UnitPixels() * (GetValue() - GetMin()), 0);
 }
 
 void Slider::NotifyValue() {
-    Send(LLF::Message(this, SLIDER_MSG_VALUE_CHANGED, int(min_), int(value_), int(max_), GetName()));
+    Send(LLF::Message(this, SLIDER_MSG_VALUE_CHANGED, int(GetMin()), int(GetValue()), int(GetMax()),
+                      GetName()));
 }
 
 bool Slider::ReceiveMsg(const LLF::Message& msg) {
@@ -138,7 +102,8 @@ bool Slider::ReceiveMsg(const LLF::Message& msg) {
         // An inactive slider keeps its value, but the end of a drag always reaches the listeners.
         if (IsActive()) {
             const float unit = UnitPixels();
-            value_ = unit > 0 ? min_ + thumb_->GetPos().x / unit : min_;
+            // Clamped without UpdateThumb: the thumb stays under the pointer until the drag ends.
+            StoreValue(unit > 0 ? GetMin() + thumb_->GetPos().x / unit : GetMin());
             ClampValue();
             NotifyValue();
         }
@@ -162,7 +127,7 @@ bool Slider::ProcessMessage(const LLF::Message& msg) {
 void Slider::OnMouseWheel(const LLF::Message& msg) {
     if (!IsActive())
         return;
-    value_ -= float(msg.GetParam());
+    StoreValue(GetValue() - float(msg.GetParam()));
     Clamp();
     NotifyValue();
     Control::OnMouseWheel(msg);
@@ -190,44 +155,6 @@ bool Slider::SetImagesByName(const WString& thumb, const WString& bar) {
     return SetImages(t, b);
 }
 
-void Slider::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) {
-    if (!renderer || !IsDrawable())
-        return;
-    const DrawState state = MakeDrawState(parentState);
-    if (IsRenderable()) {
-        TransformScope scope(renderer, *this);
-        if (LLF::Image* image = GetImage()) {
-            LLF::DrawParams& params = GetDrawParams();
-            const int loop = params.loop, cell = params.cell;
-            params.position = GetImagePermanentOffset();
-            params.alpha = state.alpha;
-            params.cell = 0;
-            params.transformed = false;
-            int fillLoop = 0;
-            if (image->GetLoops() == 2) {
-                params.loop = 0;
-                if (params.alpha != 0)
-                    renderer->DrawImage(*image, params);
-                fillLoop = 1;
-            }
-            const int cellWidth = int(image->GetCellWidth());
-            const float share = max_ > min_ ? (value_ - min_) / (max_ - min_) : 0;
-            params.loop = fillLoop;
-            params.width =
-                int(std::trunc(share * float(cellWidth - leftMargin_ - rightMargin_))) + leftMargin_;
-            params.height = int(image->GetCellHeight());
-            if (params.alpha != 0 && params.width > 0)
-                renderer->DrawImageCropped(*image, params);
-            params.loop = loop;
-            params.cell = cell;
-        } else {
-            DrawImage(renderer, state);
-        }
-        DrawText(renderer, state);
-    }
-    DrawChilds(renderer, state);
-}
-
 LLF::XmlElement* Slider::SaveToXml(LLF::XmlElement* parent) const {
     LLF::XmlElement* e = Control::SaveToXml(parent);
     RemoveOwnChildrenFromSave(*this, e, {thumb_});
@@ -235,7 +162,7 @@ LLF::XmlElement* Slider::SaveToXml(LLF::XmlElement* parent) const {
 }
 
 const PropertyTable<Control>& Slider::Properties() {
-    const WString slider = u"Slider properties", progress = u"Progress properties";
+    const WString slider = u"Slider properties";
     // The thumb's image and its mouse-enter sound (the key is the attribute's name).
     auto thumbImage = ValueRow<Slider, WString>(
         u"thumbImage", slider, u"Thumb image",
@@ -256,18 +183,9 @@ const PropertyTable<Control>& Slider::Properties() {
         if (LLF::Sound* sound = s.thumb_->GetSound(key))
             e.AddAttribute(key, LLF::SoundSystem::GetInstance().GetId(sound));
     };
-    static const PropertyTable<Control> table =
-        PropertyTable<Control>(Control::Properties())
-            .Rows<Slider>({
-                ValueRow<Slider, float>(u"minValue", progress, u"Min value", &Slider::min_, &Slider::SetMin),
-                ValueRow<Slider, float>(u"maxValue", progress, u"Max value", &Slider::max_, &Slider::SetMax),
-                ValueRow<Slider, float>(u"curValue", progress, u"Current value", &Slider::value_,
-                                        &Slider::SetValue),
-            })
-            .Part<Slider>(TextProperty::Properties())
-            .Part<Slider>(ImageProperty::Properties())
-            .Rows<Slider>({thumbImage, thumbSound})
-            .EditorGroups({slider, progress, TextProperty::kGroup, ImageProperty::kGroup});
+    static const PropertyTable<Control> table = PropertyTable<Control>(Progress::Properties())
+                                                    .Rows<Slider>({thumbImage, thumbSound})
+                                                    .EditorGroups({slider});
     return table;
 }
 

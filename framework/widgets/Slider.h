@@ -1,7 +1,7 @@
 #pragma once
-// A horizontal value bar with a draggable thumb. The bar shows a float value between a minimum
-// and a maximum the way a progress bar does (an image of two loops: loop 0 the empty track, loop
-// 1 filled up to the value); the thumb "THUMBBUTTON" is the slider's own button, created with it
+// A horizontal value bar with a draggable thumb: a progress bar (range, value, margins and the
+// drawing of the bar: an image of two loops, loop 0 the empty track, loop 1 filled up to the value)
+// whose value the thumb "THUMBBUTTON" sets. The thumb is the slider's own button, created with it
 // and never saved.
 //
 // XML element "slider": the control attributes, "minValue", "maxValue", "curValue", the text and
@@ -13,9 +13,7 @@
 // on a wheel turn; SLIDER_MSG_DRAG_BEGIN when a thumb drag starts; SLIDER_MSG_DRAG_END when it
 // ends, after the last value message. Every drag end reaches the listeners, also one the game
 // forces when the window loses the focus, so a sound started at the drag's begin can be stopped.
-#include "framework/core/Control.h"
-#include "framework/core/ImageProperty.h"
-#include "framework/core/TextProperty.h"
+#include "framework/widgets/Progress.h"
 
 namespace HLF {
 
@@ -27,11 +25,10 @@ enum SliderMessage {
     SLIDER_MSG_DRAG_END = 12,
 };
 
-class Slider : public Control, public TextProperty, public ImageProperty {
+class Slider : public Progress {
 public:
     bool IsKindOf(std::string_view className) const override {
-        return className == "Slider" || className == "Progress" || Control::IsKindOf(className) ||
-               TextProperty::IsKindOf(className) || ImageProperty::IsKindOf(className);
+        return className == "Slider" || Progress::IsKindOf(className);
     }
 
     Slider();
@@ -50,32 +47,21 @@ public:
     bool ReceiveMsg(const LLF::Message& msg) override;
     // value -= notches, clamped; the thumb follows; SLIDER_MSG_VALUE_CHANGED.
     void OnMouseWheel(const LLF::Message& msg) override;
-    // The bar (or the placeholder), the text over it, then the thumb.
-    void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
     // Leaves the thumb out of the saved children.
     LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
-    // Editor: "Slider properties" (Thumb image), "Progress properties" (Min value, Max value,
-    // Current value), then the text, image and control groups.
+    // Editor: "Slider properties" (Thumb image), then the progress bar's groups.
     const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
     static const PropertyTable<Control>& Properties();
     using Control::GetEditorProperties;
     using Control::SetEditorProperty;
     std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Slider>(); }
 
-    virtual float GetMax() const { return max_; }
-    virtual float GetMin() const { return min_; }
-    virtual float GetValue() const { return value_; }
-    virtual void GetMargins(int& left, int& right) const;
-    // Each setter then clamps and moves the thumb to the value.
-    virtual void SetMax(float max);
-    virtual void SetMin(float min);
-    virtual void SetValue(float value);
-    // Pixels at the image's edges that are always shown and excluded from the scale.
-    virtual void SetMargins(int left, int right);
+    // Stores and clamps (which moves the thumb to the value).
+    void SetValue(float value) override;
     // Keeps the value in [min, max] (max wins when min > max), then UpdateThumb.
-    virtual void Clamp();
-    // 25 x 200 with the thumb (25 x 50, draggable), min 0, max 100, value 0.
-    virtual void ResetDefaults();
+    void Clamp() override;
+    // The progress bar's defaults, 25 x 200, with the thumb (25 x 50, draggable).
+    void ResetDefaults() override;
     // Both images are needed: the thumb's and the bar's (each control takes its frame size).
     virtual bool SetImagesByName(const LLF::WString& thumb, const LLF::WString& bar);
     virtual bool SetImages(LLF::Image* thumb, LLF::Image* bar);
@@ -91,13 +77,7 @@ public:
 private:
     // Pixels per unit of value (0 when min >= max or there is no room).
     float UnitPixels() const;
-    void ClampValue();
 
-    float max_ = 100;
-    float min_ = 0;
-    float value_ = 0;
-    int leftMargin_ = 0;
-    int rightMargin_ = 0;
     Button* thumb_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/Edit.h"
 #include "framework/widgets/Listbox.h"
+#include "framework/widgets/Progress.h"
 #include "framework/widgets/Scroll.h"
 #include "framework/widgets/Slider.h"
 
@@ -16,6 +17,7 @@ void RegisterWidgetPrototypes() {
     factory.Register(std::make_unique<HyperLabel>());
     factory.Register(std::make_unique<Button>());
     factory.Register(std::make_unique<Checkbox>());
+    factory.Register(std::make_unique<Progress>());
     factory.Register(std::make_unique<Slider>());
     factory.Register(std::make_unique<Scroll>());
     factory.Register(std::make_unique<Listbox>());

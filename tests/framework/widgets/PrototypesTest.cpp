@@ -32,6 +32,7 @@ const std::map<WString, std::string> kClassOf = {
     {u"checkbox", "Checkbox"},
     {u"slider", "Slider"},
     {u"scroll", "Scroll"},
+    {u"progress", "Progress"},
     {u"listbox", "Listbox"},
     {u"edit", "Edit"},
     {u"emitter", "Emitter"},
