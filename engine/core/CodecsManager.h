@@ -27,7 +27,8 @@ public:
 
     WString Dump() const override {
         MutexLock guard(mutex_);
-        return u"CodecsManager base class. Registered codecs count: " + W(std::to_string(codecs_.size())) + u"\r\n";
+        return u"CodecsManager base class. Registered codecs count: " + W(std::to_string(codecs_.size())) +
+               u"\r\n";
     }
 
     virtual bool RegisterCodec(ICodec* codec) {
@@ -35,7 +36,8 @@ public:
         if (!codec)
             return false;
         if (std::find(codecs_.begin(), codecs_.end(), codec) != codecs_.end()) {
-            Log::GetInstance().PrintLine(u"Warning: trying to register the same codec twice.\r\n" + codec->Dump());
+            Log::GetInstance().PrintLine(u"Warning: trying to register the same codec twice.\r\n" +
+                                         codec->Dump());
             return false;
         }
         codecs_.push_back(codec);

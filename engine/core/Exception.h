@@ -10,7 +10,8 @@ namespace LLF {
 class Exception : public Object, public std::exception {
     LLF_OBJECT(Exception, Object)
 public:
-    Exception(int code, WString description, WString source, const char* file, int line, const char* function);
+    Exception(int code, WString description, WString source, const char* file, int line,
+              const char* function);
 
     WString Dump() const override;
     const char* what() const noexcept override { return what_.c_str(); }
@@ -31,5 +32,5 @@ private:
 
 } // namespace LLF
 
-#define LLF_THROW(code, description, source)                                                         \
+#define LLF_THROW(code, description, source)                                                                 \
     throw ::LLF::Exception((code), (description), (source), __FILE__, __LINE__, __func__)

@@ -17,15 +17,15 @@ public:
 } // namespace LLF
 
 // Declares IsKindOf for a class with one base: answers its own short name, then asks the base.
-#define LLF_OBJECT(Name, Base)                                                                       \
-public:                                                                                             \
-    bool IsKindOf(std::string_view className) const override {                                      \
-        return className == #Name || Base::IsKindOf(className);                                     \
+#define LLF_OBJECT(Name, Base)                                                                               \
+public:                                                                                                      \
+    bool IsKindOf(std::string_view className) const override {                                               \
+        return className == #Name || Base::IsKindOf(className);                                              \
     }
 
 // Same for a class with two bases: answers for both chains.
-#define LLF_OBJECT2(Name, Base1, Base2)                                                              \
-public:                                                                                             \
-    bool IsKindOf(std::string_view className) const override {                                      \
-        return className == #Name || Base1::IsKindOf(className) || Base2::IsKindOf(className);      \
+#define LLF_OBJECT2(Name, Base1, Base2)                                                                      \
+public:                                                                                                      \
+    bool IsKindOf(std::string_view className) const override {                                               \
+        return className == #Name || Base1::IsKindOf(className) || Base2::IsKindOf(className);               \
     }

@@ -21,7 +21,9 @@ WString FromCp1252(std::string_view bytes);
 std::string ToCp1252(std::u16string_view text);
 
 // Widens plain ASCII/UTF-8 text (literals, narrow API results).
-inline WString W(std::string_view utf8) { return FromUtf8(utf8); }
+inline WString W(std::string_view utf8) {
+    return FromUtf8(utf8);
+}
 
 // printf-style formatting in the "C" locale, whatever the process locale is. %s takes UTF-8.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -31,7 +31,9 @@ template <typename T> struct TRect {
     constexpr TRect() = default;
     constexpr TRect(T x_, T y_, T w_, T h_) : x(x_), y(y_), width(w_), height(h_) {}
     constexpr bool IsEmpty() const { return width <= T{} || height <= T{}; }
-    constexpr bool Contains(T px, T py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+    constexpr bool Contains(T px, T py) const {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
     friend constexpr bool operator==(const TRect&, const TRect&) = default;
 };
 using Rect = TRect<int>;

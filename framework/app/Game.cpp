@@ -17,8 +17,8 @@
 #include "framework/core/ControlFactory.h"
 #include "framework/core/ErrorPolicy.h"
 #include "framework/core/StateMachine.h"
-#include "framework/particles/Emitter.h"
 #include "framework/dialogs/Dialogs.h"
+#include "framework/particles/Emitter.h"
 #include "framework/widgets/Widgets.h"
 
 #include <cmath>

@@ -810,7 +810,7 @@ void Control::OnMouseDown(const Message&) {
         return;
     }
     for (Control* p = parent_; p; p = p->parent_)
-        if (p->IsKindOf("Dialog")) {
+        if (p->IsWindow()) {
             p->BringToFront();
             break;
         }

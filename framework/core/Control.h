@@ -269,8 +269,10 @@ public:
     virtual void OnMouseEnter();
     virtual void OnMouseHover();
     virtual void OnMouseLeave();
-    // Raises this control when bring-to-front-on-click is set, else the nearest "Dialog" ancestor.
+    // Raises this control when bring-to-front-on-click is set, else the nearest window ancestor.
     virtual void OnMouseDown(const LLF::Message& msg);
+    // A window (a dialog) is raised when anything inside it is clicked. False for plain controls.
+    virtual bool IsWindow() const { return false; }
     virtual void OnMouseMove(const LLF::Message& msg);
     virtual void OnMouseUp(const LLF::Message& msg);
     virtual void OnMouseDblClick(const LLF::Message& msg);

@@ -57,6 +57,7 @@ public:
     LLF::WString Dump() const override;
     // False while a child dialog is open, else the control's flag.
     bool IsDraggable() const override;
+    bool IsWindow() const override { return true; }
     // The dimming (when on top of its siblings), the frame or image, then the children.
     void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
     // Nothing (handled) while inactive; Enter and Escape press the OK and Cancel buttons when no

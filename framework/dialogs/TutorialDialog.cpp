@@ -79,7 +79,7 @@ XmlElement* TutorialDialog::SaveToXml(XmlElement* parent) const {
         for (size_t i = 0; i < page->GetChildsCount(); ++i) {
             const Control* item = page->GetChild(i);
             if (XmlElement* itemElement = item->SaveToXml(pageElement))
-                itemElement->SetName(item->IsKindOf("Label") ? u"text" : u"image");
+                itemElement->SetName(item->Is<Label>() ? u"text" : u"image");
         }
     }
     return e;

@@ -384,9 +384,9 @@ TEST_F(ControlTest, KeyMessagesReachEveryActiveControlOnly) {
     EXPECT_EQ(enabled->heard.size(), 2u);
 }
 
-TEST_F(ControlTest, MouseDownRaisesTheNearestDialogOrTheControlItself) {
+TEST_F(ControlTest, MouseDownRaisesTheNearestWindowOrTheControlItself) {
     struct Dialog : Control {
-        LLF_OBJECT(Dialog, Control)
+        bool IsWindow() const override { return true; }
     };
     Control root(u"root");
     root.SetRenderable(false);
