@@ -755,6 +755,11 @@ bool Control::ProcessMouseOnSelf(const Message& msg) {
         return false;
     if (!HitTest(Point(int(x - absolute.x), int(y - absolute.y))))
         return false;
+    DispatchMouse(msg);
+    return true;
+}
+
+void Control::DispatchMouse(const Message& msg) {
     switch (msg.GetCode()) {
     case LLF::MSG_MOUSE_DOWN:
         OnMouseDown(msg);
@@ -774,7 +779,6 @@ bool Control::ProcessMouseOnSelf(const Message& msg) {
     default:
         break;
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -351,6 +351,9 @@ public:
 
 protected:
     void SetTypeName(const LLF::WString& name) { typeName_ = name; }
+    // Calls the mouse hook of the message's code (down, move, up, wheel, double click) on this
+    // control; other codes are ignored.
+    void DispatchMouse(const LLF::Message& msg);
     bool IsUpdatedThisFrame() const { return updatedThisFrame_; }
     // Marks a busy section (update, routing, sending) for the delete-later rule.
     class BusyScope {

@@ -235,25 +235,7 @@ bool Dialog::ProcessMessageChilds(const Message& msg) {
     if (point.x < absolute.x || point.x > absolute.x + float(size.x) || point.y < absolute.y ||
         point.y > absolute.y + float(size.y))
         return false;
-    switch (msg.GetCode()) {
-    case LLF::MSG_MOUSE_DOWN:
-        OnMouseDown(msg);
-        break;
-    case LLF::MSG_MOUSE_MOVE:
-        OnMouseMove(msg);
-        break;
-    case LLF::MSG_MOUSE_UP:
-        OnMouseUp(msg);
-        break;
-    case LLF::MSG_MOUSE_WHEEL:
-        OnMouseWheel(msg);
-        break;
-    case LLF::MSG_MOUSE_DBLCLICK:
-        OnMouseDblClick(msg);
-        break;
-    default:
-        break;
-    }
+    DispatchMouse(msg);
     return true;
 }
 
