@@ -12,6 +12,7 @@
 #include "framework/core/ControlFactory.h"
 #include "framework/core/XmlDocEx.h"
 #include "tests/framework/widgets/WidgetTestSupport.h"
+#include "tests/support/NullSoundDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,31 +28,12 @@ using LLF::WString;
 namespace {
 
 // A driver that only records which sounds it was asked to play.
-class RecordingDriver : public LLF::ISoundDriver {
+class RecordingDriver : public LLFTest::NullSoundDriver {
 public:
-    bool IsAudible() const override { return false; }
-    bool Init(const LLF::SoundSettings&) override { return true; }
-    void Release() override {}
-    void Update() override {}
-    bool ResumeAll() override { return true; }
-    bool PauseAll() override { return true; }
-    bool StopAll() override { return true; }
     bool PlaySound(LLF::Sound* sound) override {
         played.push_back(sound);
         return true;
     }
-    bool PlayMusic(LLF::Music*) override { return true; }
-    void FreeSoundHandle(LLF::Sound*) override {}
-    void FreeMusicHandle(LLF::Music*) override {}
-    bool PauseSound(LLF::Sound*) override { return true; }
-    bool ResumeSound(LLF::Sound*) override { return true; }
-    bool StopSound(LLF::Sound*) override { return true; }
-    bool PauseMusic(LLF::Music*) override { return true; }
-    bool ResumeMusic(LLF::Music*) override { return true; }
-    bool StopMusic(LLF::Music*) override { return true; }
-    void UpdateMusic(LLF::Music*) override {}
-    void UpdateSound(LLF::Sound*) override {}
-
     std::vector<LLF::Sound*> played;
 };
 

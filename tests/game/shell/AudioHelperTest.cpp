@@ -8,6 +8,7 @@
 #include "engine/sound/SoundDriverSilent.h"
 #include "engine/sound/SoundSystem.h"
 #include "framework/app/Game.h"
+#include "tests/support/NullSoundDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,27 +26,12 @@ using LLFTest::LogCapture;
 using RR::AudioHelper;
 
 // Silent, and keeps "play <id>", "resume <id>", "pause <id>", "stop <id>" for every music call.
-class ListeningDriver : public LLF::ISoundDriver {
+class ListeningDriver : public LLFTest::NullSoundDriver {
 public:
-    bool IsAudible() const override { return false; }
-    bool Init(const LLF::SoundSettings&) override { return true; }
-    void Release() override {}
-    void Update() override {}
-    bool ResumeAll() override { return true; }
-    bool PauseAll() override { return true; }
-    bool StopAll() override { return true; }
-    bool PlaySound(LLF::Sound*) override { return true; }
     bool PlayMusic(Music* m) override { return Note("play", m); }
-    void FreeSoundHandle(LLF::Sound*) override {}
-    void FreeMusicHandle(Music*) override {}
-    bool PauseSound(LLF::Sound*) override { return true; }
-    bool ResumeSound(LLF::Sound*) override { return true; }
-    bool StopSound(LLF::Sound*) override { return true; }
     bool PauseMusic(Music* m) override { return Note("pause", m); }
     bool ResumeMusic(Music* m) override { return Note("resume", m); }
     bool StopMusic(Music* m) override { return Note("stop", m); }
-    void UpdateMusic(Music*) override {}
-    void UpdateSound(LLF::Sound*) override {}
 
     bool Note(const char* what, Music* m) {
         calls.push_back(std::string(what) + " " + names[m]);
