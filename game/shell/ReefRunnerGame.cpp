@@ -15,11 +15,30 @@ bool ReefRunnerGame::ParseCommandLine(const LLF::WString& cmdLine) {
     return true;
 }
 
+ReefRunnerGame::ReefRunnerGame() = default;
+
+ReefRunnerGame::~ReefRunnerGame() = default;
+
 bool ReefRunnerGame::OnInit(const LLF::WString& cmdLine) {
     if (!Game::OnInit(cmdLine))
         return false;
     ShowTestScreen();
     return true;
+}
+
+void ReefRunnerGame::OnShutdown() {
+    script_.Stop();
+    if (GetCurrentStateMachine() == &script_)
+        SetCurrentStateMachine(nullptr);
+    Game::OnShutdown();
+}
+
+bool ReefRunnerGame::OnClose() {
+    return script_.OnClose();
+}
+
+void ReefRunnerGame::SetCurrentProfile(const LLF::WString& name) {
+    Game::SetCurrentProfile(name);
 }
 
 bool ReefRunnerGame::ShowTestScreen() {

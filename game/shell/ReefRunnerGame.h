@@ -1,23 +1,39 @@
 #pragma once
-// The game application. Until the menus and scenes exist it opens the placeholder screen of
-// "scripts/testscreen.xml" in the game layer.
+// The game application: a HLF::Game that runs its embedded top-level script (ReefRunnerScript)
+// as the current state machine. The script starts before the game's own initialisation and
+// stops before its shutdown.
 #include "framework/app/Game.h"
+#include "game/shell/ReefRunnerScript.h"
 
 namespace RR {
 
 class ReefRunnerGame : public HLF::Game {
     LLF_OBJECT(ReefRunnerGame, HLF::Game)
 public:
+    ReefRunnerGame();
+    ~ReefRunnerGame() override;
+
     LLF::WString GetName() const override { return u"Reef Runner"; }
     LLF::WString GetVersion() const override { return u"1.000"; }
     LLF::WString GetDescription() const override { return u"A mysterious story about the hidden treasure."; }
     LLF::WString GetVendor() const override { return u"Quillfen Games"; }
-    bool ParseCommandLine(const LLF::WString& cmdLine) override;
+    // The script's Start, then (only when it succeeded) the game's own initialisation.
     bool OnInit(const LLF::WString& cmdLine) override;
+    // The script's Stop; the script stops being the state machine; then the game's shutdown.
+    void OnShutdown() override;
+    // The script saves the scene and the player first.
+    bool OnClose() override;
+    // Loads the game flow on first use, selects the profile, then reloads the player's progress
+    // from it (saving the previous profile's progress first).
+    void SetCurrentProfile(const LLF::WString& name) override;
 
-    // Loads the screen's assets and puts it into the game layer; false when the screen file is
-    // missing or broken (the game then runs with an empty screen).
+    virtual ReefRunnerScript& GetScript() { return script_; }
+
+    bool ParseCommandLine(const LLF::WString& cmdLine) override;
     bool ShowTestScreen();
+
+private:
+    ReefRunnerScript script_;
 };
 
 } // namespace RR
