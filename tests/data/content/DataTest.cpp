@@ -759,6 +759,48 @@ TEST(ScriptDocuments, LayoutsHoldThePartsTheCodeLooksUp) {
     EXPECT_EQ(Script("dialogs/dlg_gamestore.xml").Child("gamestoredlg")->Attr("name"), "TravelStoreDlg");
 }
 
+// Tip ids are stored in the player profile once a tip was shown, so they are valid names used
+// once; every text has its words and every picture its image (the tip window leaves out a part
+// without them), and the sizes and the position are numbers or "Auto".
+TEST(ScriptDocuments, TipsHaveNamesTextsAndPictures) {
+    Node root = Script("dialogs/tutorials.xml");
+    const Node* tips = root.Child("tutorials");
+    ASSERT_NE(tips, nullptr);
+    ASSERT_FALSE(tips->kids.empty());
+    const auto number = [](const std::string& v) {
+        return !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+    };
+    std::set<std::string> ids;
+    for (auto& tip : tips->kids) {
+        const std::string id = tip.Attr("id");
+        SCOPED_TRACE(id);
+        EXPECT_EQ(tip.name, "tutorial");
+        EXPECT_TRUE(LLF::IsValidXmlName(LLF::FromUtf8(id))) << "not a valid name";
+        EXPECT_TRUE(ids.insert(id).second) << "used twice";
+        for (const char* side : {"width", "height"}) {
+            if (tip.Has(side)) {
+                EXPECT_TRUE(tip.Attr(side) == "Auto" || number(tip.Attr(side))) << side;
+            }
+        }
+        if (const std::string pos = tip.Attr("position"); tip.Has("position") && pos != "Auto") {
+            const size_t comma = pos.find(',');
+            EXPECT_TRUE(comma != std::string::npos && number(pos.substr(0, comma)) &&
+                        number(pos.substr(comma + 1)))
+                << "position " << pos;
+        }
+        EXPECT_FALSE(tip.kids.empty()) << "no content";
+        for (auto& part : tip.kids) {
+            if (part.name == "text") {
+                EXPECT_FALSE(part.Attr("value").empty()) << "a text without value";
+            } else if (part.name == "image") {
+                EXPECT_FALSE(part.Attr("source").empty()) << "an image without source";
+            } else {
+                ADD_FAILURE() << part.name << " is neither text nor image";
+            }
+        }
+    }
+}
+
 // The screens' fonts come from the "GUI" group of fonts.xml, which the font descriptions fill.
 TEST(ScriptDocuments, FontsTheScreensNameAreListed) {
     std::set<std::string> wanted = {"palagray_bold_16", "palacolor_bold_16", "pala_13"};
