@@ -18,6 +18,7 @@
 
 #include <bit>
 #include <cmath>
+#include <span>
 
 namespace RR {
 
@@ -139,14 +140,17 @@ bool GameStoreDialog::LoadCatalogue(const WString& path) {
     if (!store_.Load(path))
         return false;
 
+    // The template is read once and made into a tile per item.
     HLF::XmlDocEx layout;
     LLF::XmlElement* tileElement = nullptr;
-    if (layout.Load(kLayoutFile))
-        if (LLF::XmlElement* game = layout.GetRoot()->FindChild(u"game"))
-            for (LLF::XmlElement* e : game->Children())
-                if (const LLF::XmlAttribute* n = e->FindAttribute(u"name");
-                    !e->IsComment() && n && n->GetValue() == u"TravelStoreItem")
-                    tileElement = e;
+    LLF::XmlElement* game = layout.Load(kLayoutFile) ? layout.GetRoot()->FindChild(u"game") : nullptr;
+    for (LLF::XmlElement* e : game ? game->Children() : std::span<LLF::XmlElement* const>()) {
+        const LLF::XmlAttribute* n = e->FindAttribute(u"name");
+        if (!e->IsComment() && n && n->GetValue() == u"TravelStoreItem") {
+            tileElement = e;
+            break;
+        }
+    }
     if (!tileElement) {
         TheLog().PrintLine(u"Error: Can't find control TravelStoreItem in " + WString(kLayoutFile) + u".");
         return false;
@@ -237,8 +241,8 @@ bool GameStoreDialog::BuyItem(const WString& id) {
             (result == BuyResult::TooExpensive ? u": not enough gold." : u": it is not for sale yet."));
         return false;
     }
-    goldBeforePurchase_ = before;
     if (item->price != 0) {
+        goldBeforePurchase_ = before;
         if (counter_) {
             HLF::Modifier* old = counter_;
             counter_ = nullptr;
