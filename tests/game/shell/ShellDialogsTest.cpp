@@ -266,8 +266,8 @@ TEST_F(ShellDialogsTest, StorePurchaseRunsTheCounterAndSaves) {
     EXPECT_EQ(Saved(u"save/player/stats/storeitems", u"cannon"), "2");
 }
 
-// A free item changes the count but runs no counter; closing while the counter runs leaves the
-// counter at the new gold, not somewhere on the way.
+// A free item changes the count but runs no counter (nor disturbs a running one); closing while
+// the counter runs leaves the counter at the new gold, not somewhere on the way.
 TEST_F(ShellDialogsTest, StoreCounterRunsOnlyForAPriceAndEndsOnClose) {
     Player().SetGold(300);
     GameStoreDialog* d = OpenStore(Item("free", 0) + Item("rope", 120));
@@ -280,6 +280,12 @@ TEST_F(ShellDialogsTest, StoreCounterRunsOnlyForAPriceAndEndsOnClose) {
 
     PartOf<HLF::Button>(d->GetTile(u"rope"), u"ItemButton")->Click();
     Run(300);
+    const std::string onTheWay = U8(goldLabel->GetText());
+    EXPECT_NE(onTheWay, "180");
+    // A free one meanwhile leaves the running counter alone.
+    PartOf<HLF::Button>(d->GetTile(u"free"), u"ItemButton")->Click();
+    EXPECT_NE(d->GetCounter(), nullptr);
+    Run(50);
     EXPECT_NE(U8(goldLabel->GetText()), "180");
     d->GetOkButton()->Click();
     EXPECT_EQ(heard.Count(d, HLF::DIALOG_MSG_CLOSED), 1u);
