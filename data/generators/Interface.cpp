@@ -371,9 +371,12 @@ void WriteDialogFrames(Out& o) {
             RoundRect(cr, 8, 8, 128, 128, 17);
             Stroke(cr, Hex(0x2A1608), 1.5);
             if (!dark) {
-                // parchment inset; its edges are straight across the middle cells so they stretch cleanly
+                // parchment inset; its edges are straight across the middle cells so they stretch
+                // cleanly, and it is flat (no light gradient) so the tiled centre shows no seams
                 RoundRect(cr, 20, 20, 104, 104, 10);
-                Paint(cr, kParch, 1.4, 0.35);
+                Fill(cr, kParch);
+                RoundRect(cr, 20, 20, 104, 104, 10);
+                Stroke(cr, Hex(0x8A6A3A, 0.8), 1.4);
             }
             for (double x : {14.0, 130.0})
                 for (double y : {14.0, 130.0}) {

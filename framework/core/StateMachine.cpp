@@ -38,6 +38,12 @@ void StateMachine::ForceState(int state) {
     DoState();
 }
 
+void StateMachine::SetStateDirectly(int state) {
+    state_ = nextState_ = state;
+    delay_ = 0;
+    elapsed_ = 0;
+}
+
 void StateMachine::NotifyState() {
     Send(LLF::Message(this, STATEMACHINE_MSG_NOTIFIED));
 }

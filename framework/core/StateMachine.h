@@ -45,6 +45,9 @@ public:
 protected:
     // The line every DoState writes for a named state: "<className>::DoState() - <stateName>".
     static void LogState(const char* className, const char* stateName);
+    // Makes `state` the current and the requested state without entering it (no DoState), and
+    // drops a pending request.
+    void SetStateDirectly(int state);
 
 private:
     int state_ = -1;

@@ -297,7 +297,8 @@ void Listbox::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) {
                     x = float(width - scrollWidth - textWidth - margins_.x);
                 else if (alignment & ALIGN_HCENTER)
                     x = float((width - 2 * margins_.x - scrollWidth) / 2 - textWidth / 2);
-                params.position = LLF::PointF(x, rowY(i));
+                const LLF::PointF offset = GetTextPermanentOffset();
+                params.position = LLF::PointF(x + offset.x, rowY(i) + offset.y);
                 renderer->DrawText(*font, params);
             }
         }

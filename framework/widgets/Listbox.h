@@ -7,7 +7,8 @@
 // XML element "listbox": the control attributes, "interval", "itemSelectedColor",
 // "itemMouseOverColor", the scroll bar's four image attributes ("scrollBackground",
 // "scrollUpButton", "scrollDownButton", "scrollThumbButton"), then the text (font, alignment and
-// colour of the items), image (background) and sound attributes. Defaults: 400 x 200.
+// colour of the items; "textPermanentOffset" moves every item), image (background) and sound
+// attributes. Defaults: 400 x 200.
 //
 // Messages (sender the list, param 0, dataPrimary the selected index or -1):
 // LISTBOX_MSG_SELECTION_CHANGED on every SelectItem (click, Up and Down keys, code);

@@ -29,9 +29,6 @@ public:
 
     virtual ReefRunnerScript& GetScript() { return script_; }
 
-    bool ParseCommandLine(const LLF::WString& cmdLine) override;
-    bool ShowTestScreen();
-
 private:
     ReefRunnerScript script_;
 };

@@ -17,6 +17,8 @@
 // "mirror"); a type nobody registered logs "Error: Scene type <type> is not available." and the
 // map stays as it is.
 //
+// The splash screen listens to the main window itself (key and mouse releases skip pictures).
+//
 // Console commands: "winlevel <password>" (the password is the configuration's
 // "config/game" "winlevelPassword", default "zqj") completes the scene being played;
 // "enablemapbuttonsdrag enable|disable" makes the map markers draggable or logs their positions.
@@ -85,11 +87,16 @@ public:
     void DoState() override;
     bool ReceiveMsg(const LLF::Message& msg) override;
 
-    // The maker of scenes of a game-flow type; replaces an earlier one.
+    // The maker of scenes of a game-flow type ("seek", "mirror", "story"); replaces an earlier
+    // one. MakeScene gives null for a type nobody registered.
     void RegisterSceneKind(const LLF::WString& type, SceneMaker maker);
+    std::unique_ptr<Scene> MakeScene(const LLF::WString& type) const;
+    bool IsShowRendezvousSet() const { return showRendezvous_; }
     HLF::SplashScreen* GetSplashScreen() const { return splash_.get(); }
+    // Uses a main menu made elsewhere (already in the game layer) instead of creating one.
+    void AttachMainMenu(RRMainMenu* menu) { mainMenu_ = menu; }
 
-    // "winlevel": the whole command line.
+    // The console commands (the whole command line).
     void WinLevelCommand(const LLF::WString& line);
     void EnableMapButtonsDragCommand(const LLF::WString& line);
 
@@ -106,6 +113,10 @@ private:
     // The 750 ms fade from white over the main menu, which becomes visible.
     void RevealMainMenu();
     void SavePlayer();
+    // Registers "createscene" with the console.
+    void RegisterCreateSceneCommand();
+    // The configuration's "winlevelPassword" of "config/game", "zqj" when it has none.
+    LLF::WString GetWinLevelPassword() const;
     // The scene rendezvous: the second of "scene ready" and "zoom over" shows the scene.
     void SceneEventArrived();
 

@@ -1,5 +1,5 @@
 // End-to-end runs of the game through the headless driver: the real window layer (SDL's dummy
-// driver), the software renderer, the test screen from the data folder, and the log on disk.
+// driver), the software renderer, the game's data folder, and the log on disk.
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -28,10 +28,13 @@ struct DriverRun {
 };
 
 // Runs the driver with `script` in a private home; `data` empty uses the build's data folder.
-DriverRun RunDriver(const TempDir& home, const std::string& script, const std::string& data = GAME_DATA_DIR) {
+// `frameMs` is the game time each frame of a wait advances (longer frames, fewer of them).
+DriverRun RunDriver(const TempDir& home, const std::string& script, const std::string& data = GAME_DATA_DIR,
+                    int frameMs = 16) {
     const std::string scriptPath = home.File("script.txt"), outPath = home.File("out.txt");
     WriteFileBytes(scriptPath, script);
-    std::vector<std::string> args = {GAMEDRIVER_PATH, "--data", data, scriptPath};
+    std::vector<std::string> args = {GAMEDRIVER_PATH,         "--data",  data, "--frame-ms",
+                                     std::to_string(frameMs), scriptPath};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -76,44 +79,82 @@ bool Before(const std::string& text, const std::string& first, const std::string
     return a != std::string::npos && b != std::string::npos && a < b;
 }
 
-TEST(GameDriver, TheTestScreenHoversClicksAndDrags) {
+// The front end from an empty user folder, as a new player meets it: the splash pictures (a
+// click skips each), the loading bar, a new profile, the menu, the options (music volume and
+// window mode, kept after a restart), the players dialog (create, select, delete with the
+// confirmation box), the map of the first episode, the travel store and quitting from the menu.
+// Screenshots of every step go to <build>/screens/.
+TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) {
     TempDir home;
-    const DriverRun run =
-        RunDriver(home, R"(# the button is at 300,420 (200 x 52); the note's handle at 60,170 (60 x 40)
-wait 100
-move 400 445
-wait 2600
-log marker: hovered
-wait 3000
-click 400 445
-wait 50
-move 100 190
-press 100 190
-release 100 190
-log marker: pressed and released
-press 100 190
-move 104 192
-move 124 212
-release 124 212
-wait 50
-dumptree
-)");
+    const std::string shots = SCREENS_DIR;
+    fs::create_directories(shots);
+    const auto shot = [&](const char* name) { return "screenshot " + shots + name + ".png\n"; };
+    const std::string script =
+        "wait 300\n" + shot("01_splash") +
+        "click 400 300\nwait 300\nclick 400 300\nwait 300\nclick 400 300\n"
+        "wait 1500\n" +
+        shot("02_loading") + "wait 8000\n" + shot("03_menu") +
+        // Play without a profile asks for a name.
+        "click 187 551\nwait 1000\ntype Anne\n" + shot("04_new_player") + "key Enter\nwait 3000\n" +
+        shot("05_map") + "dumptree\n" +
+        // Back to the menu; the options: the music slider dragged to the middle, windowed off.
+        "click 680 563\nwait 2500\nclick 400 551\nwait 1000\nmove 557 195\npress 557 195\nmove 500 195\n"
+        "move 450 195\nrelease 450 195\nclick 250 291\nwait 300\n" +
+        shot("06_options") +
+        "click 400 469\nwait 1000\n"
+        // The players: create Bob, select Anne, delete her (Enter answers the confirmation).
+        "click 400 498\nwait 1000\nclick 315 390\nwait 1000\ntype Bob\nkey Enter\nwait 1000\n"
+        "click 300 165\nwait 300\nclick 485 390\nwait 1000\n" +
+        shot("07_delete_player") + "key Enter\nwait 1000\n" + shot("08_players") +
+        "click 400 466\nwait 1000\n" + shot("09_welcome") +
+        // Bob's map, then back to the menu and quit.
+        "click 187 551\nwait 3000\n" + shot("10_map_bob") +
+        "click 680 563\nwait 2500\nclick 612 551\nwait 1500\n";
+    const DriverRun run = RunDriver(home, script, GAME_DATA_DIR, 40);
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("First frame presented"), std::string::npos);
-    // Resting 2.6 s calls the hover once, however long the mouse then stays.
-    EXPECT_EQ(Count(run.log, "Test screen: hover button"), 1u) << run.log;
-    EXPECT_TRUE(Before(run.log, "Test screen: hover button", "marker: hovered"));
-    EXPECT_EQ(Count(run.log, "Test screen: click button"), 1u);
-    // A press and release in place never drags; the first move begins, the second moves by the
-    // distance from the first, and the handle passes the drag to the note.
-    EXPECT_EQ(Count(run.log, "Test screen: drag begins note"), 1u);
-    EXPECT_TRUE(Before(run.log, "marker: pressed and released", "Test screen: drag begins note"));
-    EXPECT_EQ(Count(run.log, "Test screen: drag ends note"), 1u);
-    EXPECT_NE(run.out.find("    note (80,190)\n      note_handle (0,0)\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("EDITOR (0,0) hidden"), std::string::npos);
-    EXPECT_NE(run.out.find("    version (584,570)\n"), std::string::npos); // a framework label
-    EXPECT_NE(run.out.find("    click_sparkles ("), std::string::npos);    // the click's particles
     EXPECT_EQ(run.log.find("Error"), std::string::npos) << run.log;
+    // Each click skipped one of the three pictures; then the menu loaded and was shown.
+    EXPECT_EQ(Count(run.log, "SplashScreen - key up or mouse up message received."), 3u);
+    EXPECT_TRUE(Before(run.log, "RRMainMenu::DoState() - MM_STATE_INIT",
+                       "RRMainMenu::DoState() - RRMM_STATE_LOADINGCOMPLETE"));
+    // The first episode's map: its two scenes, the first one playable.
+    EXPECT_NE(run.out.find("      harbour (150,330)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("      beach (430,390)\n"), std::string::npos);
+    // Quit went through the fade and closed the window with the player saved.
+    EXPECT_NE(run.log.find("ReefRunnerScript::DoState() - RRS_STATE_QUITGAME"), std::string::npos);
+    const std::string profiles = ReadFileBytes(run.userDir + "profiles.xml");
+    EXPECT_NE(profiles.find("name=\"Bob\""), std::string::npos) << profiles;
+    EXPECT_EQ(profiles.find("name=\"Anne\""), std::string::npos);
+    const std::string config = ReadFileBytes(run.userDir + "game.xml");
+    EXPECT_NE(config.find("windowed=\"false\""), std::string::npos) << config;
+    EXPECT_EQ(config.find("<music volume=\"100\""), std::string::npos) << config;
+    for (const char* name : {"01_splash", "03_menu", "05_map", "06_options", "10_map_bob"})
+        EXPECT_GT(fs::file_size(shots + name + ".png"), 1000u) << name;
+
+    // Bob has found 500 gold meanwhile. After a restart the options dialog shows the stored
+    // volume (the thumb is off the end); then Bob buys a beeper (60) in the travel store.
+    std::string saved = ReadFileBytes(run.userDir + "profiles.xml");
+    const size_t gold = saved.find("goldEarned=\"0\"");
+    ASSERT_NE(gold, std::string::npos) << saved;
+    saved.replace(gold, 16, "goldEarned=\"500\"");
+    WriteFileBytes(run.userDir + "profiles.xml", saved);
+    const DriverRun again = RunDriver(
+        home,
+        "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\nwait 9000\nclick 400 551\n"
+        "wait 1000\ndumptree\nclick 400 469\nwait 1000\nclick 187 551\nwait 3000\nclick 120 562\nwait 1500\n"
+        "click 196 144\nwait 500\n" +
+            shot("11_store") + "wait 1000\nclick 400 475\nwait 1000\n" + shot("12_map_after_store") +
+            "click 680 563\nwait 2500\nclick 612 551\nwait 1500\n",
+        GAME_DATA_DIR, 40);
+    ASSERT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(again.log.find("Error"), std::string::npos) << again.log;
+    const size_t slider = again.out.find("MusicSlider (160,102)\n");
+    ASSERT_NE(slider, std::string::npos) << again.out;
+    const std::string musicThumb = again.out.substr(slider, again.out.find("SoundLabel", slider) - slider);
+    EXPECT_EQ(musicThumb.find("THUMBBUTTON (196,0)"), std::string::npos) << musicThumb;
+    const std::string afterStore = ReadFileBytes(run.userDir + "profiles.xml");
+    EXPECT_NE(afterStore.find("goldEarned=\"440\""), std::string::npos) << afterStore;
+    EXPECT_NE(afterStore.find("beeper=\"1\""), std::string::npos) << afterStore;
 }
 
 TEST(GameDriver, F8TogglesFullScreenAndPrintScreenNumbersTheShots) {
@@ -152,7 +193,8 @@ TEST(GameDriver, AnEmptyDataFolderAndACutProfilesFileStillStart) {
     EXPECT_EQ(ReadFileBytes(moved), cut);
     EXPECT_NE(run.log.find("profiles.xml is damaged and can't be read. It was moved to"), std::string::npos);
     EXPECT_NE(ReadFileBytes(userDir + "profiles.xml").find("<profiles"), std::string::npos);
-    EXPECT_NE(run.log.find("Error: can't create the test screen"), std::string::npos);
+    // Without pictures the loading screen is skipped; the menu still comes up.
+    EXPECT_NE(run.log.find("RRMainMenu::DoState() - MM_STATE_INIT"), std::string::npos) << run.log;
 }
 
 TEST(GameDriver, ConsoleStepsRunAndABadStepFailsTheRun) {
@@ -162,7 +204,7 @@ TEST(GameDriver, ConsoleStepsRunAndABadStepFailsTheRun) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("Script line 3: unknown step fly"), std::string::npos) << run.out;
     EXPECT_NE(run.log.find("Game controls tree dump:"), std::string::npos);
-    EXPECT_NE(run.log.find("TESTSCREEN"), std::string::npos);
+    EXPECT_NE(run.log.find("SplashScreenVendorImg"), std::string::npos);
     EXPECT_NE(run.log.find("Error: openurl opens only http, https and mailto addresses"), std::string::npos);
     EXPECT_EQ(Count(run.log, "Error"), 1u) << run.log;
 }

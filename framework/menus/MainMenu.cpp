@@ -1,0 +1,271 @@
+#include "framework/menus/MainMenu.h"
+
+#include "engine/core/Log.h"
+#include "framework/animation/Modifiers.h"
+#include "framework/app/Game.h"
+#include "framework/core/ControlFactory.h"
+#include "framework/dialogs/Dialog.h"
+#include "framework/dialogs/MessageDialogs.h"
+#include "framework/dialogs/OptionsDialog.h"
+#include "framework/dialogs/ProfilesDialog.h"
+#include "framework/widgets/Button.h"
+#include "framework/widgets/Label.h"
+
+namespace HLF {
+
+using LLF::WString;
+
+namespace {
+
+const char16_t* const kMenuFile = u"scripts/dialogs/mainmenu.xml";
+
+void LogLine(const WString& line) {
+    LLF::Log::GetInstance().PrintLine(line);
+}
+
+// Upper case for the letters of ASCII and Latin-1 (profile names are typed by players).
+WString ToUpperName(WString text) {
+    for (char16_t& c : text) {
+        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            c = char16_t(c - 0x20);
+        else if (c == 0xFF)
+            c = 0x178;
+    }
+    return text;
+}
+
+// Creates the control `name` of the menu file, of class T; null when it is missing or of
+// another class.
+template <typename T> std::unique_ptr<T> CreateMenuControl(const WString& name) {
+    std::unique_ptr<Control> control =
+        ControlFactory::GetInstance().CreateFromFile(kMenuFile, u"mainmenu", name);
+    if (!control || !control->Is<T>())
+        return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(control.release()));
+}
+
+template <typename T> std::unique_ptr<T> CreateDialog(const WString& file, const WString& element) {
+    std::unique_ptr<Control> control = ControlFactory::GetInstance().CreateFromFile(file, element);
+    if (!control || !control->Is<T>())
+        return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(control.release()));
+}
+
+template <typename T> std::unique_ptr<T> Take(std::unique_ptr<Control>& owned, T*& pointer) {
+    if (!owned || owned.get() != pointer)
+        return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(owned.release()));
+}
+
+} // namespace
+
+MainMenu::MainMenu(LLF::MessageReceiver* listener) {
+    if (listener)
+        AddReceiver(listener);
+    SetRenderable(false);
+}
+
+MainMenu::~MainMenu() = default;
+
+void MainMenu::DoState() {
+    if (GetState() == 0)
+        BuildMenu();
+}
+
+void MainMenu::ForceState(int state) {
+    if (Game* game = GetGame())
+        game->SetClearColor(true, LLF::Color(255, 255, 255, 255));
+    Control::ForceState(state);
+}
+
+bool MainMenu::ReceiveMsg(const LLF::Message& msg) {
+    OnMenuMessage(msg);
+    return true;
+}
+
+bool MainMenu::OnQuit() {
+    NotifyState();
+    return true;
+}
+
+void MainMenu::Blink(Control* dialog) {
+    auto blinker = std::make_unique<Blinker>();
+    blinker->SetDuration(400);
+    blinker->SetBlinksCount(4);
+    blinker->SetBlinkType(BlinkType::ALPHA);
+    blinker->SetAlphas(127, 255);
+    blinker->SetVisibleOnStart(true);
+    blinker->SetVisibleOnFinish(false);
+    dialog->AddAndStartModifier(std::move(blinker));
+}
+
+bool MainMenu::ShowOptions() {
+    if (optionsDialog_) {
+        Blink(optionsDialog_);
+    } else {
+        std::unique_ptr<OptionsDialog> dialog =
+            CreateDialog<OptionsDialog>(u"scripts/dialogs/dlg_options.xml", u"optionsdlg");
+        if (!dialog) {
+            LogLine(u"Error: Can't create OptionsDialog from file scripts/dialogs/dlg_options.xml, section "
+                    u"optionsdlg.");
+            return false;
+        }
+        dialog->AddReceiver(this);
+        if (LLF::Music* music = GetMenuMusic())
+            dialog->SetMenuMusic(music);
+        optionsDialog_ = static_cast<OptionsDialog*>(AddChild(std::move(dialog)));
+    }
+    EnableMenu(false);
+    return true;
+}
+
+bool MainMenu::ShowProfiles() {
+    if (profilesDialog_) {
+        Blink(profilesDialog_);
+    } else {
+        std::unique_ptr<ProfilesDialog> dialog =
+            CreateDialog<ProfilesDialog>(u"scripts/dialogs/dlg_profiles.xml", u"profilesdlg");
+        if (!dialog) {
+            LogLine(u"Error: Can't create ProfilesDialog from file scripts/dialogs/dlg_profiles.xml, section "
+                    u"profilesdlg.");
+            return false;
+        }
+        dialog->AddReceiver(this);
+        profilesDialog_ = static_cast<ProfilesDialog*>(AddChild(std::move(dialog)));
+    }
+    EnableMenu(false);
+    return true;
+}
+
+bool MainMenu::ShowProfileNew() {
+    std::unique_ptr<ProfileNewDialog> dialog =
+        CreateDialog<ProfileNewDialog>(u"scripts/dialogs/dlg_profilenewmm.xml", u"profilenewdlg");
+    if (!dialog) {
+        LogLine(
+            u"Error: Can't create ProfileNewDialog from file scripts/dialogs/dlg_profilenewmm.xml, section "
+            u"profilenewdlg.");
+        return false;
+    }
+    dialog->AddReceiver(this);
+    profileNewDialog_ = static_cast<ProfileNewDialog*>(AddChild(std::move(dialog)));
+    EnableMenu(false);
+    return true;
+}
+
+bool MainMenu::OnMenuMessage(const LLF::Message& msg) {
+    if (GetState() != 1 && GetState() != 2)
+        return false;
+    LLF::MessageSender* sender = msg.GetSender();
+    if (!sender)
+        return false;
+    if (msg.GetCode() == DIALOG_MSG_CLOSED) {
+        if (profileNewDialog_ && sender == profileNewDialog_) {
+            profileNewDialog_ = nullptr;
+            EnableMenu(true);
+            Game* game = GetGame();
+            if (game && game->GetCurrentProfileElement()) {
+                UpdateWelcome();
+                OnPlay();
+            }
+            return true;
+        }
+        if (profilesDialog_ && sender == profilesDialog_) {
+            profilesDialog_ = nullptr;
+            UpdateWelcome();
+            EnableMenu(true);
+            return true;
+        }
+        if (optionsDialog_ && sender == optionsDialog_) {
+            optionsDialog_ = nullptr;
+            EnableMenu(true);
+            return true;
+        }
+    }
+    if (msg.GetCode() == LABEL_MSG_CLICKED && welcomeLabel_ && sender == welcomeLabel_)
+        return ShowProfiles();
+    if (msg.GetCode() != BUTTON_MSG_CLICKED)
+        return false;
+    if (optionsButton_ && sender == optionsButton_)
+        return ShowOptions();
+    if (playButton_ && sender == playButton_) {
+        Game* game = GetGame();
+        if (game && game->GetCurrentProfileElement())
+            return OnPlay();
+        return ShowProfileNew();
+    }
+    if (quitButton_ && sender == quitButton_) {
+        OnQuitClicked();
+        return true;
+    }
+    return false;
+}
+
+void MainMenu::UpdateWelcome() {
+    if (!welcomeLabel_)
+        return;
+    Game* game = GetGame();
+    if (!game)
+        return;
+    const WString name = game->GetCurrentProfileName();
+    if (name.empty())
+        welcomeLabel_->SetText(game->GetStringVar(u"mainmenu_label_welcome"));
+    else
+        welcomeLabel_->SetText(game->GetStringVar(u"mainmenu_label_welcome_front") + ToUpperName(name) +
+                               game->GetStringVar(u"mainmenu_label_welcome_end"));
+}
+
+void MainMenu::EnableMenu(bool enable) {
+    for (Control* control :
+         std::initializer_list<Control*>{playButton_, optionsButton_, quitButton_, welcomeLabel_})
+        if (control)
+            control->SetEnabled(enable);
+}
+
+bool MainMenu::BuildMenu() {
+    std::unique_ptr<Label> welcome = CreateMenuControl<Label>(u"welcome_label");
+    if (!welcome) {
+        LogLine(
+            u"Error: Can't create Label from file scripts/dialogs/mainmenu.xml, section mainmenu, control "
+            u"name welcome_label");
+        return false;
+    }
+    welcomeLabel_ = welcome.get();
+    welcomeLabel_->AddReceiver(this);
+    ownedWelcome_ = std::move(welcome);
+    UpdateWelcome();
+    struct Slot {
+        const char16_t* name;
+        Button** pointer;
+        std::unique_ptr<Control>* owned;
+    };
+    for (const Slot& slot : {Slot{u"play_button", &playButton_, &ownedPlay_},
+                             Slot{u"options_button", &optionsButton_, &ownedOptions_},
+                             Slot{u"quit_button", &quitButton_, &ownedQuit_}}) {
+        std::unique_ptr<Button> button = CreateMenuControl<Button>(slot.name);
+        if (!button) {
+            LogLine(u"Error: Can't create Button from file scripts/dialogs/mainmenu.xml, section mainmenu, "
+                    u"control name " +
+                    WString(slot.name));
+            return false;
+        }
+        *slot.pointer = button.get();
+        button->AddReceiver(this);
+        *slot.owned = std::move(button);
+    }
+    return true;
+}
+
+std::unique_ptr<Label> MainMenu::TakeWelcomeLabel() {
+    return Take(ownedWelcome_, welcomeLabel_);
+}
+std::unique_ptr<Button> MainMenu::TakePlayButton() {
+    return Take(ownedPlay_, playButton_);
+}
+std::unique_ptr<Button> MainMenu::TakeOptionsButton() {
+    return Take(ownedOptions_, optionsButton_);
+}
+std::unique_ptr<Button> MainMenu::TakeQuitButton() {
+    return Take(ownedQuit_, quitButton_);
+}
+
+} // namespace HLF

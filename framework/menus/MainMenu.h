@@ -1,0 +1,101 @@
+#pragma once
+// The base of a game's front menu. It creates the welcome label and the play, options and quit
+// buttons from "scripts/dialogs/mainmenu.xml" (element "mainmenu", each child by name) without
+// adding them to itself: the concrete menu places them. It opens the options, profiles and
+// new-profile dialogs as its own children, keeps the welcome text in step with the current
+// profile and turns play and quit into OnPlay and OnQuitClicked, which the concrete menu
+// overrides.
+//
+// States: the concrete menu drives them; state 0 builds the menu. The buttons, the welcome label
+// and the dialogs are answered only in states 1 (the menu) and 2 (quitting). While a dialog is
+// open the menu's controls are disabled; asking again for an open options or profiles dialog
+// makes it flicker instead of opening a second one.
+//
+// Messages to the listener: STATEMACHINE_MSG_NOTIFIED (0) from OnQuit.
+//
+// Threads: the main thread only.
+#include "framework/core/AssetRef.h"
+#include "framework/core/Control.h"
+
+namespace LLF {
+class Music;
+}
+
+namespace HLF {
+
+class Button;
+class Label;
+class OptionsDialog;
+class ProfilesDialog;
+class ProfileNewDialog;
+
+class MainMenu : public Control {
+    LLF_OBJECT(MainMenu, Control)
+public:
+    // The listener is registered as a receiver; the menu itself is not renderable.
+    explicit MainMenu(LLF::MessageReceiver* listener = nullptr);
+    ~MainMenu() override;
+
+    LLF::WString Dump() const override { return u"MainMenu: Name: " + GetName(); }
+    std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<MainMenu>(); }
+    // State 0 runs BuildMenu.
+    void DoState() override;
+    // The game's clear colour becomes enabled white, then the state machine's ForceState.
+    void ForceState(int state) override;
+    // OnMenuMessage, else accepted.
+    bool ReceiveMsg(const LLF::Message& msg) override;
+
+    virtual LLF::Music* GetMenuMusic() const { return menuMusic_.Get(); }
+    virtual void SetMenuMusic(LLF::Music* music) { menuMusic_.Reset(music); }
+    // Play clicked with a profile selected; the base does nothing and answers true.
+    virtual bool OnPlay() { return true; }
+    // Tells the listeners (code 0); true.
+    virtual bool OnQuit();
+    virtual bool ShowOptions();
+    virtual bool ShowProfileNew();
+    virtual bool ShowProfiles();
+    // The buttons, the welcome label and the dialogs closing; false outside states 1 and 2.
+    virtual bool OnMenuMessage(const LLF::Message& msg);
+    // "mainmenu_label_welcome" without a profile, else "mainmenu_label_welcome_front" + the
+    // profile name in upper case + "mainmenu_label_welcome_end".
+    virtual void UpdateWelcome();
+    // The quit button; the base runs OnQuit.
+    virtual void OnQuitClicked() { OnQuit(); }
+    // Enables or disables the three buttons and the welcome label.
+    virtual void EnableMenu(bool enable);
+    // Creates the four controls (menu as their listener); false, with an error line, when one
+    // cannot be created.
+    virtual bool BuildMenu();
+
+    Button* GetPlayButton() const { return playButton_; }
+    Button* GetOptionsButton() const { return optionsButton_; }
+    Button* GetQuitButton() const { return quitButton_; }
+    Label* GetWelcomeLabel() const { return welcomeLabel_; }
+    OptionsDialog* GetOptionsDialog() const { return optionsDialog_; }
+    ProfilesDialog* GetProfilesDialog() const { return profilesDialog_; }
+    ProfileNewDialog* GetProfileNewDialog() const { return profileNewDialog_; }
+
+protected:
+    // The four controls until the concrete menu adopts them (then null here). The menu owns them
+    // until then.
+    std::unique_ptr<Label> TakeWelcomeLabel();
+    std::unique_ptr<Button> TakePlayButton();
+    std::unique_ptr<Button> TakeOptionsButton();
+    std::unique_ptr<Button> TakeQuitButton();
+
+private:
+    // Makes an open dialog flicker: 4 alpha blinks (127, 255) over 400 ms.
+    static void Blink(Control* dialog);
+
+    Button* playButton_ = nullptr;
+    Button* optionsButton_ = nullptr;
+    Button* quitButton_ = nullptr;
+    Label* welcomeLabel_ = nullptr;
+    std::unique_ptr<Control> ownedWelcome_, ownedPlay_, ownedOptions_, ownedQuit_;
+    ProfileNewDialog* profileNewDialog_ = nullptr;
+    OptionsDialog* optionsDialog_ = nullptr;
+    ProfilesDialog* profilesDialog_ = nullptr;
+    AssetRef<LLF::Music> menuMusic_;
+};
+
+} // namespace HLF

@@ -1,0 +1,411 @@
+// The top-level script and the main menu inside a game without a window: the scene rendezvous in
+// both orders, leaving scenes, failed scenes, the console commands, and the map built from the
+// game flow and the player's progress (the shipped layouts, without their pictures).
+#include "engine/core/EngineParts.h"
+#include "engine/core/OSUtils.h"
+#include "engine/core/Strings.h"
+#include "framework/assets/AssetsLoader.h"
+#include "framework/console/Console.h"
+#include "framework/core/ControlFactory.h"
+#include "framework/dialogs/Dialogs.h"
+#include "framework/widgets/Button.h"
+#include "framework/widgets/Label.h"
+#include "framework/widgets/StaticImage.h"
+#include "framework/widgets/Widgets.h"
+#include "game/scenes/Scene.h"
+#include "game/shell/RRMainMenu.h"
+#include "game/shell/ReefRunnerGame.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using HLF::Control;
+using LLF::WString;
+using namespace RR;
+
+// A scene that loads at once and records what the script asks of it.
+class FakeScene : public Scene {
+public:
+    static inline int loads = 0, closes = 0, wins = 0;
+    static inline bool failLoad = false;
+    static inline bool canWin = true;
+    bool Load(const WString& folder, bool) override {
+        ++loads;
+        folder_ = folder;
+        return !failLoad;
+    }
+    void OnGameClose() override { ++closes; }
+    bool CompleteLevel() override {
+        wins += canWin;
+        return canWin;
+    }
+    WString folder_;
+};
+
+class FrontEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        HLF::ControlFactory& factory = HLF::ControlFactory::GetInstance();
+        factory.Clear();
+        HLF::RegisterControlPrototypes();
+        HLF::RegisterWidgetPrototypes();
+        HLF::RegisterDialogPrototypes();
+    }
+    void SetUp() override {
+        FakeScene::loads = FakeScene::closes = FakeScene::wins = 0;
+        FakeScene::failLoad = false;
+        FakeScene::canWin = true;
+        oldDir_ = LLF::OS_GetCurrentDir();
+        ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
+        game = std::make_unique<ReefRunnerGame>();
+        // Every test starts from an empty user folder (no profiles, default configuration).
+        std::error_code ec;
+        std::filesystem::remove_all(LLF::ToUtf8(game->GetUserDataFolder()), ec);
+        std::filesystem::create_directories(LLF::ToUtf8(game->GetUserDataFolder()));
+        ASSERT_TRUE(game->LoadConfigDocs());
+        game->OnActivate();
+        script().RegisterSceneKind(u"seek", [] { return std::make_unique<FakeScene>(); });
+        game->SetCurrentStateMachine(&script());
+        game->SetCurrentProfile(u"Tester"); // loads the game flow and the (empty) progress
+        player().SetCurrentEpisode(u"episode_harbour");
+        auto made = std::make_unique<RRMainMenu>(&script());
+        menu = static_cast<RRMainMenu*>(game->GetGameLayer()->AddChild(std::move(made)));
+        script().AttachMainMenu(menu);
+        log.Clear();
+    }
+    void TearDown() override {
+        script().Stop();
+        game->SetCurrentStateMachine(nullptr);
+        game.reset();
+        LLF::OS_SetCurrentDir(oldDir_);
+    }
+    ReefRunnerScript& script() { return game->GetScript(); }
+    GamePlayer& player() { return script().GetPlayer(); }
+    void FromMenu(MainMenuMsg code, const WString& text = {}) {
+        script().ReceiveMsg(LLF::Message(menu, int(code), 0, 0, 0, text));
+    }
+    void FromScene(SceneMsg code) {
+        Scene* scene = script().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        script().ReceiveMsg(LLF::Message(scene, int(code)));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            game->UpdateFrame(16);
+    }
+
+    LLFTest::LogCapture log;
+    std::unique_ptr<ReefRunnerGame> game;
+    RRMainMenu* menu = nullptr;
+
+private:
+    WString oldDir_;
+};
+
+TEST_F(FrontEndTest, TheSceneIsShownOnceWhenBothReadyEventsHaveArrivedInEitherOrder) {
+    for (const bool sceneFirst : {true, false}) {
+        SCOPED_TRACE(sceneFirst ? "scene ready first" : "zoom over first");
+        menu->SetVisible(true);
+        FromMenu(MainMenuMsg::StartScene, u"harbour");
+        Scene* scene = script().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->GetName(), u"episode_harbour.harbour.The Harbour");
+        EXPECT_EQ(static_cast<FakeScene*>(scene)->folder_, u"scenes/harbour/");
+        EXPECT_EQ(player().GetCurrentScene(), u"harbour");
+        EXPECT_FALSE(scene->IsVisible());
+        if (sceneFirst)
+            FromScene(SceneMsg::Ready);
+        else
+            FromMenu(MainMenuMsg::ZoomOver, u"harbour");
+        EXPECT_FALSE(scene->IsVisible());
+        EXPECT_TRUE(menu->IsVisible());
+        if (sceneFirst)
+            FromMenu(MainMenuMsg::ZoomOver, u"harbour");
+        else
+            FromScene(SceneMsg::Ready);
+        EXPECT_TRUE(scene->IsVisible());
+        EXPECT_FALSE(menu->IsVisible());
+        EXPECT_EQ(scene->GetParent(), game->GetGameLayer());
+    }
+    // Choosing the second scene deleted the first before making the new one.
+    EXPECT_EQ(FakeScene::loads, 2);
+    Frames(1);
+    size_t scenes = 0;
+    for (size_t i = 0; i < game->GetGameLayer()->GetChildsCount(); ++i)
+        scenes += game->GetGameLayer()->GetChild(i)->Is<Scene>();
+    EXPECT_EQ(scenes, 1u);
+}
+
+TEST_F(FrontEndTest, UnknownScenesAndKindsAndFailedLoadsGoBackToTheMapInsteadOfHanging) {
+    FromMenu(MainMenuMsg::StartScene, u"nowhere");
+    EXPECT_TRUE(log.Contains("Error: Can't find game scene with ID: nowhere"));
+    EXPECT_EQ(script().GetCurrentScene(), nullptr);
+
+    // The beach is a difference scene: no maker is registered for it here.
+    FromMenu(MainMenuMsg::StartScene, u"beach");
+    EXPECT_TRUE(log.Contains("Error: Scene type mirror is not available."));
+    EXPECT_EQ(script().GetCurrentScene(), nullptr);
+    Frames(2);
+    EXPECT_EQ(script().GetState(), RRS_STATE_NORMAL); // went through RRS_STATE_SHOWMAP
+    EXPECT_TRUE(log.Contains("ReefRunnerScript::DoState() - RRS_STATE_SHOWMAP"));
+
+    // A scene whose background load fails reports 11; it is dropped and the map comes back.
+    log.Clear();
+    FromMenu(MainMenuMsg::StartScene, u"harbour");
+    FromScene(SceneMsg::Failed);
+    Frames(2);
+    EXPECT_EQ(script().GetCurrentScene(), nullptr);
+    EXPECT_EQ(player().GetCurrentScene(), u"");
+    EXPECT_TRUE(log.Contains("ReefRunnerScript::DoState() - RRS_STATE_SHOWMAP"));
+
+    // A scene that cannot even start loading.
+    log.Clear();
+    FakeScene::failLoad = true;
+    FromMenu(MainMenuMsg::StartScene, u"harbour");
+    EXPECT_EQ(script().GetCurrentScene(), nullptr);
+    Frames(1);
+    EXPECT_TRUE(log.Contains("ReefRunnerScript::DoState() - RRS_STATE_SHOWMAP"));
+}
+
+TEST_F(FrontEndTest, LeavingASceneSavesAndReentersTheMapOrMenuStateEvenWhenAlreadyInIt) {
+    struct Case {
+        SceneMsg code;
+        const char* state;
+    } cases[] = {{SceneMsg::ShowMap, "RRS_STATE_SHOWMAP"},
+                 {SceneMsg::ShowMenu, "RRS_STATE_SHOWMENU"},
+                 {SceneMsg::LevelComplete, "RRS_STATE_SHOWMAP"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        FromMenu(MainMenuMsg::StartScene, u"harbour");
+        FromScene(SceneMsg::Ready);
+        FromMenu(MainMenuMsg::ZoomOver, u"harbour");
+        player().SetGold(321);
+        // A story left the script in the state the scene asks for.
+        script().ForceState(c.code == SceneMsg::ShowMenu ? RRS_STATE_SHOWMENU : RRS_STATE_SHOWMAP);
+        log.Clear();
+        Scene* scene = script().GetCurrentScene();
+        FromScene(c.code);
+        EXPECT_FALSE(scene->IsVisible());
+        Frames(2);
+        EXPECT_TRUE(log.Contains(std::string("ReefRunnerScript::DoState() - ") + c.state));
+        EXPECT_EQ(script().GetCurrentScene(), nullptr);
+        EXPECT_TRUE(menu->IsVisible());
+        // The gold was saved with the profile when the scene was left.
+        GamePlayer reloaded(&script().GetGameFlow());
+        reloaded.Load();
+        EXPECT_EQ(reloaded.GetGold(), 321);
+        player().SetGold(0);
+        (void)player().Save();
+    }
+}
+
+TEST_F(FrontEndTest, WinLevelNeedsTheConfiguredPasswordAndAPlayableScene) {
+    HLF::Console& console = HLF::Console::GetInstance();
+    struct Case {
+        const char16_t* line;
+        bool withScene;
+        bool canWin;
+        const char* logged;
+        int wins;
+    } cases[] = {
+        {u"winlevel", true, true, "Command winlevel use: winlevel password", 0},
+        {u"winlevel zq", true, true, "Error: Incorrect password.", 0},
+        {u"winlevel ZQJ", true, true, "Error: Incorrect password.", 0},
+        {u"winlevel zqj", false, true, nullptr, 0},
+        {u"winlevel zqj", true, false, "Warning: The scene being played has no level to win.", 0},
+        {u"winlevel zqj", true, true, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(LLF::ToUtf8(c.line));
+        FakeScene::wins = 0;
+        FakeScene::canWin = c.canWin;
+        if (c.withScene && !script().GetCurrentScene())
+            FromMenu(MainMenuMsg::StartScene, u"harbour");
+        if (!c.withScene && script().GetCurrentScene()) {
+            FromScene(SceneMsg::ShowMap);
+            Frames(2);
+        }
+        log.Clear();
+        EXPECT_TRUE(console.Execute(c.line));
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
+        EXPECT_EQ(FakeScene::wins, c.wins);
+    }
+    // The password is a setting.
+    game->GetGameConfig()
+        .GetRoot()
+        ->FindElement(u"config/game")
+        ->AddAttribute(u"winlevelPassword", u"open sesame");
+    FakeScene::wins = 0;
+    FakeScene::canWin = true;
+    EXPECT_TRUE(console.Execute(u"winlevel zqj"));
+    EXPECT_EQ(FakeScene::wins, 0);
+    EXPECT_TRUE(console.Execute(u"winlevel open")); // one word only: the setting's first word
+    EXPECT_EQ(FakeScene::wins, 0);
+}
+
+TEST_F(FrontEndTest, ClosingTheWindowSavesTheSceneShownAndThePlayer) {
+    FromMenu(MainMenuMsg::StartScene, u"harbour");
+    EXPECT_TRUE(script().OnClose());
+    EXPECT_EQ(FakeScene::closes, 0); // still loading, hidden
+    FromScene(SceneMsg::Ready);
+    FromMenu(MainMenuMsg::ZoomOver, u"harbour");
+    player().SetGold(77);
+    EXPECT_TRUE(game->OnClose());
+    EXPECT_EQ(FakeScene::closes, 1);
+    GamePlayer reloaded(&script().GetGameFlow());
+    reloaded.Load();
+    EXPECT_EQ(reloaded.GetGold(), 77);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The map
+
+class MapTest : public FrontEndTest {
+protected:
+    // The map's pictures and fonts, loaded once (the layouts refuse a missing picture).
+    static void SetUpTestSuite() {
+        FrontEndTest::SetUpTestSuite();
+        LLF::EngineParts::RegisterImageCodecs();
+        LLF::EngineParts::RegisterFontCodecs();
+        LLF::EngineParts::RegisterSoundComponents();
+        LLF::SoundSettings silent;
+        silent.preferAudible = false;
+        ASSERT_TRUE(LLF::EngineParts::ChooseSoundDriver(silent));
+        const WString oldDir = LLF::OS_GetCurrentDir();
+        ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
+        assets = new HLF::AssetsLoader;
+        assets->SetGroupFromFile(u"scripts/images.xml", u"MAINMENU");
+        assets->AddGroupFromFile(u"scripts/images.xml", u"GUI");
+        assets->AddGroupFromFile(u"scripts/fonts.xml", u"GUI");
+        assets->AddGroupFromFile(u"scripts/sounds.xml", u"GUI");
+        EXPECT_TRUE(assets->LoadNow());
+        LLF::OS_SetCurrentDir(oldDir);
+    }
+    static void TearDownTestSuite() {
+        assets->UnloadGroups();
+        delete assets;
+        assets = nullptr;
+        LLF::EngineParts::ReleaseSoundDriver();
+    }
+    static inline HLF::AssetsLoader* assets = nullptr;
+
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        ASSERT_TRUE(menu->BuildMenuScreen()) << (log.Lines().empty() ? "" : log.Lines().back());
+        menu->ShowMapPanels(true, 0);
+    }
+    Control* Marker(const WString& id) const {
+        for (Control* m : menu->GetMarkers())
+            if (m->GetName() == id)
+                return m;
+        return nullptr;
+    }
+    template <typename T> T* Part(const WString& id, const WString& part) const {
+        Control* m = Marker(id);
+        Control* c = m ? m->FindChild(part) : nullptr;
+        return c && c->Is<T>() ? static_cast<T*>(c) : nullptr;
+    }
+    void SaveSceneProgress(const WString& episode, const WString& scene, const WString& percent) {
+        LLF::XmlElement* profile = game->GetCurrentProfileElement();
+        LLF::XmlElement* at = profile;
+        for (const WString& part :
+             {WString(u"save"), WString(u"scenes"), u"Scene__" + episode + u"__" + scene})
+            at = at->FindChild(part) ? at->FindChild(part) : at->AddChild(part);
+        at->AddAttribute(u"scene_progress", percent);
+    }
+};
+
+TEST_F(MapTest, MarkersFollowTheUnlockListsAndTheSavedProgress) {
+    // The first episode: the harbour is open; the beach opens once the harbour is complete.
+    menu->BuildMap();
+    ASSERT_NE(Marker(u"harbour"), nullptr);
+    ASSERT_NE(Marker(u"beach"), nullptr);
+    EXPECT_EQ(Marker(u"harbour")->GetPos(), LLF::PointF(150, 330));
+    EXPECT_TRUE(Part<HLF::Button>(u"harbour", u"button_scene")->IsEnabled());
+    EXPECT_TRUE(Part<HLF::Label>(u"harbour", u"label_sceneprogress")->IsVisible());
+    // Not yet playable: grey, disabled, no progress line.
+    EXPECT_FALSE(Part<HLF::Button>(u"beach", u"button_scene")->IsEnabled());
+    EXPECT_FALSE(Part<HLF::Label>(u"beach", u"label_sceneprogress")->IsVisible());
+    EXPECT_EQ(Part<HLF::Label>(u"beach", u"label_scenename")->GetText(), u"Sandy Beach");
+
+    // Progress in the profile is shown as the game string followed by the value and "%".
+    SaveSceneProgress(u"episode_harbour", u"harbour", u"36.3636");
+    menu->BuildMap();
+    EXPECT_EQ(Part<HLF::Label>(u"harbour", u"label_sceneprogress")->GetText(),
+              game->GetStringVar(u"map_scene_progress") + u"36.3636%");
+
+    // A finished scene cannot be played again; the next one opens.
+    ASSERT_TRUE(player().SetProgress(u"episode_harbour", u"harbour", u"complete"));
+    menu->BuildMap();
+    EXPECT_FALSE(Part<HLF::Button>(u"harbour", u"button_scene")->IsEnabled());
+    EXPECT_FALSE(Part<HLF::Label>(u"harbour", u"label_sceneprogress")->IsVisible());
+    EXPECT_TRUE(Part<HLF::Button>(u"beach", u"button_scene")->IsEnabled());
+    EXPECT_EQ(menu->GetMarkers().size(), 2u);
+}
+
+TEST_F(MapTest, AMarkerHiddenOnItsOwnCompletionDisappearsAndTheLabelsShowGoldAndProgress) {
+    // A game flow whose only scene hides itself once complete.
+    LLFTest::TempDir dir;
+    LLFTest::WriteFileBytes(dir.File("flow.xml"), R"(<game><gameline><episode id="e">
+        <scene id="s" folder="scenes/s/" type="seek"><mapinfo name="S" previewImage="p" pos="10,20"/>
+        <specials hideOnComplete="s"/></scene></episode></gameline></game>)");
+    ASSERT_TRUE(script().GetGameFlow().Load(dir.WFile("flow.xml")));
+    player().SetCurrentEpisode(u"e");
+    menu->BuildMap();
+    EXPECT_EQ(menu->GetMarkers().size(), 1u);
+    ASSERT_TRUE(player().SetProgress(u"e", u"s", u"complete"));
+    player().SetGold(1234567);
+    menu->BuildMap();
+    EXPECT_TRUE(menu->GetMarkers().empty());
+    Control* panel = menu->GetMapBottomPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(static_cast<HLF::Label*>(panel->FindChild(u"label_goldcoins_value"))->GetText(), u"1,234,567");
+    const WString percent =
+        static_cast<HLF::Label*>(panel->FindChild(u"label_gameprogress_value"))->GetText();
+    EXPECT_EQ(percent.back(), u'%');
+}
+
+TEST_F(MapTest, AMarkerClickZoomsAndTellsTheScriptWhichScene) {
+    menu->BuildMap();
+    menu->SetState(RRMM_STATE_MAP, 0);
+    Frames(1);
+    HLF::Button* button = Part<HLF::Button>(u"harbour", u"button_scene");
+    ASSERT_NE(button, nullptr);
+    button->Click();
+    Frames(1);
+    EXPECT_EQ(menu->GetState(), RRMM_STATE_STARTSCENE);
+    EXPECT_EQ(menu->GetSelectedScene(), u"harbour");
+    ASSERT_NE(script().GetCurrentScene(), nullptr); // the script heard code 10 and made the scene
+    // The zoom fader ends after 1300 + 1200 ms; then code 11 completes the rendezvous.
+    // (When the scene cannot start, the map comes back instead: see the test below.)
+    script().ReceiveMsg(LLF::Message(script().GetCurrentScene(), int(SceneMsg::Ready)));
+    Frames(2600 / 16 + 4);
+    EXPECT_EQ(menu->GetState(), RRMM_STATE_SHOWSCENE);
+    EXPECT_TRUE(script().GetCurrentScene()->IsVisible());
+}
+
+TEST_F(MapTest, AMarkerWhoseSceneCannotStartLeavesTheMapUsable) {
+    menu->BuildMap();
+    menu->SetState(RRMM_STATE_MAP, 0);
+    Frames(1);
+    FakeScene::failLoad = true;
+    Part<HLF::Button>(u"harbour", u"button_scene")->Click();
+    Frames(2600 / 16 + 4); // longer than the zoom would have taken
+    EXPECT_EQ(script().GetCurrentScene(), nullptr);
+    EXPECT_EQ(menu->GetState(), RRMM_STATE_MAP);
+    HLF::Button* again = Part<HLF::Button>(u"harbour", u"button_scene");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->IsEnabled());
+}
+
+} // namespace
