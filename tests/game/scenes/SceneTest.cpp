@@ -257,6 +257,18 @@ TEST_F(SceneGameTest, WaitingLoadBuildsObjectsAndTreeAndIsReady250msLater) {
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetSize(), LLF::Point(4, 4)); // its picture was loaded
     EXPECT_EQ(object->GetEffectsCount(), 1u);
+    EXPECT_EQ(scene->GetObjectsWithText(u"LevelBase"),
+              (std::vector<RR::SceneObject*>{scene->GetObject(u"id_1")}));
+    EXPECT_EQ(scene->GetObject(u"id_skipped"), nullptr);
+
+    // Found: the mark on the record and the effect on the control; a missing control is a
+    // warning.
+    EXPECT_TRUE(scene->MarkFound(u"id_2", u"scripts/effects.xml", u"SceneSeekFound", false));
+    EXPECT_TRUE(scene->GetObject(u"id_2")->IsFound());
+    EXPECT_EQ(object->GetEffectsCount(), 2u);
+    EXPECT_FALSE(scene->MarkFound(u"id_nowhere", u"scripts/effects.xml", u"SceneSeekFound", false));
+    EXPECT_TRUE(log.Contains("Warning: Can't create found effect for control with ID: id_nowhere"));
+    EXPECT_EQ(RR::Scene::FoundRingRegion(10, 32.5f), u"0,0,10,32.5");
 
     // Loading (0) at once, ready (1) only with the update that completes the 250 ms (a state
     // machine counts the requesting frame as its first millisecond).
