@@ -235,6 +235,10 @@ TEST_F(SceneGameTest, MissingRequiredElementsWarnAndStopTheBuild) {
     EXPECT_TRUE(log.Contains("Warning: Can't find \"game/assets/SceneAssets\" element in scene XML."));
     EXPECT_FALSE(scene->Load(data.WFile("nowhere"), false));
     EXPECT_TRUE(log.Contains("Error: Scene loading failed. Scene folder: " + data.Path() + "nowhere/"));
+    // A folder ending in a backslash is taken as it is.
+    log.Clear();
+    EXPECT_FALSE(scene->Load(data.WFile("nowhere") + u"\\", false));
+    EXPECT_EQ(log.Lines().back(), "Error: Scene loading failed. Scene folder: " + data.Path() + "nowhere\\");
 }
 
 TEST_F(SceneGameTest, WaitingLoadBuildsObjectsAndTreeAndIsReady250msLater) {
