@@ -11,6 +11,7 @@
 #include "engine/graphics/RenderSystem.h"
 #include "engine/graphics/render/RenderSystemSoftware.h"
 #include "engine/platform/AppWindow.h"
+#include "engine/xml/Conversions.h"
 #include "framework/animation/ModifierFactory.h"
 #include "framework/app/Game.h"
 #include "framework/core/ControlFactory.h"
@@ -20,6 +21,8 @@
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Label.h"
 #include "framework/widgets/Widgets.h"
+#include "game/shell/GameStore.h"
+#include "game/shell/ReefRunnerGame.h"
 #include "tests/framework/core/FwTestSupport.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -111,6 +114,10 @@ std::string Replace(std::string text, const std::string& what, const std::string
 class SceneGameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        RegisterPrototypes();
+        LLF::EngineParts::RegisterImageCodecs();
+    }
+    static void RegisterPrototypes() {
         HLF::ControlFactory& factory = HLF::ControlFactory::GetInstance();
         factory.Clear();
         HLF::RegisterControlPrototypes();
@@ -118,12 +125,11 @@ protected:
         HLF::RegisterDialogPrototypes();
         HLF::RegisterParticlePrototypes();
         HLF::RegisterAnimationPrototypes();
-        LLF::EngineParts::RegisterImageCodecs();
     }
     void SetUp() override {
         oldDir_ = LLF::OS_GetCurrentDir();
         ASSERT_TRUE(LLF::OS_SetCurrentDir(DataFolder()));
-        game = std::make_unique<HLF::Game>();
+        game = std::make_unique<RR::ReefRunnerGame>(); // the scenes reach its script
         fs::create_directories(LLF::ToUtf8(game->GetUserDataFolder()));
         (void)game->LoadConfigDocs();
         game->OnActivate();
@@ -442,7 +448,7 @@ TEST_F(SceneGameTest, TutorialIsShownOnceAndWithoutItsDialogOnlyLogged) {
     EXPECT_FALSE(profile.GetVar(u"save/tutorials", u"WrongClicks", seen));
 
     RR::Scene::SetTutorialLoader(nullptr);
-    SetUpTestSuite(); // the factory without the stand-in
+    RegisterPrototypes(); // the factory without the stand-in
 }
 
 // The game's own data folder: the scenes the build made, the scene screens' pictures, fonts and
@@ -570,6 +576,61 @@ TEST_F(ShippedSceneTest, MenuLevelCompleteAndRibbonUseTheShippedLayouts) {
     for (const std::string& line : log.Lines())
         EXPECT_EQ(line.find("Error"), std::string::npos) << line;
     game->GetGameLayer()->RemoveChild(s);
+}
+
+// Level complete: the scene is recorded complete for the player, the dialog opens, and the
+// power-up tips follow the unlocked count: the first-power-up tip until it was seen, then the
+// new-power-up tip whenever more are unlocked than the player has been told of.
+TEST_F(ShippedSceneTest, LevelCompleteRecordsTheSceneAndAnnouncesPowerups) {
+    game->SetCurrentProfile(u"ANNA");
+    RR::ReefRunnerScript* script = RR::GetScript();
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(script->GetPlayer().SetProgress(u"episode_harbour", u"harbour", u"complete"));
+    RR::GameStore store(&script->GetPlayer());
+    ASSERT_TRUE(store.Load(u"scripts/game/gamestore.xml"));
+    const int unlocked = int(store.GetUnlockedItems().size());
+    ASSERT_GT(unlocked, 1);
+    ASSERT_TRUE(script->GetPlayer().SetProgress(u"episode_harbour", u"harbour", u""));
+
+    HLF::ControlFactory::GetInstance().Register(std::make_unique<FakeTutorialDialog>());
+    std::vector<WString> shown;
+    RR::Scene::SetTutorialLoader([&](Control&, const WString&, const WString& id) {
+        shown.push_back(id);
+        return true;
+    });
+    struct Case {
+        const char* what;
+        const char16_t* firstSeen;
+        int told;
+        std::vector<WString> shown;
+    };
+    const Case cases[] = {
+        {"the first unlocked power-ups", u"false", 0, {u"FirstPowerup"}},
+        {"nothing new since", u"true", unlocked, {}},
+        {"more since", u"true", unlocked - 1, {u"NewPowerup"}},
+    };
+    HLF::Player profile(u"");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        profile.SetVar(u"save/tutorials", u"FirstPowerup", c.firstSeen);
+        profile.SetVar(u"save/tutorials", u"NewPowerup", u"false");
+        profile.SetVar(u"save/player/stats", u"stats_unlockedpowerups", LLF::ToString(c.told));
+        shown.clear();
+        TestScene* s = game->GetGameLayer()->AddChild(std::make_unique<TestScene>());
+        s->SetName(u"episode_harbour.harbour.The Harbour");
+
+        s->CompleteLevelBookkeeping();
+        EXPECT_TRUE(script->GetPlayer().IsSceneComplete(u"episode_harbour", u"harbour"));
+        EXPECT_NE(s->GetLevelCompleteDialog(), nullptr);
+        EXPECT_EQ(shown, c.shown);
+        WString told;
+        ASSERT_TRUE(profile.GetVar(u"save/player/stats", u"stats_unlockedpowerups", told));
+        EXPECT_EQ(told, LLF::ToString(unlocked));
+        game->GetGameLayer()->RemoveChild(s);
+        game->FlushDeleteLater();
+    }
+    RR::Scene::SetTutorialLoader(nullptr);
+    RegisterPrototypes();
 }
 
 } // namespace
