@@ -14,6 +14,7 @@
 #include "framework/core/TextProperty.h"
 #include "framework/dialogs/Dialog.h"
 #include "framework/particles/Emitter.h"
+#include "framework/widgets/Button.h"
 #include "game/shell/GamePlayer.h"
 #include "game/shell/GameStore.h"
 #include "game/shell/ReefRunnerScript.h"
@@ -661,7 +662,7 @@ bool Scene::ReceiveSharedDialogMsg(const LLF::Message& msg) {
         return true;
     }
     if (menu_) {
-        if (msg.GetCode() == 12) { // a button's click
+        if (msg.GetCode() == HLF::BUTTON_MSG_CLICKED) {
             auto* button = dynamic_cast<HLF::Control*>(sender);
             const bool toMenu = button && button->GetName() == u"MainMenuBtn";
             const bool toMap = button && button->GetName() == u"MapBtn";
