@@ -17,10 +17,12 @@
 // for the scenes' own pictures. Image sources are written as "#scenefolder;<file>", with
 // "scenefolder" declared in "vars" as the folder the game loads the scene from.
 //
-// Safety: the input folder is only read. Files that are not pictures are skipped with a warning.
-// Every layer is read and cut before anything is written, so an unreadable layer (one
-// "Error: Can't open image file" line) leaves the output untouched; "scene.xml" is written last
-// and atomically, so a scene folder never holds a "scene.xml" whose pictures are missing.
+// Safety: the input folder is only read, and an output folder that is the input folder (by any
+// name) is refused. Files that are not pictures are skipped with a warning, as are layers without
+// a visible pixel. Every layer is read and cut before anything is written, so an unreadable layer
+// (one "Error: Can't open image file" line) leaves the output untouched; the pictures are saved
+// next and "scene.xml" last, atomically, so a failed picture save never leaves a new "scene.xml"
+// behind.
 #include "engine/core/Types.h"
 
 namespace RR {
