@@ -1,39 +1,700 @@
 #include "game/scenes/Scene.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AppWindow.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/xml/Conversions.h"
+#include "framework/animation/Effect.h"
+#include "framework/animation/Modifiers.h"
+#include "framework/animation/TimeWarp.h"
+#include "framework/app/Game.h"
+#include "framework/core/ControlFactory.h"
+#include "framework/core/Player.h"
+#include "framework/core/TextProperty.h"
+#include "framework/dialogs/Dialog.h"
+#include "framework/particles/Emitter.h"
+#include "framework/widgets/Button.h"
+#include "game/shell/GamePlayer.h"
+#include "game/shell/GameStore.h"
+#include "game/shell/ReefRunnerScript.h"
 
 namespace RR {
+
+using LLF::WString;
+
+namespace {
+
+constexpr const char16_t* kEffectsFile = u"scripts/effects.xml";
+constexpr const char16_t* kTutorialDialogName = u"GameTutorialDialog";
+
+Scene::TutorialLoader& TutorialLoaderSlot() {
+    static Scene::TutorialLoader loader;
+    return loader;
+}
+
+void Log(const WString& line) {
+    LLF::Log::GetInstance().PrintLine(line);
+}
+
+WString Quoted(const WString& text) {
+    return u"\"" + text + u"\"";
+}
+
+std::unique_ptr<HLF::Effect> MakeEffect(const WString& name, uint32_t delay) {
+    return std::make_unique<HLF::Effect>(kEffectsFile, name, nullptr, delay);
+}
+
+// The current player's profile; none (and no log line) when no player is selected.
+std::unique_ptr<HLF::Player> CurrentProfile() {
+    HLF::Game* game = HLF::GetGame();
+    if (!game || !game->GetCurrentProfileElement())
+        return nullptr;
+    return std::make_unique<HLF::Player>(u"");
+}
+
+void SetControlText(HLF::Control* control, const WString& text) {
+    if (auto* property = dynamic_cast<HLF::TextProperty*>(control))
+        property->SetText(text);
+}
+
+} // namespace
+
+// Delivers the scene's loader messages every frame while the scene itself is not yet in the
+// control tree (the script shows a scene only once it is ready).
+class SceneLoaderPump : public HLF::Control {
+public:
+    explicit SceneLoaderPump(Scene* scene) : HLF::Control(u"SceneLoaderPump"), scene_(scene) {
+        SetRenderable(false);
+        SetSize(0, 0);
+        SetPos(-1, -1);
+    }
+    ~SceneLoaderPump() override {
+        if (scene_ && scene_->pump_ == this)
+            scene_->pump_ = nullptr;
+    }
+    void Update(uint32_t dt) override {
+        if (scene_)
+            scene_->PumpLoader();
+        HLF::Control::Update(dt);
+    }
+    Scene* scene_;
+};
 
 Scene::Scene() {
     SetRenderable(false);
     SetHitClipping(false);
+    listeningToWindow_ = LLF::AppWindow::GetInstance().AddReceiver(this);
 }
 
-Scene::~Scene() = default;
-
-bool Scene::Load(const LLF::WString& folder, bool /*wait*/) {
-    LLF::Log::GetInstance().PrintLine(u"Error: Scene loading failed. Scene folder: " + folder);
-    return false;
+Scene::~Scene() {
+    Unload();
 }
 
-LLF::WString Scene::GetEpisodeId() const {
-    const LLF::WString& name = GetName();
+void Scene::SetTutorialLoader(TutorialLoader loader) {
+    TutorialLoaderSlot() = std::move(loader);
+}
+
+void Scene::Update(uint32_t dt) {
+    PumpLoader();
+    HLF::Control::Update(dt);
+}
+
+void Scene::DoState() {
+    HLF::Control::DoState();
+}
+
+void Scene::PumpLoader() {
+    loader_.DeliverPending();
+}
+
+// -- names
+
+WString Scene::GetEpisodeId() const {
+    const WString& name = GetName();
     return name.substr(0, name.find(u'.'));
 }
 
-LLF::WString Scene::GetSceneId() const {
-    const LLF::WString& name = GetName();
+WString Scene::GetSceneId() const {
+    const WString& name = GetName();
     const size_t first = name.find(u'.');
-    if (first == LLF::WString::npos)
+    if (first == WString::npos)
         return {};
     const size_t second = name.find(u'.', first + 1);
-    return name.substr(first + 1, second == LLF::WString::npos ? LLF::WString::npos : second - first - 1);
+    return name.substr(first + 1, second == WString::npos ? WString::npos : second - first - 1);
 }
 
-LLF::WString Scene::GetMapName() const {
-    const LLF::WString& name = GetName();
+WString Scene::GetMapName() const {
+    const WString& name = GetName();
     const size_t last = name.rfind(u'.');
-    return last == LLF::WString::npos ? name : name.substr(last + 1);
+    return last == WString::npos ? name : name.substr(last + 1);
+}
+
+WString Scene::GetSavePath() const {
+    return GetSceneSavePath(GetEpisodeId(), GetSceneId());
+}
+
+// -- the document
+
+LLF::XmlElement* Scene::GetGameElement() {
+    LLF::XmlElement* game = document_.GetRoot()->FindChild(u"game");
+    if (!game)
+        Log(u"Warning: Can't find " + Quoted(u"game") + u" game element in scene XML.");
+    return game;
+}
+
+LLF::XmlElement* Scene::FindRequired(const char16_t* path) {
+    LLF::XmlElement* element = document_.GetRoot()->FindElement(path);
+    if (!element)
+        Log(u"Warning: Can't find " + Quoted(path) + u" element in scene XML.");
+    return element;
+}
+
+LLF::XmlElement* Scene::GetSceneElement() {
+    return FindRequired(u"game/scene");
+}
+LLF::XmlElement* Scene::GetViewElement() {
+    return FindRequired(u"game/scene/view");
+}
+LLF::XmlElement* Scene::GetAnimationsElement() {
+    return FindRequired(u"game/scene/animations");
+}
+LLF::XmlElement* Scene::GetResourcesElement() {
+    return FindRequired(u"game/scene/resources");
+}
+LLF::XmlElement* Scene::GetAssetsElement() {
+    return FindRequired(u"game/assets");
+}
+LLF::XmlElement* Scene::GetSceneAssetsElement() {
+    return FindRequired(u"game/assets/SceneAssets");
+}
+
+// -- loading
+
+bool Scene::Load(const WString& folder, bool wait) {
+    folder_ = folder;
+    if (folder_.empty() || (folder_.back() != u'/' && folder_.back() != u'\\'))
+        folder_ += u'/';
+    background_ = !wait;
+    Log(u"Scene loading started: " + folder_);
+    if (!document_.Load(folder_ + u"scene.xml")) {
+        Log(u"Error: Scene loading failed. Scene folder: " + folder_);
+        return false;
+    }
+    if (!GetSceneAssetsElement())
+        return false;
+    LLF::XmlElement* assets = GetAssetsElement();
+    if (!assets)
+        return false;
+
+    loader_.UnloadGroups();
+    bool first = true;
+    for (LLF::XmlElement* list : assets->Children()) {
+        if (first)
+            loader_.SetGroup(list);
+        else
+            loader_.AddGroup(list);
+        first = false;
+    }
+    loader_.RemoveAllReceivers();
+    loader_.AddReceiver(this);
+    if (!listeningToWindow_)
+        listeningToWindow_ = LLF::AppWindow::GetInstance().AddReceiver(this);
+    if (!loader_.Start()) {
+        Log(u"Error: Scene loading failed. Scene folder: " + folder_);
+        return false;
+    }
+    // The loading state is entered now: a request would only be carried out by an update, and
+    // the ready state requested when the tree is built would replace it.
+    if (!wait) {
+        StartPump();
+        ForceState(SCENE_STATE_LOADING);
+        return true;
+    }
+    Log(u"Waiting for resources loader...");
+    loader_.Wait();
+    PumpLoader();
+    ForceState(SCENE_STATE_LOADING);
+    return BuildObjectsTree();
+}
+
+void Scene::Unload() {
+    StopPump();
+    if (listeningToWindow_) {
+        LLF::AppWindow::GetInstance().RemoveReceiver(this);
+        listeningToWindow_ = false;
+    }
+    menu_ = nullptr;
+    levelDialog_ = nullptr;
+    tutorial_ = nullptr;
+    while (GetChildsCount() > 0)
+        RemoveChild(static_cast<int>(GetChildsCount()) - 1);
+    loader_.Terminate();
+    loader_.UnloadGroups();
+    objects_.clear();
+    background_ = false;
+}
+
+void Scene::StartPump() {
+    HLF::Game* game = HLF::GetGame();
+    HLF::Control* layer = game ? game->GetGameLayer() : nullptr;
+    if (!layer || pump_)
+        return;
+    pump_ = layer->AddChild(std::make_unique<SceneLoaderPump>(this));
+}
+
+void Scene::StopPump() {
+    if (!pump_)
+        return;
+    auto* pump = static_cast<SceneLoaderPump*>(pump_);
+    pump->scene_ = nullptr;
+    pump_ = nullptr;
+    HLF::Control::Dispose(pump);
+}
+
+bool Scene::BuildObjectsTree() {
+    Log(u"Creating our scene objects tree...");
+    LLF::XmlElement* resources = GetResourcesElement();
+    if (!resources)
+        return false;
+    objects_.clear();
+    for (LLF::XmlElement* child : resources->Children()) {
+        if (child->GetName() != u"object")
+            continue;
+        SceneObject object;
+        object.id = child->GetAttribute(u"id", WString()).GetValue();
+        object.type = child->GetAttribute(u"type", WString()).GetValue();
+        object.text = child->GetAttribute(u"text", WString()).GetValue();
+        object.dims = child->GetAttribute(u"dims", LLF::Point(0, 0)).GetPoint();
+        objects_.push_back(std::move(object));
+    }
+
+    LLF::XmlElement* view = GetViewElement();
+    if (!view)
+        return false;
+    HLF::ControlFactory& factory = HLF::ControlFactory::GetInstance();
+    for (LLF::XmlElement* child : view->Children())
+        if (std::unique_ptr<HLF::Control> control = factory.Create(child))
+            AddChild(std::move(control));
+
+    Log(u"Attaching animations...");
+    LLF::XmlElement* animations = GetAnimationsElement();
+    if (!animations)
+        return false;
+    for (LLF::XmlElement* animation : animations->Children()) {
+        const WString targetName = animation->GetAttribute(u"target", WString()).GetValue();
+        HLF::Control* target = FindSceneControl(targetName);
+        if (!target) {
+            Log(u"Warning: Control with ID " + Quoted(targetName) + u" is not found.");
+            continue;
+        }
+        for (LLF::XmlElement* item : animation->Children()) {
+            if (item->GetName() == u"emitter") {
+                auto emitter = std::make_unique<HLF::Emitter>();
+                if (!emitter->LoadFromXml(item)) {
+                    Log(u"Warning: Can't load emitter for control with ID " + Quoted(targetName) + u".");
+                    continue;
+                }
+                emitter->Start();
+                target->AddChild(std::move(emitter));
+            } else if (item->GetName() == u"effect") {
+                auto effect = std::make_unique<HLF::Effect>();
+                effect->LoadFromXml(item);
+                target->AddAndStartEffect(std::move(effect));
+            }
+        }
+    }
+    SetState(SCENE_STATE_READY, 250);
+    Log(u"Scene load complete.");
+    return true;
+}
+
+// -- messages
+
+void Scene::SendSceneMsg(SceneMsg code, int param, int dataPrimary, int dataSecondary, const WString& text) {
+    Send(LLF::Message(this, static_cast<int>(code), param, dataPrimary, dataSecondary, text));
+}
+
+void Scene::OnLoaderMessage(const LLF::Message& msg, bool& handled) {
+    handled = false;
+    switch (msg.GetCode()) {
+    case HLF::ASSETSLOADER_PROGRESS:
+        SendSceneMsg(SceneMsg::Progress, msg.GetParam(), msg.GetDataPrimary() - 1, msg.GetDataSecondary(),
+                     msg.GetText());
+        handled = true;
+        break;
+    case HLF::ASSETSLOADER_LOADED:
+        StopPump();
+        background_ = false;
+        if (BuildObjectsTree()) {
+            SendSceneMsg(SceneMsg::Ready, msg.GetParam(), msg.GetDataPrimary(), msg.GetDataSecondary(),
+                         msg.GetText());
+        } else {
+            Unload();
+            SendSceneMsg(SceneMsg::Failed, msg.GetParam(), msg.GetDataPrimary(), msg.GetDataSecondary(),
+                         msg.GetText());
+        }
+        handled = true;
+        break;
+    case HLF::ASSETSLOADER_FAILED:
+        Log(u"Error: Scene assets failed to load. Scene folder: " + folder_);
+        Unload();
+        SendSceneMsg(SceneMsg::Failed, msg.GetParam(), msg.GetDataPrimary(), msg.GetDataSecondary(),
+                     msg.GetText());
+        break;
+    default:
+        break;
+    }
+}
+
+bool Scene::ReceiveMsg(const LLF::Message& msg) {
+    if (msg.GetSender() == &LLF::AppWindow::GetInstance()) {
+        const int code = msg.GetCode();
+        if (code == LLF::MSG_MOUSE_DOWN || code == LLF::MSG_MOUSE_MOVE || code == LLF::MSG_MOUSE_UP) {
+            const LLF::PointF abs = GetAbsolutePos();
+            return DispatchSceneInput(code, LLF::PointF(float(msg.GetDataPrimary()) - abs.x,
+                                                        float(msg.GetDataSecondary()) - abs.y));
+        }
+        return true;
+    }
+    if (msg.GetSender() == &loader_ && background_) {
+        bool handled = false;
+        OnLoaderMessage(msg, handled);
+        if (handled)
+            return true;
+        return HLF::Control::ReceiveMsg(msg);
+    }
+    if (ReceiveSharedDialogMsg(msg))
+        return true;
+    return HLF::Control::ReceiveMsg(msg);
+}
+
+// -- lookups and input
+
+std::vector<HLF::Control*> Scene::FindControlsByNamePart(const WString& part, HLF::Control* start) {
+    std::vector<HLF::Control*> found;
+    HLF::Control* from = start ? start : this;
+    if (from->GetName().find(part) != WString::npos)
+        found.push_back(from);
+    for (size_t i = 0; i < from->GetChildsCount(); ++i) {
+        std::vector<HLF::Control*> inner = FindControlsByNamePart(part, from->GetChild(i));
+        found.insert(found.end(), inner.begin(), inner.end());
+    }
+    return found;
+}
+
+HLF::Control* Scene::FindSceneControl(const WString& name, HLF::Control* start) const {
+    const HLF::Control* from = start ? start : this;
+    for (size_t i = 0; i < from->GetChildsCount(); ++i) {
+        HLF::Control* child = from->GetChild(i);
+        if (child->GetName() == name)
+            return child;
+        if (HLF::Control* inner = FindSceneControl(name, child))
+            return inner;
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::GetObjectsWithText(const WString& text) {
+    std::vector<SceneObject*> found;
+    for (SceneObject& object : objects_)
+        if (object.text == text)
+            found.push_back(&object);
+    return found;
+}
+
+SceneObject* Scene::GetObject(const WString& id) {
+    for (SceneObject& object : objects_)
+        if (object.id == id)
+            return &object;
+    return nullptr;
+}
+
+std::vector<HLF::Control*> Scene::GetHitControls(LLF::PointF point) const {
+    // The point is in the scene's pixels; each control is tested in its own.
+    const LLF::PointF origin = GetAbsolutePos();
+    std::vector<HLF::Control*> hits;
+    for (HLF::Control* control : GetControlsAt(point)) {
+        const LLF::PointF pos = control->GetAbsolutePos();
+        const LLF::Point local(int(point.x + origin.x - pos.x), int(point.y + origin.y - pos.y));
+        if (control->HitTest(local))
+            hits.push_back(control);
+    }
+    return hits;
+}
+
+bool Scene::DispatchSceneInput(int code, LLF::PointF point) {
+    return HandleSceneInput(GetHitControls(point), code, point);
+}
+
+bool Scene::HandleSceneInput(const std::vector<HLF::Control*>&, int, LLF::PointF) {
+    return true;
+}
+
+// -- shared play
+
+bool Scene::ShowTutorial(const WString& id) {
+    if (FindChild(kTutorialDialogName))
+        return false;
+    if (IsMiniGameRunning() && id != u"NewPowerup" && id != u"FirstPowerup")
+        return false;
+    std::unique_ptr<HLF::Player> player = CurrentProfile();
+    WString seen;
+    if (player && player->GetVar(kTutorialsSavePath, id, seen) && (seen == u"true" || seen == u"1"))
+        return false;
+
+    std::unique_ptr<HLF::Control> dialog = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/dialogs/dlg_tutorial.xml", u"game/gametutorialdlg");
+    const TutorialLoader& load = TutorialLoaderSlot();
+    if (!dialog || !load || !load(*dialog, u"scripts/dialogs/tutorials.xml", id)) {
+        Log(u"Error: Can't show tutorial with ID = " + id);
+        return false;
+    }
+    dialog->SetName(kTutorialDialogName);
+    bool showTips = true;
+    if (HLF::Game* game = HLF::GetGame())
+        showTips = game->GetGameConfig()
+                       .GetRoot()
+                       ->GetAttributeByPath(u"config/game/help", u"showTips", true)
+                       .GetBool();
+    HLF::Control* checkbox = dialog->FindChild(u"ShowTutorsCheckbox");
+    const bool mayBeSkipped = checkbox && checkbox->IsVisible();
+    if (!showTips && mayBeSkipped)
+        return false;
+
+    if (player)
+        player->SetVar(kTutorialsSavePath, id, u"true");
+    dialog->AddReceiver(this);
+    tutorial_ = AddChild(std::move(dialog));
+    SetUiEnabled(false);
+    SetState(GetKindStates().tutorial, 0);
+    if (HLF::Game* game = HLF::GetGame())
+        game->SkipNextFrameTime();
+    return true;
+}
+
+void Scene::OpenInGameMenu() {
+    const SceneKindStates states = GetKindStates();
+    ForceState(states.paused);
+    SetState(states.inGameMenu, 0);
+}
+
+void Scene::ShowInGameMenu() {
+    std::unique_ptr<HLF::Control> made = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/dialogs/dlg_ingamemenu.xml", u"game", u"InGameMenuDlg");
+    auto* dialog = dynamic_cast<HLF::Dialog*>(made.get());
+    if (!dialog) {
+        Log(u"Error: Can't create dialog InGameMenuDlg from scripts/dialogs/dlg_ingamemenu.xml.");
+        SetUiEnabled(true);
+        SetState(GetKindStates().resume, 0);
+        return;
+    }
+    made.release();
+    menu_ = AddChild(std::unique_ptr<HLF::Dialog>(dialog));
+    menu_->AddReceiver(this);
+    for (const char16_t* name : {u"MainMenuBtn", u"MapBtn"})
+        if (HLF::Control* button = menu_->FindControl(name))
+            button->AddReceiver(this);
+    if (HLF::Game* game = HLF::GetGame())
+        game->SkipNextFrameTime();
+}
+
+void Scene::CompleteLevelBookkeeping() {
+    ReefRunnerScript* script = GetScript();
+    if (script)
+        script->GetPlayer().SetProgress(GetEpisodeId(), GetSceneId(), u"complete");
+    ShowLevelCompleteDialog();
+    if (std::unique_ptr<HLF::Player> profile = CurrentProfile(); script && profile) {
+        WString stored;
+        const int before =
+            profile->GetVar(kPlayerStatsPath, kUnlockedPowerupsAttr, stored) ? LLF::ToInt(stored) : 0;
+        GameStore store(&script->GetPlayer());
+        store.Load(u"scripts/game/gamestore.xml");
+        const int now = static_cast<int>(store.GetUnlockedItems().size());
+        if (now >= 1) {
+            ShowTutorial(u"FirstPowerup");
+            if (!FindChild(kTutorialDialogName) && before < now)
+                ShowTutorial(u"NewPowerup");
+        }
+        profile->SetVar(kPlayerStatsPath, kUnlockedPowerupsAttr, LLF::ToString(now));
+    }
+    SaveProgress();
+}
+
+void Scene::ShowLevelCompleteDialog() {
+    SetUiEnabled(false);
+    std::unique_ptr<HLF::Control> made = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/dialogs/dlg_levelcomplete.xml", u"game", u"LevelCompleteDlg");
+    auto* dialog = dynamic_cast<HLF::Dialog*>(made.get());
+    if (!dialog) {
+        // Without the dialog the level still ends: straight on to its last state.
+        Log(u"Error: Can't create dialog LevelCompleteDlg from scripts/dialogs/dlg_levelcomplete.xml.");
+        SetState(GetKindStates().levelComplete2, 500);
+        return;
+    }
+    made.release();
+    levelDialog_ = AddChild(std::unique_ptr<HLF::Dialog>(dialog));
+    levelDialog_->AddReceiver(this);
+
+    HLF::Game* game = HLF::GetGame();
+    ReefRunnerScript* script = GetScript();
+    const SceneLevelStats stats = GetLevelStats();
+    auto label = [game](const WString& key) { return game ? game->GetStringVar(key) : key; };
+    auto number = [game](int64_t value) {
+        return game ? game->FormatNumber(value) : LLF::ToString(static_cast<int>(value));
+    };
+    const int64_t totalTime = script ? script->GetPlayer().GetGameTime() : 0;
+    const int64_t totalGold = script ? script->GetPlayer().GetGoldEarnedTotal() : 0;
+    const std::pair<WString, WString> lines[] = {
+        {GetKindStates().firstStatKey, LLF::ToString(static_cast<int>(stats.counter))},
+        {u"dialog_levelcomplete_stats_fastestsearch", FormatPlayTime(stats.fastestMs)},
+        {u"dialog_levelcomplete_stats_slowestsearch", FormatPlayTime(stats.slowestMs)},
+        {u"dialog_levelcomplete_stats_leveltime", FormatPlayTime(stats.levelMs)},
+        {u"dialog_levelcomplete_stats_timetotal", FormatPlayTime(totalTime)},
+        {u"dialog_levelcomplete_stats_goldearned", number(stats.goldEarned)},
+        {u"dialog_levelcomplete_stats_goldearnedtotal", number(totalGold)},
+    };
+    WString text;
+    for (const auto& [key, value] : lines) {
+        if (!text.empty())
+            text += u'\n';
+        text += label(key) + u" " + value;
+    }
+    HLF::Control* statsLabel = levelDialog_->FindControl(u"StatsLabel");
+    SetControlText(statsLabel, text);
+    if (HLF::Control* wellDone = levelDialog_->FindControl(u"WellDoneLabel")) {
+        wellDone->SetVisible(false);
+        wellDone->AddAndStartEffect(MakeEffect(u"SceneLevelCompleteDlgEffect", 0));
+    }
+    if (statsLabel) {
+        statsLabel->SetVisible(false);
+        statsLabel->AddAndStartEffect(MakeEffect(u"SceneLevelCompleteDlgEffect", 500));
+    }
+    LLF::Sound* sound = LLF::SoundSystem::GetInstance().FindSound(u"level_complete");
+    if (LLF::ISoundDriver* driver = LLF::SoundSystem::CurrentDriver(); sound && driver)
+        driver->PlaySound(sound);
+    if (game)
+        game->SkipNextFrameTime();
+}
+
+void Scene::AddLeaveFade() {
+    auto fader = std::make_unique<HLF::Fader>();
+    fader->SetFadeType(HLF::FadeType::FADEOUT);
+    fader->SetFadeColor(LLF::Color(255, 255, 255, 255));
+    fader->SetDuration(500);
+    fader->SetTimeWarp(std::make_unique<HLF::TimeWarpDecelerate>());
+    AddAndStartModifier(std::move(fader), true);
+}
+
+void Scene::StartLeave(bool toMap) {
+    AddLeaveFade();
+    const SceneKindStates states = GetKindStates();
+    SetState(toMap ? states.map : states.mainMenu, 500);
+    if (ReefRunnerScript* script = GetScript())
+        script->GetAudioHelper().StopMusic({}, 1000);
+}
+
+void Scene::EnterLeaveState(bool toMap) {
+    SaveProgress();
+    SendSceneMsg(toMap ? SceneMsg::ShowMap : SceneMsg::ShowMenu);
+}
+
+void Scene::EnterLevelCompleteEnd() {
+    SendSceneMsg(SceneMsg::LevelComplete);
+}
+
+void Scene::EnterReadyState(bool allFound) {
+    if (allFound)
+        return;
+    if (ReefRunnerScript* script = GetScript()) {
+        script->GetAudioHelper().StopMusic({}, 250);
+        if (!entry_.backgroundMusic.empty())
+            script->GetAudioHelper().PlayMusic(entry_.backgroundMusic, 500);
+    }
+}
+
+bool Scene::MarkFound(const WString& id, const WString& effectFile, const WString& effectName,
+                      bool bringToFront) {
+    if (SceneObject* object = GetObject(id))
+        object->status += u"_found_";
+    HLF::Control* control = FindSceneControl(id);
+    if (!control) {
+        Log(u"Warning: Can't create found effect for control with ID: " + id);
+        return false;
+    }
+    if (bringToFront)
+        control->BringToFront();
+    control->AddAndStartEffect(std::make_unique<HLF::Effect>(effectFile, effectName, nullptr, 0));
+    return true;
+}
+
+bool Scene::ShowSceneRibbon() {
+    WString progress;
+    if (std::unique_ptr<HLF::Player> profile = CurrentProfile();
+        profile && profile->GetVar(GetSavePath(), kSceneProgressAttr, progress))
+        return false;
+    std::unique_ptr<HLF::Control> ribbon = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/game/sceneribbon.xml", u"game", u"SceneRibbon");
+    if (!ribbon) {
+        Log(u"Error: Can't create SceneRibbon from scripts/game/sceneribbon.xml.");
+        return false;
+    }
+    SetControlText(ribbon->FindControl(u"SceneRibbonLabel"), GetMapName());
+    ribbon->AddAndStartEffect(MakeEffect(u"ScenesNameRibbonEffect", 0));
+    AddChild(std::move(ribbon));
+    return true;
+}
+
+WString Scene::FoundRingRegion(float inner, float outer) {
+    return u"0,0," + LLF::ToString(inner) + u"," + LLF::ToString(outer);
+}
+
+bool Scene::ReceiveSharedDialogMsg(const LLF::Message& msg) {
+    LLF::MessageSender* sender = msg.GetSender();
+    if (!sender)
+        return false;
+    const SceneKindStates states = GetKindStates();
+    if (tutorial_ && sender == static_cast<LLF::MessageSender*>(tutorial_) &&
+        msg.GetCode() == HLF::DIALOG_MSG_CLOSED) {
+        tutorial_ = nullptr;
+        SetUiEnabled(true);
+        SetState(states.resume, 250);
+        return true;
+    }
+    if (menu_) {
+        if (msg.GetCode() == HLF::BUTTON_MSG_CLICKED) {
+            auto* button = dynamic_cast<HLF::Control*>(sender);
+            const bool toMenu = button && button->GetName() == u"MainMenuBtn";
+            const bool toMap = button && button->GetName() == u"MapBtn";
+            if ((toMenu || toMap) && button->GetParent() && menu_->FindControl(button->GetName()) == button) {
+                HLF::Dialog* dialog = menu_;
+                menu_ = nullptr;
+                dialog->RemoveReceiver(this);
+                RemoveChild(dialog);
+                StartLeave(toMap);
+                return true;
+            }
+        }
+        if (sender == static_cast<LLF::MessageSender*>(menu_) && msg.GetCode() == HLF::DIALOG_MSG_CLOSED) {
+            // Whatever closed it (OK, Escape), the game goes on.
+            menu_ = nullptr;
+            SetUiEnabled(true);
+            SetState(states.resume, 250);
+            if (IsMiniGameRunning())
+                ResumeMiniGame();
+            return true;
+        }
+    }
+    if (levelDialog_ && sender == static_cast<LLF::MessageSender*>(levelDialog_) &&
+        msg.GetCode() == HLF::DIALOG_MSG_CLOSED) {
+        levelDialog_ = nullptr;
+        AddLeaveFade();
+        SetState(states.levelComplete2, 500);
+        if (ReefRunnerScript* script = GetScript())
+            script->GetAudioHelper().StopMusic({}, 1000);
+        return true;
+    }
+    return false;
 }
 
 } // namespace RR

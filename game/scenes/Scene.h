@@ -4,17 +4,72 @@
 // game-flow entry, names it "<episode>.<scene id>.<map name>", listens to it, calls SetFlowEntry
 // and then Load(folder, false), and deletes it when the player has left it.
 //
-// Codes a scene sends to its listeners (SceneMsg): 10 ready (the background load finished and the
-// control tree is built), 11 failed (the scene has been unloaded), 12 loading progress, 13 show
-// the map, 14 show the main menu, 15 level complete.
+// Scene folder: "scene.xml" and the scene's pictures.
+//   <game>
+//     <vars> <var name="scenefolder" value="scenes/harbour/"/> </vars>
+//     <scene>
+//       <view> controls, created by the control factory and added to the scene in order </view>
+//       <animations>
+//         <anim target="id_7"> <emitter .../> <effect .../> </anim>
+//       </animations>
+//       <resources>
+//         <object id="id_7" type="2" text="Key" dims="40,32"/>   (type: "background",
+//                            "staticobj", "gold" (text = coins) or the weight of a findable one)
+//       </resources>
+//     </scene>
+//     <assets> <SceneAssets> <image name=".." src="#scenefolder;.." cells="1" loops="1"/>
+//              </SceneAssets> further lists... </assets>
+//   </game>
+// Every required element that is missing logs "Warning: Can't find "<path>" element in scene
+// XML." (the root: "Warning: Can't find "game" game element in scene XML.").
+//
+// Loading. The scene has its own asset loader, which decodes the "assets" lists on its worker.
+// Load(folder, true) waits for it and builds the tree before it returns. Load(folder, false)
+// returns at once; the loader's progress becomes code 12, and when it ends the scene builds its
+// tree and sends 10, or unloads itself and sends 11 (a list that failed to load, or a tree that
+// could not be built). The loader's messages are delivered by the scene's Update and, while the
+// scene is not yet in the control tree, by a hidden pump control ("SceneLoaderPump") the scene
+// puts in the game layer for the time of the load, so a background load always reports.
+// Load enters the loading state (0) at once; BuildObjectsTree requests the ready state (1)
+// 250 ms later.
+//
+// Codes a scene sends to its listeners (SceneMsg): 1 state entered (the base DoState), 10 ready,
+// 11 failed, 12 loading progress (param, dataPrimary - 1, dataSecondary and text of the loader's
+// progress), 13 show the map, 14 show the main menu, 15 level complete.
+//
+// Input. The scene listens to the main window itself: mouse down, move and up reach
+// HandleSceneInput with the controls under the point (in GetControlsAt's order: siblings from the
+// topmost down, each control before its children; each one's HitTest passed, so pictures with
+// "doAlphaPixelCheck" are hit only on their visible pixels), whether or not the scene is on
+// screen. The base does nothing with them.
+//
+// Shared play. The hidden-object and difference scenes use the same pieces, parametrised by
+// GetKindStates: tutorials (ShowTutorial), the in-game menu (OpenInGameMenu, then
+// ShowInGameMenu when its state is entered), the level-complete bookkeeping and dialog
+// (CompleteLevelBookkeeping, ShowLevelCompleteDialog), the leave sequence (StartLeave, then
+// EnterLeaveState), the found marker (MarkFound) and the scene-name ribbon (ShowSceneRibbon).
+//
+// Saving: everything a scene keeps lives in the current profile under GetSavePath(),
+// "save/scenes/Scene__<episode>__<scene>"; every kind writes "scene_progress" there.
 //
 // Threads: the main thread only; the asset loader's worker reports through messages.
+#include "framework/assets/AssetsLoader.h"
 #include "framework/core/Control.h"
+#include "framework/core/XmlDocEx.h"
 #include "game/shell/GameFlow.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace HLF {
+class Dialog;
+}
 
 namespace RR {
 
 enum class SceneMsg {
+    StateEntered = 1,
     Ready = 10,
     Failed = 11,
     Progress = 12,
@@ -23,21 +78,79 @@ enum class SceneMsg {
     LevelComplete = 15
 };
 
+enum SceneState {
+    SCENE_STATE_LOADING = 0,
+    SCENE_STATE_READY = 1,
+};
+
+// One object of the scene's resources list.
+struct SceneObject {
+    LLF::WString id;
+    // "background", "staticobj", "gold", or the weight of a findable object.
+    LLF::WString type;
+    // The display name of a findable object; the coins of a "gold" one.
+    LLF::WString text;
+    LLF::Point dims{0, 0};
+    // "_found_" is appended when the player finds the object.
+    LLF::WString status;
+    bool IsFound() const { return status.find(u"found") != LLF::WString::npos; }
+};
+
+// The states and texts in which the playable kinds differ.
+struct SceneKindStates {
+    int paused = 6;
+    int tutorial = 5;
+    int resume = 7;
+    int map = 2;
+    int mainMenu = 3;
+    int inGameMenu = 4;
+    int levelComplete2 = 11;
+    // Key of the first line of the level-complete statistics.
+    LLF::WString firstStatKey = u"dialog_levelcomplete_stats_hintsused";
+};
+
+// What the level-complete dialog shows, beside the player's totals.
+struct SceneLevelStats {
+    int64_t counter = 0; // hints used, differences found
+    int64_t fastestMs = 0;
+    int64_t slowestMs = 0;
+    int64_t levelMs = 0;
+    int64_t goldEarned = 0;
+};
+
 class Scene : public HLF::Control {
     LLF_OBJECT(Scene, HLF::Control)
 public:
+    // Loads a tutorial into a dialog made from the "gametutorialdlg" prototype; false when the
+    // tutorial does not exist. Set by whoever registers that prototype.
+    using TutorialLoader =
+        std::function<bool(HLF::Control& dialog, const LLF::WString& file, const LLF::WString& id)>;
+
+    // Not renderable, no hit clipping, listening to the main window.
     Scene();
+    // Unload first.
     ~Scene() override;
 
     LLF::WString Dump() const override { return u"Scene: Name: " + GetName(); }
+    // Delivers the loader's pending messages, then the control's update.
+    void Update(uint32_t dt) override;
+    // The base sends code 1 (StateMachine).
+    void DoState() override;
+    bool ReceiveMsg(const LLF::Message& msg) override;
 
-    // Copies the scene's game-flow entry; the script calls it before Load.
-    virtual void SetFlowEntry(const GameSceneEntry& entry) { entry_ = entry; }
-    const GameSceneEntry& GetFlowEntry() const { return entry_; }
     // Loads "scene.xml" from the folder and starts loading the scene's assets; with wait the
     // control tree is built before it returns, otherwise the scene reports code 10 (or 11) later.
     // False, with one log line, when the folder holds no usable scene.
     virtual bool Load(const LLF::WString& folder, bool wait);
+    // Stops listening to the window, deletes the children, stops and clears the loader (its
+    // pictures are released) and forgets the objects.
+    virtual void Unload();
+    // Copies the scene's game-flow entry; the script calls it before Load.
+    virtual void SetFlowEntry(const GameSceneEntry& entry) { entry_ = entry; }
+    const GameSceneEntry& GetFlowEntry() const { return entry_; }
+    // Mouse down, move and up with the controls under the point (as GetHitControls). The base
+    // does nothing and answers true.
+    virtual bool HandleSceneInput(const std::vector<HLF::Control*>& hits, int code, LLF::PointF point);
     // The window is closing while the scene is shown: stop what runs and save the player's place
     // in the scene. The base saves nothing.
     virtual void OnGameClose() {}
@@ -45,13 +158,118 @@ public:
     // level to win (the base and stories).
     virtual bool CompleteLevel() { return false; }
 
-    // Parts of the scene's name "<episode>.<scene id>.<map name>".
+    // Parts of the scene's name "<episode>.<scene id>.<map name>": before the first ".", between
+    // the first and the second, after the last (a name without "." is all episode and map name).
     LLF::WString GetEpisodeId() const;
     LLF::WString GetSceneId() const;
     LLF::WString GetMapName() const;
+    // "save/scenes/Scene__<episode>__<scene>".
+    LLF::WString GetSavePath() const;
+
+    // The elements of "scene.xml"; each logs its warning when missing.
+    LLF::XmlElement* GetGameElement();
+    LLF::XmlElement* GetSceneElement();
+    LLF::XmlElement* GetViewElement();
+    LLF::XmlElement* GetAnimationsElement();
+    LLF::XmlElement* GetResourcesElement();
+    LLF::XmlElement* GetAssetsElement();
+    LLF::XmlElement* GetSceneAssetsElement();
+    HLF::XmlDocEx& GetDocument() { return document_; }
+
+    // Depth-first from start (null: the scene): start itself when its name contains part, then
+    // the results of each child in child order.
+    std::vector<HLF::Control*> FindControlsByNamePart(const LLF::WString& part,
+                                                      HLF::Control* start = nullptr);
+    // Depth-first over the children of start (null: the scene): a child whose name is name, else
+    // its own descendants, before the next child. Start itself is never returned.
+    HLF::Control* FindSceneControl(const LLF::WString& name, HLF::Control* start = nullptr) const;
+    const std::vector<SceneObject>& GetObjects() const { return objects_; }
+    std::vector<SceneObject*> GetObjectsWithText(const LLF::WString& text);
+    SceneObject* GetObject(const LLF::WString& id);
+    // GetControlsAt(point), in its order, keeping those whose HitTest passes for the point in the
+    // control's own pixels (truncated).
+    std::vector<HLF::Control*> GetHitControls(LLF::PointF point) const;
+    bool DispatchSceneInput(int code, LLF::PointF point);
+    // Builds the object list and the control tree from the document, then requests the ready
+    // state 250 ms later. False when a required element is missing.
+    virtual bool BuildObjectsTree();
+
+    bool IsLoadingInBackground() const { return background_; }
+    HLF::AssetsLoader& GetLoader() { return loader_; }
+    // Delivers the loader's pending uploads and messages (main thread).
+    void PumpLoader();
+
+    // -- shared play of the hidden-object and difference scenes
+    // Enables or disables the scene's own buttons; the base has none.
+    virtual void SetUiEnabled(bool /*enabled*/) {}
+    // Saves the scene's progress under GetSavePath(); the base saves nothing.
+    virtual void SaveProgress() {}
+    virtual bool IsMiniGameRunning() const { return false; }
+    virtual void ResumeMiniGame() {}
+    virtual SceneKindStates GetKindStates() const { return {}; }
+    virtual SceneLevelStats GetLevelStats() const { return {}; }
+
+    // Shows the tutorial unless one is open, it was seen, or tips are off and it may be skipped.
+    // True when the dialog was opened.
+    virtual bool ShowTutorial(const LLF::WString& id);
+    // The menu button: the kind disabled its buttons; the paused state is set at once and the
+    // in-game menu state requested.
+    virtual void OpenInGameMenu();
+    // Entering the in-game menu state: the dialog "InGameMenuDlg" opens.
+    virtual void ShowInGameMenu();
+    // Entering the level-complete state: the scene is recorded complete, the dialog opens, the
+    // power-up tutorials are requested and the progress saved.
+    virtual void CompleteLevelBookkeeping();
+    virtual void ShowLevelCompleteDialog();
+    // The fade to white, then the map (or main-menu) state 500 ms later; the music fades out.
+    virtual void StartLeave(bool toMap);
+    // Entering the map or main-menu state: save and send 13 or 14.
+    virtual void EnterLeaveState(bool toMap);
+    // Entering the second level-complete state: send 15.
+    virtual void EnterLevelCompleteEnd();
+    // Entering the ready state: the scene's music unless everything is found already.
+    virtual void EnterReadyState(bool allFound);
+    // Appends "_found_" to the object and starts the found effect on its control; false (and a
+    // warning) when the control does not exist.
+    virtual bool MarkFound(const LLF::WString& id, const LLF::WString& effectFile,
+                           const LLF::WString& effectName, bool bringToFront);
+    // On the first visit (no "scene_progress" saved): the ribbon with the map name.
+    virtual bool ShowSceneRibbon();
+    // "0,0,<inner>,<outer>": the ring a found particle burst starts in.
+    static LLF::WString FoundRingRegion(float inner, float outer);
+
+    HLF::Dialog* GetInGameMenu() const { return menu_; }
+    HLF::Dialog* GetLevelCompleteDialog() const { return levelDialog_; }
+
+    static void SetTutorialLoader(TutorialLoader loader);
 
 protected:
+    // Handlers of the shared dialogs; true when the message was theirs.
+    bool ReceiveSharedDialogMsg(const LLF::Message& msg);
+    // A full-screen fade to white over 500 ms, decelerating.
+    void AddLeaveFade();
+    void SendSceneMsg(SceneMsg code, int param = 0, int dataPrimary = 0, int dataSecondary = 0,
+                      const LLF::WString& text = {});
+
     GameSceneEntry entry_;
+
+private:
+    friend class SceneLoaderPump;
+    void StartPump();
+    void StopPump();
+    void OnLoaderMessage(const LLF::Message& msg, bool& handled);
+    LLF::XmlElement* FindRequired(const char16_t* path);
+
+    HLF::AssetsLoader loader_;
+    bool background_ = false;
+    bool listeningToWindow_ = false;
+    HLF::XmlDocEx document_;
+    LLF::WString folder_;
+    std::vector<SceneObject> objects_;
+    HLF::Control* pump_ = nullptr;
+    HLF::Dialog* menu_ = nullptr;
+    HLF::Dialog* levelDialog_ = nullptr;
+    HLF::Control* tutorial_ = nullptr;
 };
 
 } // namespace RR
