@@ -81,10 +81,10 @@ void PopupMenu::DetachList() {
 }
 
 bool PopupMenu::ReceiveMsg(const Message& msg) {
-    if (list_ && msg.GetSender() == list_ && msg.GetCode() == LISTBOX_MSG_SELECTION_CHANGED) {
+    if (IsMsg(msg, list_, ListboxMsg::SelectionChanged)) {
         if (closed_)
             return true;
-        Send(Message(this, int(PopupMenuMsg::Chosen), 0, 0, 0, list_->GetSelectedItem()));
+        Send(Message(this, PopupMenuMsg::Chosen, 0, 0, 0, list_->GetSelectedItem()));
         OnOk();
         return true;
     }
@@ -97,7 +97,7 @@ void PopupMenu::OnOk() {
     closed_ = true;
     if (GameServices().GetPopup() == this)
         GameServices().ForgetControl(this);
-    Send(Message(this, int(PopupMenuMsg::Closed), 0, 0, 0, WString()));
+    Send(Message(this, PopupMenuMsg::Closed, 0, 0, 0, WString()));
     Dialog::OnOk();
 }
 
