@@ -13,16 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
-    for (int e = ENCODING_ANSI; e <= ENCODING_BOCU1; ++e) {
+    for (int e = int(TextEncoding::ANSI); e <= int(TextEncoding::BOCU1); ++e) {
         const TextEncoding encoding = TextEncoding(e);
         WString text;
         size_t bad = 0;
         const bool readable = DecodeText(data, size, encoding, text, &bad);
-        if (readable != (e <= ENCODING_UTF16LE))
+        if (readable != (encoding <= TextEncoding::UTF16LE))
             std::abort();
         std::vector<uint8_t> back;
         // UTF-16 drops a last odd byte; a UTF-8 replacement character stands for other bytes.
-        const size_t whole = e == ENCODING_UTF16BE || e == ENCODING_UTF16LE ? size & ~size_t(1) : size;
+        const size_t whole =
+            encoding == TextEncoding::UTF16BE || encoding == TextEncoding::UTF16LE ? size & ~size_t(1) : size;
         if (readable && bad == 0 && EncodeText(text, encoding, back) &&
             (back.size() != whole || !std::equal(back.begin(), back.end(), data)))
             std::abort();
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TextFile file;
     if (file.OpenMemoryText(data, size)) {
         WString text;
-        if (!file.ReadText(text) && file.GetEncoding() <= ENCODING_UTF16LE)
+        if (!file.ReadText(text) && file.GetEncoding() <= TextEncoding::UTF16LE)
             std::abort(); // a readable encoding always reads
     }
     return 0;

@@ -172,30 +172,30 @@ TextEncoding DetectEncoding(const uint8_t* d, size_t n, size_t* markLength) {
     };
     if (n >= 4 && d[0] == 0x2B && d[1] == 0x2F && d[2] == 0x76 &&
         (d[3] == 0x38 || d[3] == 0x39 || d[3] == 0x2B || d[3] == 0x2F))
-        return result(ENCODING_UTF7, 4);
+        return result(TextEncoding::UTF7, 4);
     if (n >= 5) {
         if (d[0] == 0x00 && d[1] == 0x00 && d[2] == 0xFE && d[3] == 0xFF)
-            return result(ENCODING_UTF32BE, 4);
+            return result(TextEncoding::UTF32BE, 4);
         if (d[0] == 0xFF && d[1] == 0xFE && d[2] == 0x00 && d[3] == 0x00)
-            return result(ENCODING_UTF32LE, 4);
+            return result(TextEncoding::UTF32LE, 4);
         if (d[0] == 0xDD && d[1] == 0x73 && d[2] == 0x66 && d[3] == 0x73)
-            return result(ENCODING_UTFEBCDIC, 4);
+            return result(TextEncoding::UTFEBCDIC, 4);
     }
     if (n >= 4) {
         if (d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF)
-            return result(ENCODING_UTF8, 3);
+            return result(TextEncoding::UTF8, 3);
         if (d[0] == 0x0E && d[1] == 0xFE && d[2] == 0xFF)
-            return result(ENCODING_SCSU, 3);
+            return result(TextEncoding::SCSU, 3);
         if (d[0] == 0xFB && d[1] == 0xEE && d[2] == 0x28)
-            return result(ENCODING_BOCU1, 3);
+            return result(TextEncoding::BOCU1, 3);
     }
     if (n >= 3) {
         if (d[0] == 0xFE && d[1] == 0xFF)
-            return result(ENCODING_UTF16BE, 2);
+            return result(TextEncoding::UTF16BE, 2);
         if (d[0] == 0xFF && d[1] == 0xFE)
-            return result(ENCODING_UTF16LE, 2);
+            return result(TextEncoding::UTF16LE, 2);
     }
-    return result(ENCODING_ANSI, 0);
+    return result(TextEncoding::ANSI, 0);
 }
 
 bool DecodeText(const uint8_t* data, size_t size, TextEncoding encoding, WString& out, size_t* malformed) {
@@ -203,19 +203,19 @@ bool DecodeText(const uint8_t* data, size_t size, TextEncoding encoding, WString
         *malformed = 0;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     switch (encoding) {
-    case ENCODING_ANSI:
+    case TextEncoding::ANSI:
         out = FromCp1252(bytes);
         return true;
-    case ENCODING_UTF8:
+    case TextEncoding::UTF8:
         out = FromUtf8(bytes, malformed);
         return true;
-    case ENCODING_UTF16BE:
-    case ENCODING_UTF16LE: {
+    case TextEncoding::UTF16BE:
+    case TextEncoding::UTF16LE: {
         WString s;
         s.resize(size / 2);
         for (size_t i = 0; i < s.size(); ++i) {
             uint8_t a = data[2 * i], b = data[2 * i + 1];
-            s[i] = encoding == ENCODING_UTF16LE ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
+            s[i] = encoding == TextEncoding::UTF16LE ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
         }
         out = std::move(s);
         return true;
@@ -252,22 +252,22 @@ bool DecodeTextFile(const uint8_t* bytes, size_t size, std::string_view source, 
 bool EncodeText(const WString& text, TextEncoding encoding, std::vector<uint8_t>& out) {
     out.clear();
     switch (encoding) {
-    case ENCODING_ANSI: {
+    case TextEncoding::ANSI: {
         std::string s = ToCp1252(text);
         out.assign(s.begin(), s.end());
         return true;
     }
-    case ENCODING_UTF8: {
+    case TextEncoding::UTF8: {
         std::string s = ToUtf8(text);
         out.assign(s.begin(), s.end());
         return true;
     }
-    case ENCODING_UTF16BE:
-    case ENCODING_UTF16LE:
+    case TextEncoding::UTF16BE:
+    case TextEncoding::UTF16LE:
         out.reserve(text.size() * 2);
         for (char16_t c : text) {
             uint8_t hi = uint8_t(c >> 8), lo = uint8_t(c & 0xFF);
-            if (encoding == ENCODING_UTF16LE) {
+            if (encoding == TextEncoding::UTF16LE) {
                 out.push_back(lo);
                 out.push_back(hi);
             } else {
@@ -283,11 +283,11 @@ bool EncodeText(const WString& text, TextEncoding encoding, std::vector<uint8_t>
 
 std::vector<uint8_t> EncodingMark(TextEncoding encoding) {
     switch (encoding) {
-    case ENCODING_UTF8:
+    case TextEncoding::UTF8:
         return {0xEF, 0xBB, 0xBF};
-    case ENCODING_UTF16BE:
+    case TextEncoding::UTF16BE:
         return {0xFE, 0xFF};
-    case ENCODING_UTF16LE:
+    case TextEncoding::UTF16LE:
         return {0xFF, 0xFE};
     default:
         return {};
@@ -310,7 +310,7 @@ bool TextFile::LoadText(const WString& path, WString& text) {
     in.ReadAll(bytes);
     in.Close();
     WString decoded;
-    TextEncoding enc = ENCODING_ANSI;
+    TextEncoding enc = TextEncoding::ANSI;
     if (!DecodeTextFile(bytes.data(), bytes.size(), ToUtf8(path), decoded, &enc))
         return false; // an encoding we cannot read: reported, the text is left alone
     encoding_ = enc;
@@ -319,7 +319,7 @@ bool TextFile::LoadText(const WString& path, WString& text) {
 }
 
 bool TextFile::SaveText(const WString& path, const WString& text, TextEncoding encoding) {
-    if (encoding < ENCODING_ANSI || encoding > ENCODING_UTF16LE)
+    if (encoding < TextEncoding::ANSI || encoding > TextEncoding::UTF16LE)
         return false;
     std::vector<uint8_t> bytes = EncodingMark(encoding);
     std::vector<uint8_t> body;
@@ -338,7 +338,7 @@ bool TextFile::OpenMemoryText(const void* block, size_t size) {
 bool TextFile::OpenText(const WString& path, TextEncoding encoding, FileOperations operations,
                         FileOpenType openType) {
     if (openType == FileOpenType::New) {
-        if (encoding < ENCODING_ANSI || encoding > ENCODING_UTF16LE)
+        if (encoding < TextEncoding::ANSI || encoding > TextEncoding::UTF16LE)
             return false;
         if (!Open(path, operations, openType))
             return false;

@@ -59,17 +59,17 @@ private:
     NativeFile native_;
 };
 
-enum TextEncoding {
-    ENCODING_ANSI = 0,
-    ENCODING_UTF8 = 1,
-    ENCODING_UTF16BE = 2,
-    ENCODING_UTF16LE = 3,
-    ENCODING_UTF32BE = 4,
-    ENCODING_UTF32LE = 5,
-    ENCODING_SCSU = 6,
-    ENCODING_UTF7 = 7,
-    ENCODING_UTFEBCDIC = 8,
-    ENCODING_BOCU1 = 9,
+enum class TextEncoding {
+    ANSI = 0,
+    UTF8 = 1,
+    UTF16BE = 2,
+    UTF16LE = 3,
+    UTF32BE = 4,
+    UTF32LE = 5,
+    SCSU = 6,
+    UTF7 = 7,
+    UTFEBCDIC = 8,
+    BOCU1 = 9,
 };
 
 // Looks at the first bytes (at most 5 are used) and returns the encoding and the mark length.
@@ -103,7 +103,7 @@ public:
     [[nodiscard]] virtual bool LoadText(const WString& path, WString& text);
     // Atomic: a failed save leaves the old file as it was.
     [[nodiscard]] virtual bool SaveText(const WString& path, const WString& text,
-                                        TextEncoding encoding = ENCODING_UTF8);
+                                        TextEncoding encoding = TextEncoding::UTF8);
     [[nodiscard]] virtual bool OpenMemoryText(const void* block, size_t size);
     [[nodiscard]] virtual bool OpenText(const WString& path, TextEncoding encoding, FileOperations operations,
                                         FileOpenType openType);
@@ -116,7 +116,7 @@ private:
     // Reads the encoding from the byte-order mark at the start and moves past the mark.
     void ReadMark();
 
-    TextEncoding encoding_ = ENCODING_UTF8;
+    TextEncoding encoding_ = TextEncoding::UTF8;
 };
 
 } // namespace LLF

@@ -76,7 +76,7 @@ void Log::WriteLine(const WString& text) {
         hook_(line);
     if (!TextFile::IsOpen()) {
         WString path = GetFilePath();
-        if (path.empty() || !OpenText(path, ENCODING_UTF8, FileOperations::ReadWrite, FileOpenType::New))
+        if (path.empty() || !OpenText(path, TextEncoding::UTF8, FileOperations::ReadWrite, FileOpenType::New))
             return; // dropped; the next line tries again
     }
     WriteText(line);

@@ -1,11 +1,19 @@
 #pragma once
 #include "engine/core/Object.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace LLF {
 
 class MessageSender;
+
+// A sender's codes: a scoped enumeration declared next to the sender's class (ButtonMsg,
+// DialogMsg, ...). Messages are made from such a code and tested against one without casts:
+//   Send(Message(this, ButtonMsg::Clicked, 0, 0, 0, GetName()));
+//   if (IsMsg(msg, okButton_, ButtonMsg::Clicked)) ...
+template <typename Code>
+concept MessageCode = std::is_enum_v<Code>;
 
 // One event travelling from a sender to its receivers. Codes are scoped by sender.
 class Message : public Object {
@@ -16,6 +24,10 @@ public:
             WString text = {})
         : code_(code), param_(param), dataPrimary_(dataPrimary), dataSecondary_(dataSecondary),
           text_(std::move(text)), sender_(sender) {}
+    template <MessageCode Code>
+    Message(MessageSender* sender, Code code, int param = 0, int dataPrimary = 0, int dataSecondary = 0,
+            WString text = {})
+        : Message(sender, static_cast<int>(code), param, dataPrimary, dataSecondary, std::move(text)) {}
     Message(const Message&) = default;
     Message& operator=(const Message&) = default;
 
@@ -53,6 +65,19 @@ enum InputMessage {
     MSG_KEY_UP = 5,
     MSG_MOUSE_DBLCLICK = 6,
 };
+
+// True when the message carries `code` (whoever sent it).
+template <MessageCode Code> constexpr bool IsMsg(const Message& msg, Code code) {
+    return msg.GetCode() == static_cast<int>(code);
+}
+// True when the message carries `code` and comes from `sender` (never for a null sender).
+template <MessageCode Code> bool IsMsg(const Message& msg, const MessageSender* sender, Code code) {
+    return sender && msg.GetSender() == sender && IsMsg(msg, code);
+}
+// The message's code as one sender's codes, for a switch over them.
+template <MessageCode Code> constexpr Code MsgCode(const Message& msg) {
+    return static_cast<Code>(msg.GetCode());
+}
 
 class MessageReceiver : public Object {
     LLF_OBJECT(MessageReceiver, Object)

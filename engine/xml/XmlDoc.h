@@ -374,7 +374,7 @@ public:
     // Writes ToXml(encodingName) in `encoding` through the atomic save: the old file stays whole
     // until the new one is complete.
     [[nodiscard]] bool Save(const WString& path, const WString& encodingName = u"UTF-8",
-                            TextEncoding encoding = ENCODING_UTF8) const;
+                            TextEncoding encoding = TextEncoding::UTF8) const;
 
     // Installs the XML operator table on a lexer.
     static void SetupLexer(Lexer& lexer);

@@ -104,7 +104,7 @@ void Effect::Finish(bool silent) {
     for (Modifier* m : modifiers_)
         m->Finish(true);
     if (!silent)
-        Send(LLF::Message(this, EFFECT_MSG_FINISHED));
+        Send(LLF::Message(this, EffectMsg::Finished));
 }
 
 void Effect::Stop(bool silent) {
@@ -115,7 +115,7 @@ void Effect::Stop(bool silent) {
         return;
     }
     if (!silent)
-        Send(LLF::Message(this, EFFECT_MSG_FINISHED));
+        Send(LLF::Message(this, EffectMsg::Finished));
 }
 
 bool Effect::LoadFromXml(XmlElement* element) {

@@ -30,7 +30,9 @@ namespace HLF {
 class Control;
 class Modifier;
 
-enum EffectMessage { EFFECT_MSG_FINISHED = 2 };
+enum class EffectMsg { Finished = 2 };
+// The former unscoped names of these codes, kept for code that has not moved to EffectMsg yet.
+enum EffectMessage { EFFECT_MSG_FINISHED = int(EffectMsg::Finished) };
 
 class Effect : public LLF::MessageSender, public LLF::MessageReceiver {
     LLF_OBJECT2(Effect, LLF::MessageSender, LLF::MessageReceiver)

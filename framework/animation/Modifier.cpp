@@ -68,7 +68,7 @@ void Modifier::Finish(bool silent) {
     finished_ = true;
     elapsed_ = 0;
     if (!silent)
-        Send(LLF::Message(this, MODIFIER_MSG_FINISHED));
+        Send(LLF::Message(this, ModifierMsg::Finished));
 }
 
 void Modifier::Stop(bool silent) {
@@ -76,11 +76,11 @@ void Modifier::Stop(bool silent) {
     finished_ = true;
     elapsed_ = 0;
     if (!silent)
-        Send(LLF::Message(this, MODIFIER_MSG_FINISHED));
+        Send(LLF::Message(this, ModifierMsg::Finished));
 }
 
 void Modifier::Apply(float t, float seconds) {
-    Send(LLF::Message(this, MODIFIER_MSG_APPLIED, 0, std::bit_cast<int>(t), std::bit_cast<int>(seconds)));
+    Send(LLF::Message(this, ModifierMsg::Applied, 0, std::bit_cast<int>(t), std::bit_cast<int>(seconds)));
 }
 
 std::unique_ptr<Modifier> Modifier::CreateFromXml(XmlElement* element) const {

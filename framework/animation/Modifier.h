@@ -24,10 +24,16 @@ class Control;
 class TimeWarp;
 
 // Codes a modifier sends (sender = the modifier, empty text).
-enum ModifierMessage {
+// Also the codes of every kind of modifier (a fader's, a mover's, ...).
+enum class ModifierMsg {
     // From the base Apply: dataPrimary and dataSecondary hold the bits of the floats t and seconds.
-    MODIFIER_MSG_APPLIED = 0,
-    MODIFIER_MSG_FINISHED = 1, // finished or stopped, unless silent
+    Applied = 0,
+    Finished = 1, // finished or stopped, unless silent
+};
+// The former unscoped names of these codes, kept for code that has not moved to ModifierMsg yet.
+enum ModifierMessage {
+    MODIFIER_MSG_APPLIED = int(ModifierMsg::Applied),
+    MODIFIER_MSG_FINISHED = int(ModifierMsg::Finished),
 };
 
 class Modifier : public LLF::MessageSender {

@@ -10,6 +10,8 @@
 #include "framework/core/ImageProperty.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace HLF {
 
@@ -20,18 +22,24 @@ using LLF::XmlElement;
 
 namespace {
 
-// "FADEIN", "FADEOUT", "FADETO"; another value leaves the type.
-void ReadFadeType(const XmlElement* element, FadeType& type) {
+// The "type" attribute as one of the kinds named; another value, or none, leaves `type`.
+template <typename Kind>
+void ReadType(const XmlElement* element, std::initializer_list<std::pair<const char16_t*, Kind>> names,
+              Kind& type) {
     const XmlAttribute* a = element->FindAttribute(u"type");
     if (!a)
         return;
-    const LLF::WStringView v = a->GetValue();
-    if (v == u"FADEOUT")
-        type = FadeType::FADEOUT;
-    else if (v == u"FADEIN")
-        type = FadeType::FADEIN;
-    else if (v == u"FADETO")
-        type = FadeType::FADETO;
+    for (const auto& [name, kind] : names)
+        if (a->GetValue() == name) {
+            type = kind;
+            return;
+        }
+}
+
+void ReadFadeType(const XmlElement* element, FadeType& type) {
+    ReadType(element,
+             {{u"FADEIN", FadeType::FADEIN}, {u"FADEOUT", FadeType::FADEOUT}, {u"FADETO", FadeType::FADETO}},
+             type);
 }
 
 PointF Lerp(PointF a, PointF b, float t) {
@@ -139,35 +147,43 @@ bool AudioFader::LoadFromXml(XmlElement* element) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Mover
+// PointModifier, Mover
 
-Mover::Mover() {
-    SetTypeName(u"mover");
+PointModifier::PointModifier(const char16_t* typeName, const char16_t* startAttribute,
+                             const char16_t* endAttribute, PointF start, PointF end)
+    : startAttribute_(startAttribute), endAttribute_(endAttribute), start_(start), end_(end) {
+    SetTypeName(typeName);
 }
 
-void Mover::GetPositions(PointF& start, PointF& end) const {
+void PointModifier::GetPoints(PointF& start, PointF& end) const {
     start = start_;
     end = end_;
 }
 
-void Mover::SetPositions(PointF start, PointF end) {
+void PointModifier::SetPoints(PointF start, PointF end) {
     start_ = start;
     end_ = end;
 }
 
-void Mover::Apply(float t, float) {
+void PointModifier::Apply(float t, float) {
     if (Control* target = GetTarget())
-        target->SetPos(Lerp(start_, end_, t));
+        ApplyPoint(*target, Lerp(start_, end_, t));
 }
 
-bool Mover::LoadFromXml(XmlElement* element) {
+bool PointModifier::LoadFromXml(XmlElement* element) {
     if (!element)
         return false;
-    if (const XmlAttribute* a = element->FindAttribute(u"startPosition"))
+    if (const XmlAttribute* a = element->FindAttribute(startAttribute_))
         start_ = a->GetPointF();
-    if (const XmlAttribute* a = element->FindAttribute(u"endPosition"))
+    if (const XmlAttribute* a = element->FindAttribute(endAttribute_))
         end_ = a->GetPointF();
     return Modifier::LoadFromXml(element);
+}
+
+Mover::Mover() : PointModifier(u"mover", u"startPosition", u"endPosition", PointF(0, 0), PointF(0, 0)) {}
+
+void Mover::ApplyPoint(Control& target, PointF value) {
+    target.SetPos(value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,33 +226,10 @@ bool MoverTo::LoadFromXml(XmlElement* element) {
 // ---------------------------------------------------------------------------------------------
 // Scaler
 
-Scaler::Scaler() {
-    SetTypeName(u"scaler");
-}
+Scaler::Scaler() : PointModifier(u"scaler", u"startScale", u"endScale", PointF(0, 0), PointF(1, 1)) {}
 
-void Scaler::GetScales(PointF& start, PointF& end) const {
-    start = start_;
-    end = end_;
-}
-
-void Scaler::SetScales(PointF start, PointF end) {
-    start_ = start;
-    end_ = end;
-}
-
-void Scaler::Apply(float t, float) {
-    if (Control* target = GetTarget())
-        target->SetScale(Lerp(start_, end_, t));
-}
-
-bool Scaler::LoadFromXml(XmlElement* element) {
-    if (!element)
-        return false;
-    if (const XmlAttribute* a = element->FindAttribute(u"startScale"))
-        start_ = a->GetPointF();
-    if (const XmlAttribute* a = element->FindAttribute(u"endScale"))
-        end_ = a->GetPointF();
-    return Modifier::LoadFromXml(element);
+void Scaler::ApplyPoint(Control& target, PointF value) {
+    target.SetScale(value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,12 +275,7 @@ bool Rotator::LoadFromXml(XmlElement* element) {
         end_ = a->GetFloat();
     if (const XmlAttribute* a = element->FindAttribute(u"speed"))
         speed_ = a->GetFloat();
-    if (const XmlAttribute* a = element->FindAttribute(u"type")) {
-        if (a->GetValue() == u"FIXED")
-            rotationType_ = RotationType::FIXED;
-        else if (a->GetValue() == u"DELTA")
-            rotationType_ = RotationType::DELTA;
-    }
+    ReadType(element, {{u"FIXED", RotationType::FIXED}, {u"DELTA", RotationType::DELTA}}, rotationType_);
     return Modifier::LoadFromXml(element);
 }
 
@@ -346,12 +334,7 @@ bool Blinker::LoadFromXml(XmlElement* element) {
         visibleOnStart_ = a->GetBool();
     if (const XmlAttribute* a = element->FindAttribute(u"blinksCount"))
         blinksCount_ = a->GetInt();
-    if (const XmlAttribute* a = element->FindAttribute(u"type")) {
-        if (a->GetValue() == u"VISIBILITY")
-            blinkType_ = BlinkType::VISIBILITY;
-        else if (a->GetValue() == u"ALPHA")
-            blinkType_ = BlinkType::ALPHA;
-    }
+    ReadType(element, {{u"VISIBILITY", BlinkType::VISIBILITY}, {u"ALPHA", BlinkType::ALPHA}}, blinkType_);
     const XmlAttribute* alpha1 = element->FindAttribute(u"alpha1");
     const XmlAttribute* alpha2 = element->FindAttribute(u"alpha2");
     if (alpha1 && alpha2)
@@ -435,17 +418,12 @@ bool Cycler::LoadFromXml(XmlElement* element) {
         return false;
     if (const XmlAttribute* a = element->FindAttribute(u"fps"))
         fps_ = a->GetFloat();
-    if (const XmlAttribute* a = element->FindAttribute(u"type")) {
-        const LLF::WStringView v = a->GetValue();
-        if (v == u"FORWARD")
-            cycleType_ = CycleType::FORWARD;
-        else if (v == u"BACKWARD")
-            cycleType_ = CycleType::BACKWARD;
-        else if (v == u"ROUND")
-            cycleType_ = CycleType::ROUND;
-        else if (v == u"RANDOM")
-            cycleType_ = CycleType::RANDOM;
-    }
+    ReadType(element,
+             {{u"FORWARD", CycleType::FORWARD},
+              {u"BACKWARD", CycleType::BACKWARD},
+              {u"ROUND", CycleType::ROUND},
+              {u"RANDOM", CycleType::RANDOM}},
+             cycleType_);
     return Modifier::LoadFromXml(element);
 }
 

@@ -68,20 +68,40 @@ private:
     AssetRef<LLF::Music> music_;
 };
 
-// Position from start to end. "startPosition", "endPosition".
-class Mover : public Modifier {
-    LLF_OBJECT(Mover, Modifier)
+// A point of the target (its position, its scale) carried from a start to an end value:
+// start + t (end - start). The two values are read from a pair of attributes named by the kind.
+class PointModifier : public Modifier {
+    LLF_OBJECT(PointModifier, Modifier)
 public:
-    Mover();
-    virtual void GetPositions(LLF::PointF& start, LLF::PointF& end) const;
-    virtual void SetPositions(LLF::PointF start, LLF::PointF end);
     void Apply(float t, float seconds) override;
     bool LoadFromXml(LLF::XmlElement* element) override;
+
+protected:
+    PointModifier(const char16_t* typeName, const char16_t* startAttribute, const char16_t* endAttribute,
+                  LLF::PointF start, LLF::PointF end);
+    void GetPoints(LLF::PointF& start, LLF::PointF& end) const;
+    void SetPoints(LLF::PointF start, LLF::PointF end);
+    // Gives the target the point of the moment.
+    virtual void ApplyPoint(Control& target, LLF::PointF value) = 0;
+
+private:
+    const char16_t* startAttribute_;
+    const char16_t* endAttribute_;
+    LLF::PointF start_, end_;
+};
+
+// Position from start to end. "startPosition", "endPosition".
+class Mover : public PointModifier {
+    LLF_OBJECT(Mover, PointModifier)
+public:
+    Mover();
+    virtual void GetPositions(LLF::PointF& start, LLF::PointF& end) const { GetPoints(start, end); }
+    virtual void SetPositions(LLF::PointF start, LLF::PointF end) { SetPoints(start, end); }
     Modifier* Clone() const override { return new Mover(*this); }
     Modifier* CreateDefault() const override { return new Mover(); }
 
-private:
-    LLF::PointF start_, end_;
+protected:
+    void ApplyPoint(Control& target, LLF::PointF value) override;
 };
 
 // Position from wherever the target is when it becomes the target to an end position, or to
@@ -106,19 +126,17 @@ private:
 };
 
 // Scale from start (0, 0) to end (1, 1). "startScale", "endScale".
-class Scaler : public Modifier {
-    LLF_OBJECT(Scaler, Modifier)
+class Scaler : public PointModifier {
+    LLF_OBJECT(Scaler, PointModifier)
 public:
     Scaler();
-    virtual void GetScales(LLF::PointF& start, LLF::PointF& end) const;
-    virtual void SetScales(LLF::PointF start, LLF::PointF end);
-    void Apply(float t, float seconds) override;
-    bool LoadFromXml(LLF::XmlElement* element) override;
+    virtual void GetScales(LLF::PointF& start, LLF::PointF& end) const { GetPoints(start, end); }
+    virtual void SetScales(LLF::PointF start, LLF::PointF end) { SetPoints(start, end); }
     Modifier* Clone() const override { return new Scaler(*this); }
     Modifier* CreateDefault() const override { return new Scaler(); }
 
-private:
-    LLF::PointF start_{0, 0}, end_{1, 1};
+protected:
+    void ApplyPoint(Control& target, LLF::PointF value) override;
 };
 
 // FIXED: rotation from the start to the end angle. DELTA: turns at `speed` degrees per second

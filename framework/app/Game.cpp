@@ -18,6 +18,7 @@
 #include "framework/core/ErrorPolicy.h"
 #include "framework/core/StateMachine.h"
 #include "framework/dialogs/Dialogs.h"
+#include "framework/menus/Menus.h"
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Widgets.h"
 
@@ -178,6 +179,7 @@ bool Game::ParseCommandLine(const WString&) {
     RegisterControlPrototypes();
     RegisterWidgetPrototypes();
     RegisterDialogPrototypes();
+    RegisterMenuPrototypes();
     RegisterParticlePrototypes();
     RegisterModifierPrototypes();
     RegisterTimeWarpPrototypes();

@@ -161,7 +161,7 @@ void AssetsLoader::Hold(Kind kind, const WString& key, void* resource, bool uplo
     }
 }
 
-void AssetsLoader::Queue(int code, int processed, int total, int index) {
+void AssetsLoader::Queue(AssetsLoaderMsg code, int processed, int total, int index) {
     Pending p;
     p.hasMessage = true;
     p.message = LLF::Message(static_cast<LLF::MessageSender*>(this), code, 0, processed, total,
@@ -236,11 +236,11 @@ intptr_t AssetsLoader::Run(void*) {
                 loaded = LoadSoundAsset(*child);
             if (!loaded)
                 failed_ = true;
-            Queue(ASSETSLOADER_PROGRESS, ++processed, total, int(g));
+            Queue(AssetsLoaderMsg::Progress, ++processed, total, int(g));
         }
     }
     log.PrintLine(u"Resources loading complete.");
-    Queue(failed_ ? ASSETSLOADER_FAILED : ASSETSLOADER_LOADED, total, total, int(groups_.size()));
+    Queue(failed_ ? AssetsLoaderMsg::Failed : AssetsLoaderMsg::Loaded, total, total, int(groups_.size()));
     log.PrintLine(u"Loading thread complete.");
     return 0;
 }

@@ -27,10 +27,16 @@
 
 namespace HLF {
 
+enum class AssetsLoaderMsg {
+    Progress = 0,
+    Loaded = 1,
+    Failed = 2,
+};
+// The former unscoped names of these codes, kept for code that has not moved to AssetsLoaderMsg yet.
 enum AssetsLoaderMessage {
-    ASSETSLOADER_PROGRESS = 0,
-    ASSETSLOADER_LOADED = 1,
-    ASSETSLOADER_FAILED = 2,
+    ASSETSLOADER_PROGRESS = int(AssetsLoaderMsg::Progress),
+    ASSETSLOADER_LOADED = int(AssetsLoaderMsg::Loaded),
+    ASSETSLOADER_FAILED = int(AssetsLoaderMsg::Failed),
 };
 
 class AssetsLoader : public LLF::Thread, public LLF::MessageSender {
@@ -99,7 +105,7 @@ private:
     };
 
     void Hold(Kind kind, const LLF::WString& key, void* resource, bool upload);
-    void Queue(int code, int processed, int total, int index);
+    void Queue(AssetsLoaderMsg code, int processed, int total, int index);
     bool RefuseWhileRunning(const char* operation) const;
     static bool StillRegistered(const Held& held);
 

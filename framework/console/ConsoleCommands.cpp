@@ -315,7 +315,7 @@ void Console::CmdGetUniqueSymbols(const WString& line) {
         }
     }
     LLF::TextFile out;
-    if (!out.SaveText(folder + u"/" + u"UniqueSymbols.txt", set, LLF::ENCODING_UTF8))
+    if (!out.SaveText(folder + u"/" + u"UniqueSymbols.txt", set, LLF::TextEncoding::UTF8))
         TheLog().PrintLine(u"Error: Can't save unique symbols to file.");
 }
 

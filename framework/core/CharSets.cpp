@@ -34,7 +34,7 @@ WString SpanishRich() {
 
 WString ReadSetFile(const WString& path) {
     LLF::TextFile file;
-    if (!file.OpenText(path, LLF::ENCODING_UTF8, LLF::FileOperations::Read,
+    if (!file.OpenText(path, LLF::TextEncoding::UTF8, LLF::FileOperations::Read,
                        LLF::FileOpenType::OpenExisting)) {
         LLF::Log::GetInstance().Print("Error: can't open charset file %s", LLF::ToUtf8(path).c_str());
         return {};

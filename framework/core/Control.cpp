@@ -786,17 +786,17 @@ void Control::DispatchMouse(const Message& msg) {
 
 void Control::OnTopGained() {
     onTop_ = true;
-    Send(Message(this, CONTROL_MSG_TOP_GAINED));
+    Send(Message(this, ControlMsg::TopGained));
 }
 
 void Control::OnTopLost() {
     onTop_ = false;
-    Send(Message(this, CONTROL_MSG_TOP_LOST));
+    Send(Message(this, ControlMsg::TopLost));
 }
 
 void Control::OnMouseEnter() {
     mouseOver_ = true;
-    Send(Message(this, CONTROL_MSG_MOUSE_ENTER));
+    Send(Message(this, ControlMsg::MouseEnter));
 }
 
 void Control::OnMouseHover() {}
@@ -804,7 +804,7 @@ void Control::OnMouseHover() {}
 void Control::OnMouseLeave() {
     mouseOver_ = false;
     pressed_ = false;
-    Send(Message(this, CONTROL_MSG_MOUSE_LEAVE));
+    Send(Message(this, ControlMsg::MouseLeave));
 }
 
 void Control::OnMouseDown(const Message&) {
@@ -826,7 +826,7 @@ void Control::OnMouseMove(const Message&) {
 
 void Control::OnMouseUp(const Message& msg) {
     pressed_ = false;
-    Send(Message(this, CONTROL_MSG_MOUSE_UP, msg.GetParam(), msg.GetDataPrimary(), msg.GetDataSecondary(),
+    Send(Message(this, ControlMsg::MouseUp, msg.GetParam(), msg.GetDataPrimary(), msg.GetDataSecondary(),
                  msg.GetText()));
 }
 
@@ -837,7 +837,7 @@ void Control::OnDragBegin(Point mouse) {
     dragging_ = true;
     const PointF a = GetAbsolutePos();
     dragGrab_ = Point(int(float(mouse.x) - a.x), int(float(mouse.y) - a.y));
-    Send(Message(this, CONTROL_MSG_DRAG_BEGIN));
+    Send(Message(this, ControlMsg::DragBegin));
 }
 
 void Control::OnDrag(Point mouse, PointF delta) {
@@ -867,12 +867,12 @@ void Control::OnDrag(Point mouse, PointF delta) {
             pos.y = dragBounds_.y + dragBounds_.height - float(size_.y);
     }
     SetPos(pos);
-    Send(Message(this, CONTROL_MSG_DRAG));
+    Send(Message(this, ControlMsg::Drag));
 }
 
 void Control::OnDragEnd() {
     dragging_ = false;
-    Send(Message(this, CONTROL_MSG_DRAG_END));
+    Send(Message(this, ControlMsg::DragEnd));
 }
 
 // ---------------------------------------------------------------------------------------------

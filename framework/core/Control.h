@@ -6,7 +6,7 @@
 // rotation about a transform centre), an alpha, flags, an ordered list of owned children (first
 // at the bottom, last on top: drawn last, hit first), and owned lists of modifiers and effects
 // that animate it. It is a state machine, and a message sender: listeners hear its events
-// (ControlMessage codes below; widgets send codes from 10 up).
+// (ControlMsg codes below; widgets send codes from 10 up).
 //
 // Writing a widget
 //   class StaticImage : public Control, public ImageProperty {
@@ -75,16 +75,27 @@ class Effect;
 template <typename S> class PropertyTable;
 
 // Events a control sends (sender = the control, numbers 0 and empty text unless stated).
-enum ControlMessage {
-    CONTROL_MSG_DRAG_BEGIN = 2,
-    CONTROL_MSG_DRAG = 3,
-    CONTROL_MSG_DRAG_END = 4,
-    CONTROL_MSG_MOUSE_ENTER = 5,
-    CONTROL_MSG_MOUSE_LEAVE = 6,
+enum class ControlMsg {
+    DragBegin = 2,
+    Drag = 3,
+    DragEnd = 4,
+    MouseEnter = 5,
+    MouseLeave = 6,
     // param, dataPrimary (x), dataSecondary (y) and text copied from the mouse message.
-    CONTROL_MSG_MOUSE_UP = 7,
-    CONTROL_MSG_TOP_LOST = 8,
-    CONTROL_MSG_TOP_GAINED = 9,
+    MouseUp = 7,
+    TopLost = 8,
+    TopGained = 9,
+};
+// The former unscoped names of these codes, kept for code that has not moved to ControlMsg yet.
+enum ControlMessage {
+    CONTROL_MSG_DRAG_BEGIN = int(ControlMsg::DragBegin),
+    CONTROL_MSG_DRAG = int(ControlMsg::Drag),
+    CONTROL_MSG_DRAG_END = int(ControlMsg::DragEnd),
+    CONTROL_MSG_MOUSE_ENTER = int(ControlMsg::MouseEnter),
+    CONTROL_MSG_MOUSE_LEAVE = int(ControlMsg::MouseLeave),
+    CONTROL_MSG_MOUSE_UP = int(ControlMsg::MouseUp),
+    CONTROL_MSG_TOP_LOST = int(ControlMsg::TopLost),
+    CONTROL_MSG_TOP_GAINED = int(ControlMsg::TopGained),
 };
 
 // Insets of the rectangle used for mouse hits ("sidesOffset" = "left,top,right,bottom").

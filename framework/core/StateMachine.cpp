@@ -30,7 +30,7 @@ void StateMachine::Update(uint32_t dt) {
 }
 
 void StateMachine::DoState() {
-    Send(LLF::Message(this, STATEMACHINE_MSG_ENTERED));
+    Send(LLF::Message(this, StateMachineMsg::Entered));
 }
 
 void StateMachine::ForceState(int state) {
@@ -45,7 +45,7 @@ void StateMachine::SetStateDirectly(int state) {
 }
 
 void StateMachine::NotifyState() {
-    Send(LLF::Message(this, STATEMACHINE_MSG_NOTIFIED));
+    Send(LLF::Message(this, StateMachineMsg::Notified));
 }
 
 void StateMachine::LogState(const char* className, const char* stateName) {

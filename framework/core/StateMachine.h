@@ -9,9 +9,14 @@
 namespace HLF {
 
 // Codes a state machine sends to its listeners.
+enum class StateMachineMsg {
+    Notified = 0, // NotifyState
+    Entered = 1,  // the base DoState
+};
+// The former unscoped names of these codes, kept for code that has not moved to StateMachineMsg yet.
 enum StateMachineMessage {
-    STATEMACHINE_MSG_NOTIFIED = 0, // NotifyState
-    STATEMACHINE_MSG_ENTERED = 1,  // the base DoState
+    STATEMACHINE_MSG_NOTIFIED = int(StateMachineMsg::Notified),
+    STATEMACHINE_MSG_ENTERED = int(StateMachineMsg::Entered),
 };
 
 class StateMachine : public LLF::MessageSender, public LLF::MessageReceiver {

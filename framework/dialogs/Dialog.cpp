@@ -112,7 +112,7 @@ void Dialog::Close(int reason) {
     // Busy while closing: a listener that deletes this dialog, and the removal below, only queue
     // the deletion, so nothing here runs on a deleted dialog.
     BusyScope busy;
-    Send(Message(this, DIALOG_MSG_CLOSED, reason, 0, 0, reason == DIALOG_CLOSED_OK ? u"OK" : u"CANCEL"));
+    Send(Message(this, DialogMsg::Closed, reason, 0, 0, reason == DIALOG_CLOSED_OK ? u"OK" : u"CANCEL"));
     if (Control* parent = GetParent())
         parent->RemoveChild(this);
 }
@@ -159,15 +159,13 @@ bool Dialog::IsValid() {
 // Messages
 
 bool Dialog::ReceiveMsg(const Message& msg) {
-    if (msg.GetCode() == BUTTON_MSG_CLICKED && msg.GetSender()) {
-        if (okButton_ && msg.GetSender() == okButton_) {
-            OnOk();
-            return true;
-        }
-        if (cancelButton_ && msg.GetSender() == cancelButton_) {
-            OnCancel();
-            return true;
-        }
+    if (IsMsg(msg, okButton_, ButtonMsg::Clicked)) {
+        OnOk();
+        return true;
+    }
+    if (IsMsg(msg, cancelButton_, ButtonMsg::Clicked)) {
+        OnCancel();
+        return true;
     }
     return true;
 }

@@ -11,7 +11,7 @@
 // draggable, brought to the front on click, no hit clipping, a grey box with a white outline
 // when there is no image.
 //
-// Closing. OnOk and OnCancel tell the listeners (DIALOG_MSG_CLOSED, param DIALOG_CLOSED_OK with
+// Closing. OnOk and OnCancel tell the listeners (DialogMsg::Closed, param DIALOG_CLOSED_OK with
 // text "OK" or DIALOG_CLOSED_CANCEL with text "CANCEL"), then the parent removes and deletes the
 // dialog through RemoveChild(dialog): inside a click or any message the deletion waits in
 // the game's delete-later queue, so the sender that closed the dialog (its own button) finishes
@@ -43,7 +43,9 @@ namespace HLF {
 class Button;
 class Effect;
 
-enum DialogMessage { DIALOG_MSG_CLOSED = 10 };
+enum class DialogMsg { Closed = 10 };
+// The former unscoped names of these codes, kept for code that has not moved to DialogMsg yet.
+enum DialogMessage { DIALOG_MSG_CLOSED = int(DialogMsg::Closed) };
 enum DialogCloseReason { DIALOG_CLOSED_OK = 0, DIALOG_CLOSED_CANCEL = 1 };
 
 class Dialog : public Control, public ImageProperty {

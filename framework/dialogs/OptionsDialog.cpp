@@ -126,12 +126,11 @@ bool OptionsDialog::ReceiveMsg(const LLF::Message& msg) {
     const LLF::MessageSender* sender = msg.GetSender();
     Game* game = GetGame();
     LLF::ISoundDriver* driver = LLF::SoundSystem::CurrentDriver();
-    const int code = msg.GetCode();
     if (!sender)
         return Dialog::ReceiveMsg(msg);
     // Senders first: a slider's drag end has the code of a click.
     const bool box = sender == wideScreen_ || sender == help_ || sender == winMode_ || sender == cursor_;
-    if ((box || sender == okButton_) && code == BUTTON_MSG_CLICKED) {
+    if ((box || sender == okButton_) && IsMsg(msg, ButtonMsg::Clicked)) {
         const auto write = [&](const char16_t* path, const char16_t* name, const Checkbox* b) {
             WriteConfig(path, name, LLF::ToString(b->IsChecked()));
         };
@@ -159,7 +158,7 @@ bool OptionsDialog::ReceiveMsg(const LLF::Message& msg) {
         SaveIfChanged();
         return true;
     }
-    if (sender == musicSlider_ && code == SLIDER_MSG_VALUE_CHANGED) {
+    if (IsMsg(msg, musicSlider_, SliderMsg::ValueChanged)) {
         const float value = float(msg.GetDataPrimary());
         WriteConfig(kMusic, u"volume", LLF::ToString(msg.GetDataPrimary()));
         if (driver) {
@@ -169,7 +168,7 @@ bool OptionsDialog::ReceiveMsg(const LLF::Message& msg) {
         }
         return true;
     }
-    if (sender == soundSlider_ && code == SLIDER_MSG_VALUE_CHANGED) {
+    if (IsMsg(msg, soundSlider_, SliderMsg::ValueChanged)) {
         const float value = float(msg.GetDataPrimary());
         WriteConfig(kSound, u"volume", LLF::ToString(msg.GetDataPrimary()));
         if (driver) {
@@ -179,7 +178,7 @@ bool OptionsDialog::ReceiveMsg(const LLF::Message& msg) {
         }
         return true;
     }
-    if (sender == soundSlider_ && code == SLIDER_MSG_DRAG_BEGIN) {
+    if (IsMsg(msg, soundSlider_, SliderMsg::DragBegin)) {
         if (testSound_) {
             testSound_->SetLooped(true);
             if (driver)
@@ -187,7 +186,7 @@ bool OptionsDialog::ReceiveMsg(const LLF::Message& msg) {
         }
         return true;
     }
-    if ((sender == soundSlider_ || sender == musicSlider_) && code == SLIDER_MSG_DRAG_END) {
+    if ((sender == soundSlider_ || sender == musicSlider_) && IsMsg(msg, SliderMsg::DragEnd)) {
         // The test sound ends after its current pass.
         if (sender == soundSlider_ && testSound_) {
             testSound_->SetLooped(false);

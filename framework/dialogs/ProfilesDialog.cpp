@@ -101,31 +101,31 @@ bool ProfilesDialog::ReceiveMsg(const LLF::Message& msg) {
     const LLF::MessageSender* sender = msg.GetSender();
     if (!sender)
         return Dialog::ReceiveMsg(msg);
-    if (list_ && sender == list_ && msg.GetCode() == LISTBOX_MSG_SELECTION_CHANGED) {
+    if (IsMsg(msg, list_, ListboxMsg::SelectionChanged)) {
         if (selecting_)
             return true;
         if (Game* game = GetGame(); game && list_->GetSelectedIndex() >= 0)
             game->SetCurrentProfile(list_->GetSelectedItem());
         return true;
     }
-    if (createButton_ && sender == createButton_ && msg.GetCode() == BUTTON_MSG_CLICKED) {
+    if (IsMsg(msg, createButton_, ButtonMsg::Clicked)) {
         newDialog_ = OpenChild(newFile_, newBranch_,
                                u"Error: Profiles dialog should include profileNewDlgFile and "
                                u"profileNewDlgBranch attributes.");
         return true;
     }
-    if (deleteButton_ && sender == deleteButton_ && msg.GetCode() == BUTTON_MSG_CLICKED) {
+    if (IsMsg(msg, deleteButton_, ButtonMsg::Clicked)) {
         deleteDialog_ = OpenChild(deleteFile_, deleteBranch_,
                                   u"Error: Profiles dialog should include profileDelDlgFile and "
                                   u"_profileDelDlgBranch attributes.");
         return true;
     }
-    if (msg.GetCode() == DIALOG_MSG_CLOSED && newDialog_ && sender == newDialog_) {
+    if (IsMsg(msg, newDialog_, DialogMsg::Closed)) {
         newDialog_ = nullptr;
         RefreshList();
         return true;
     }
-    if (msg.GetCode() == DIALOG_MSG_CLOSED && deleteDialog_ && sender == deleteDialog_) {
+    if (IsMsg(msg, deleteDialog_, DialogMsg::Closed)) {
         deleteDialog_ = nullptr;
         if (msg.GetParam() == DIALOG_CLOSED_OK)
             DeleteSelected();

@@ -150,15 +150,13 @@ bool TutorialDialog::IsValid() {
 }
 
 bool TutorialDialog::ReceiveMsg(const LLF::Message& msg) {
-    if (msg.GetCode() == BUTTON_MSG_CLICKED && msg.GetSender()) {
-        if (nextButton_ && msg.GetSender() == nextButton_) {
-            NextPage();
-            return true;
-        }
-        if (prevButton_ && msg.GetSender() == prevButton_) {
-            PrevPage();
-            return true;
-        }
+    if (IsMsg(msg, nextButton_, ButtonMsg::Clicked)) {
+        NextPage();
+        return true;
+    }
+    if (IsMsg(msg, prevButton_, ButtonMsg::Clicked)) {
+        PrevPage();
+        return true;
     }
     return Dialog::ReceiveMsg(msg);
 }

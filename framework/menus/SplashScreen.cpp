@@ -192,7 +192,7 @@ void SplashScreen::OnRelease(const LLF::Message& msg) {
 
 bool SplashScreen::ReceiveMsg(const LLF::Message& msg) {
     if (currentFader_ && msg.GetSender() == currentFader_) {
-        if (msg.GetCode() == MODIFIER_MSG_FINISHED)
+        if (IsMsg(msg, ModifierMsg::Finished))
             OnFaderFinished();
         return true;
     }

@@ -2,7 +2,7 @@
 // The pictures shown at start-up, one after another, before the menu appears. It is a state
 // machine, not a control: the top-level script creates it with itself as listener, forces state
 // 0 and updates it every frame; when the last picture is done the listener gets code 0
-// (STATEMACHINE_MSG_NOTIFIED).
+// (StateMachineMsg::Notified).
 //
 // Configuration: the game's splash document ("scripts/splash.xml"), root element "splash":
 // "fadeColor" (the clear colour meanwhile, default 0,0,0,255), "fadeOutTime" (seconds a picture

@@ -162,7 +162,7 @@ void Emitter::Start(uint32_t lifeMs) {
         lifeLeft_ = lifeMs;
     started_ = true;
     done_ = false;
-    Send(LLF::Message(this, EMITTER_MSG_STARTED));
+    Send(LLF::Message(this, EmitterMsg::Started));
 }
 
 void Emitter::StopEmitting() {
@@ -265,7 +265,7 @@ void Emitter::Update(uint32_t dt) {
             GetParent()->RemoveChild(this);
             return;
         }
-        Send(LLF::Message(this, EMITTER_MSG_DONE));
+        Send(LLF::Message(this, EmitterMsg::Done));
         return;
     }
     Control::Update(dt);

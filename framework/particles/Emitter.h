@@ -46,9 +46,14 @@
 namespace HLF {
 
 // Events an emitter sends (sender = the emitter, numbers 0, empty text).
+enum class EmitterMsg {
+    Started = 10,
+    Done = 11, // not sent when autoDetach removes the emitter
+};
+// The former unscoped names of these codes, kept for code that has not moved to EmitterMsg yet.
 enum EmitterMessage {
-    EMITTER_MSG_STARTED = 10,
-    EMITTER_MSG_DONE = 11, // not sent when autoDetach removes the emitter
+    EMITTER_MSG_STARTED = int(EmitterMsg::Started),
+    EMITTER_MSG_DONE = int(EmitterMsg::Done),
 };
 
 // A key frame: a value at a fraction of the particle's life.

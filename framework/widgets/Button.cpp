@@ -35,7 +35,7 @@ WString Button::Dump() const {
     return u"Button: Name: " + GetName() + u" Text: " + GetText();
 }
 
-void Button::SendNamed(int code) {
+void Button::SendNamed(ButtonMsg code) {
     Send(LLF::Message(this, code, 0, 0, 0, GetName()));
 }
 
@@ -102,7 +102,7 @@ void Button::OnMouseDown(const LLF::Message& msg) {
         return;
     pressed_ = true;
     SetImageCell(BUTTON_CELL_PRESSED);
-    SendNamed(BUTTON_MSG_PRESSED);
+    SendNamed(ButtonMsg::Pressed);
     Control::OnMouseDown(msg);
 }
 
@@ -115,7 +115,7 @@ void Button::OnMouseUp(const LLF::Message& msg) {
     if (!wasPressed)
         return;
     SetImageCell(BUTTON_CELL_MOUSEOVER);
-    SendNamed(BUTTON_MSG_RELEASED);
+    SendNamed(ButtonMsg::Released);
     Click();
 }
 
@@ -131,7 +131,7 @@ void Button::Click() {
     if (!IsActive())
         return;
     PlaySound(u"soundName");
-    SendNamed(BUTTON_MSG_CLICKED);
+    SendNamed(ButtonMsg::Clicked);
 }
 
 const PropertyTable<Control>& Button::Properties() {

@@ -7,8 +7,8 @@
 // "interval" as for the label. Defaults: 100 x 30, text centred (alignment 18), text press
 // shift (1, 1).
 //
-// Messages (text = the button's name): BUTTON_MSG_PRESSED on mouse down; on the mouse up that
-// follows, the control's mouse-up message, BUTTON_MSG_RELEASED, then BUTTON_MSG_CLICKED. Leaving
+// Messages (text = the button's name): ButtonMsg::Pressed on mouse down; on the mouse up that
+// follows, the control's mouse-up message, ButtonMsg::Released, then ButtonMsg::Clicked. Leaving
 // the button or starting a drag with the mouse held cancels the click. Sounds: "soundMouseEnter"
 // on enter, "soundName" on click.
 #include "framework/core/Control.h"
@@ -18,10 +18,16 @@
 
 namespace HLF {
 
+enum class ButtonMsg {
+    Pressed = 10,
+    Released = 11,
+    Clicked = 12,
+};
+// The former unscoped names of these codes, kept for code that has not moved to ButtonMsg yet.
 enum ButtonMessage {
-    BUTTON_MSG_PRESSED = 10,
-    BUTTON_MSG_RELEASED = 11,
-    BUTTON_MSG_CLICKED = 12,
+    BUTTON_MSG_PRESSED = int(ButtonMsg::Pressed),
+    BUTTON_MSG_RELEASED = int(ButtonMsg::Released),
+    BUTTON_MSG_CLICKED = int(ButtonMsg::Clicked),
 };
 
 enum ButtonCell {
@@ -65,13 +71,13 @@ public:
     using Control::SetEditorProperty;
     std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Button>(); }
 
-    // When active: plays "soundName" and sends BUTTON_MSG_CLICKED. Code may call it to click.
+    // When active: plays "soundName" and sends ButtonMsg::Clicked. Code may call it to click.
     virtual void Click();
     // 100 x 30, alignment 18, press shift (1, 1), not pressed, single-line, interval 2.
     virtual void ResetDefaults();
 
 private:
-    void SendNamed(int code);
+    void SendNamed(ButtonMsg code);
 
     // The button keeps its own pressed flag: a drag clears it without the control's mouse-leave.
     bool pressed_ = false;

@@ -6,11 +6,14 @@
 // XML element "checkbox": everything of the button, then "boxAlignment". The checked state is not
 // loaded or saved. Defaults: 100 x 20, text alignment 17 (left, vertically centred).
 //
-// Messages: those of the button; BUTTON_MSG_CLICKED follows the toggle, so listeners read the new
-// state with IsChecked.
+// Messages: those of the button (CheckboxMsg); CheckboxMsg::Clicked follows the toggle, so listeners read the
+// new state with IsChecked.
 #include "framework/widgets/Button.h"
 
 namespace HLF {
+
+// A checkbox sends the button's codes.
+using CheckboxMsg = ButtonMsg;
 
 class Checkbox : public Button {
 public:
@@ -23,7 +26,7 @@ public:
 
     // "Checkbox: Name: " + name.
     LLF::WString Dump() const override;
-    // When active: toggles, then the button's click (sound "soundName", BUTTON_MSG_CLICKED).
+    // When active: toggles, then the button's click (sound "soundName", ButtonMsg::Clicked).
     void Click() override;
     // A new image does not resize the checkbox; the box alignment is applied again.
     bool SetImage(LLF::Image* image) override;

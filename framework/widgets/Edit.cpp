@@ -86,7 +86,7 @@ void Edit::SetBlinkPeriod(uint32_t ms) {
 }
 
 void Edit::NotifyChanged() {
-    Send(LLF::Message(this, EDIT_MSG_TEXT_CHANGED, 0, 0, 0, GetText()));
+    Send(LLF::Message(this, EditMsg::TextChanged, 0, 0, 0, GetText()));
 }
 
 int Edit::TextWidth(const WString& text) const {

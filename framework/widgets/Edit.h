@@ -8,7 +8,7 @@
 // CharSets.h; a space is always allowed with it), "maxLength", "activeAlways", then the text and
 // image attributes. Defaults: 100 x 30, letters, digits, '.', '!' and space, no limits.
 //
-// Messages: EDIT_MSG_TEXT_CHANGED (text the edit's text) after every key press the edit takes,
+// Messages: EditMsg::TextChanged (text the edit's text) after every key press the edit takes,
 // also one that changed nothing.
 #include "engine/core/Timer.h"
 #include "framework/core/Control.h"
@@ -17,8 +17,12 @@
 
 namespace HLF {
 
+enum class EditMsg {
+    TextChanged = 10,
+};
+// The former unscoped names of these codes, kept for code that has not moved to EditMsg yet.
 enum EditMessage {
-    EDIT_MSG_TEXT_CHANGED = 10,
+    EDIT_MSG_TEXT_CHANGED = int(EditMsg::TextChanged),
 };
 
 class Edit : public Control, public TextProperty, public ImageProperty {

@@ -78,7 +78,7 @@ void HyperLabel::OnMouseUp(const LLF::Message& msg) {
         Color normal, over, pressed, disabled;
         GetTextColors(normal, over, pressed, disabled);
         SetTextColors(pressed, pressed, pressed, disabled);
-        Send(LLF::Message(this, LABEL_MSG_CLICKED, 0, 0, 0, GetName()));
+        Send(LLF::Message(this, HyperLabelMsg::Clicked, 0, 0, 0, GetName()));
         PlaySound(u"soundName");
     }
     Control::OnMouseUp(msg);

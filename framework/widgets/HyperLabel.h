@@ -10,6 +10,9 @@
 
 namespace HLF {
 
+// A hyper-label sends the label's codes.
+using HyperLabelMsg = LabelMsg;
+
 class HyperLabel : public Label {
     LLF_OBJECT(HyperLabel, Label)
 public:
@@ -20,7 +23,7 @@ public:
     // "HyperLabel: Name: " + name + " Text: " + display text.
     LLF::WString Dump() const override;
     // Opens the address, turns the normal, mouse-over and pressed colours into the pressed one,
-    // sends LABEL_MSG_CLICKED and plays "soundName"; then the control's mouse up.
+    // sends HyperLabelMsg::Clicked and plays "soundName"; then the control's mouse up.
     void OnMouseUp(const LLF::Message& msg) override;
     // A missing or refused "url" is logged as a warning. Editor: "HyperLabel properties" (URL),
     // then the label's groups.

@@ -40,7 +40,7 @@ void Label::Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) {
 
 void Label::OnMouseUp(const LLF::Message& msg) {
     if (IsPressed() && IsActive()) {
-        Send(LLF::Message(this, LABEL_MSG_CLICKED, 0, 0, 0, GetName()));
+        Send(LLF::Message(this, LabelMsg::Clicked, 0, 0, 0, GetName()));
         PlaySound(u"soundName");
     }
     Control::OnMouseUp(msg);

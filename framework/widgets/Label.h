@@ -3,7 +3,7 @@
 // lines that fit the label's width (see TextLayout.h), `interval` pixels apart.
 //
 // XML element "label": the control, sound and text attributes, then "multiline" (bool) and
-// "interval" (int, 2). Messages (text = the label's name): LABEL_MSG_CLICKED on a mouse up that
+// "interval" (int, 2). Messages (text = the label's name): LabelMsg::Clicked on a mouse up that
 // follows a mouse down on the label, with the "soundName" sound.
 #include "framework/core/Control.h"
 #include "framework/core/SoundProperty.h"
@@ -11,8 +11,13 @@
 
 namespace HLF {
 
+// Also the codes of the hyper-label (HyperLabelMsg).
+enum class LabelMsg {
+    Clicked = 10,
+};
+// The former unscoped names of these codes, kept for code that has not moved to LabelMsg yet.
 enum LabelMessage {
-    LABEL_MSG_CLICKED = 10,
+    LABEL_MSG_CLICKED = int(LabelMsg::Clicked),
 };
 
 class Label : public Control, public WrappedTextProperty, public SoundProperty {

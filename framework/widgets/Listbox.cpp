@@ -184,7 +184,7 @@ void Listbox::ScrollToSelected() {
 }
 
 void Listbox::NotifySelection() {
-    Send(LLF::Message(this, LISTBOX_MSG_SELECTION_CHANGED, 0, selected_, 0));
+    Send(LLF::Message(this, ListboxMsg::SelectionChanged, 0, selected_, 0));
 }
 
 void Listbox::SetInterval(int interval) {
@@ -243,7 +243,7 @@ void Listbox::OnMouseLeave() {
 void Listbox::OnMouseDblClick(const LLF::Message& msg) {
     if (!IsActive())
         return;
-    Send(LLF::Message(this, LISTBOX_MSG_DOUBLE_CLICK, 0, selected_, 0));
+    Send(LLF::Message(this, ListboxMsg::DoubleClick, 0, selected_, 0));
     Control::OnMouseDblClick(msg);
 }
 

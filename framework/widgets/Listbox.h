@@ -11,8 +11,8 @@
 // attributes. Defaults: 400 x 200.
 //
 // Messages (sender the list, param 0, dataPrimary the selected index or -1):
-// LISTBOX_MSG_SELECTION_CHANGED on every SelectItem (click, Up and Down keys, code);
-// LISTBOX_MSG_DOUBLE_CLICK on a double click.
+// ListboxMsg::SelectionChanged on every SelectItem (click, Up and Down keys, code);
+// ListboxMsg::DoubleClick on a double click.
 #include "framework/core/Control.h"
 #include "framework/core/ImageProperty.h"
 #include "framework/core/SoundProperty.h"
@@ -24,9 +24,14 @@ namespace HLF {
 
 class Scroll;
 
+enum class ListboxMsg {
+    SelectionChanged = 10,
+    DoubleClick = 11,
+};
+// The former unscoped names of these codes, kept for code that has not moved to ListboxMsg yet.
 enum ListboxMessage {
-    LISTBOX_MSG_SELECTION_CHANGED = 10,
-    LISTBOX_MSG_DOUBLE_CLICK = 11,
+    LISTBOX_MSG_SELECTION_CHANGED = int(ListboxMsg::SelectionChanged),
+    LISTBOX_MSG_DOUBLE_CLICK = int(ListboxMsg::DoubleClick),
 };
 
 class Listbox : public Control, public ImageProperty, public TextProperty, public SoundProperty {
@@ -83,7 +88,7 @@ public:
     virtual bool InsertItem(const LLF::WString& text, int index);
     virtual bool SetItems(const std::vector<LLF::WString>& items);
     // Clamps the index (past the end: the last item; negative: none), scrolls it into view and
-    // sends LISTBOX_MSG_SELECTION_CHANGED.
+    // sends ListboxMsg::SelectionChanged.
     virtual void SelectItem(int index);
     virtual void SetInterval(int interval);
     virtual void SetMargins(LLF::Point margins);

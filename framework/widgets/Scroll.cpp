@@ -157,13 +157,13 @@ void Scroll::ValueFromThumb() {
 }
 
 void Scroll::NotifyValue() {
-    Send(LLF::Message(this, SCROLL_MSG_VALUE_CHANGED, min_, value_, max_, GetName()));
+    Send(LLF::Message(this, ScrollMsg::ValueChanged, min_, value_, max_, GetName()));
 }
 
 bool Scroll::ReceiveMsg(const LLF::Message& msg) {
     const LLF::MessageSender* from = msg.GetSender();
     if (from == up_ || from == down_) {
-        if (msg.GetCode() != BUTTON_MSG_CLICKED)
+        if (!IsMsg(msg, ButtonMsg::Clicked))
             return false;
         value_ += from == up_ ? -1 : 1;
         Clamp();
@@ -172,14 +172,14 @@ bool Scroll::ReceiveMsg(const LLF::Message& msg) {
         return true;
     }
     if (thumb_ && from == thumb_) {
-        const int code = msg.GetCode();
-        if (code != CONTROL_MSG_DRAG && code != CONTROL_MSG_DRAG_END)
+        const bool dragEnd = IsMsg(msg, ControlMsg::DragEnd);
+        if (!dragEnd && !IsMsg(msg, ControlMsg::Drag))
             return false;
         if (IsActive()) {
             ValueFromThumb();
             NotifyValue();
         }
-        if (code == CONTROL_MSG_DRAG_END)
+        if (dragEnd)
             UpdateThumb();
         return true;
     }

@@ -7,7 +7,7 @@
 // The buttons "UPBUTTON", "DOWNBUTTON" and "THUMBBUTTON" are the scroll's own: they are created
 // with it and never saved.
 //
-// Messages: SCROLL_MSG_VALUE_CHANGED (param min, dataPrimary value, dataSecondary max, text the
+// Messages: ScrollMsg::ValueChanged (param min, dataPrimary value, dataSecondary max, text the
 // scroll's name) after an arrow click, a thumb drag step or release, and a wheel turn.
 #include "framework/core/Control.h"
 #include "framework/core/ImageProperty.h"
@@ -18,8 +18,12 @@ namespace HLF {
 
 class Button;
 
+enum class ScrollMsg {
+    ValueChanged = 10,
+};
+// The former unscoped names of these codes, kept for code that has not moved to ScrollMsg yet.
 enum ScrollMessage {
-    SCROLL_MSG_VALUE_CHANGED = 10,
+    SCROLL_MSG_VALUE_CHANGED = int(ScrollMsg::ValueChanged),
 };
 
 // Removes from a widget's saved element the elements of the widget's own created children (they
@@ -49,7 +53,7 @@ public:
     // handled; input is ignored (and reported handled) while the scroll is not active.
     bool ProcessMessage(const LLF::Message& msg) override;
     bool ReceiveMsg(const LLF::Message& msg) override;
-    // value -= notches, clamped; the thumb follows; SCROLL_MSG_VALUE_CHANGED.
+    // value -= notches, clamped; the thumb follows; ScrollMsg::ValueChanged.
     void OnMouseWheel(const LLF::Message& msg) override;
     // The track (stretched to the scroll's size) or the placeholder, then the buttons.
     void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
@@ -77,7 +81,7 @@ public:
                                  const LLF::WString& track);
     // A missing button image clears that button's image; the track is set only when given.
     virtual bool SetImages(LLF::Image* up, LLF::Image* down, LLF::Image* thumb, LLF::Image* track);
-    // Sends SCROLL_MSG_VALUE_CHANGED.
+    // Sends ScrollMsg::ValueChanged.
     virtual void NotifyValue();
     // Keeps the value in [min, max] (max wins when min > max).
     virtual void Clamp();

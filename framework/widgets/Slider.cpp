@@ -86,19 +86,19 @@ void Slider::UpdateThumb() {
 }
 
 void Slider::NotifyValue() {
-    Send(LLF::Message(this, SLIDER_MSG_VALUE_CHANGED, int(GetMin()), int(GetValue()), int(GetMax()),
+    Send(LLF::Message(this, SliderMsg::ValueChanged, int(GetMin()), int(GetValue()), int(GetMax()),
                       GetName()));
 }
 
 bool Slider::ReceiveMsg(const LLF::Message& msg) {
     if (!thumb_ || msg.GetSender() != thumb_)
         return Control::ReceiveMsg(msg);
-    switch (msg.GetCode()) {
-    case CONTROL_MSG_DRAG_BEGIN:
-        Send(LLF::Message(this, SLIDER_MSG_DRAG_BEGIN));
+    switch (LLF::MsgCode<ControlMsg>(msg)) {
+    case ControlMsg::DragBegin:
+        Send(LLF::Message(this, SliderMsg::DragBegin));
         return true;
-    case CONTROL_MSG_DRAG:
-    case CONTROL_MSG_DRAG_END: {
+    case ControlMsg::Drag:
+    case ControlMsg::DragEnd: {
         // An inactive slider keeps its value, but the end of a drag always reaches the listeners.
         if (IsActive()) {
             const float unit = UnitPixels();
@@ -107,9 +107,9 @@ bool Slider::ReceiveMsg(const LLF::Message& msg) {
             ClampValue();
             NotifyValue();
         }
-        if (msg.GetCode() == CONTROL_MSG_DRAG_END) {
+        if (IsMsg(msg, ControlMsg::DragEnd)) {
             UpdateThumb();
-            Send(LLF::Message(this, SLIDER_MSG_DRAG_END));
+            Send(LLF::Message(this, SliderMsg::DragEnd));
         }
         return true;
     }

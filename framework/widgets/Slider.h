@@ -8,9 +8,9 @@
 // image attributes, then "thumbImage" (the thumb's image id) and "soundMouseEnter" (bound to the
 // thumb). Defaults: 25 x 200, min 0, max 100, value 0, text centred, drags pass to the parent.
 //
-// Messages (sender the slider): SLIDER_MSG_VALUE_CHANGED (param min, dataPrimary value,
+// Messages (sender the slider): SliderMsg::ValueChanged (param min, dataPrimary value,
 // dataSecondary max, text the slider's name) while the thumb is dragged, when it is released and
-// on a wheel turn; SLIDER_MSG_DRAG_BEGIN when a thumb drag starts; SLIDER_MSG_DRAG_END when it
+// on a wheel turn; SliderMsg::DragBegin when a thumb drag starts; SliderMsg::DragEnd when it
 // ends, after the last value message. Every drag end reaches the listeners, also one the game
 // forces when the window loses the focus, so a sound started at the drag's begin can be stopped.
 #include "framework/widgets/Progress.h"
@@ -19,10 +19,16 @@ namespace HLF {
 
 class Button;
 
+enum class SliderMsg {
+    ValueChanged = 10,
+    DragBegin = 11,
+    DragEnd = 12,
+};
+// The former unscoped names of these codes, kept for code that has not moved to SliderMsg yet.
 enum SliderMessage {
-    SLIDER_MSG_VALUE_CHANGED = 10,
-    SLIDER_MSG_DRAG_BEGIN = 11,
-    SLIDER_MSG_DRAG_END = 12,
+    SLIDER_MSG_VALUE_CHANGED = int(SliderMsg::ValueChanged),
+    SLIDER_MSG_DRAG_BEGIN = int(SliderMsg::DragBegin),
+    SLIDER_MSG_DRAG_END = int(SliderMsg::DragEnd),
 };
 
 class Slider : public Progress {
@@ -45,7 +51,7 @@ public:
     // Input is ignored (and reported handled) while the slider is not active.
     bool ProcessMessage(const LLF::Message& msg) override;
     bool ReceiveMsg(const LLF::Message& msg) override;
-    // value -= notches, clamped; the thumb follows; SLIDER_MSG_VALUE_CHANGED.
+    // value -= notches, clamped; the thumb follows; SliderMsg::ValueChanged.
     void OnMouseWheel(const LLF::Message& msg) override;
     // Leaves the thumb out of the saved children.
     LLF::XmlElement* SaveToXml(LLF::XmlElement* parent) const override;
@@ -65,7 +71,7 @@ public:
     // Both images are needed: the thumb's and the bar's (each control takes its frame size).
     virtual bool SetImagesByName(const LLF::WString& thumb, const LLF::WString& bar);
     virtual bool SetImages(LLF::Image* thumb, LLF::Image* bar);
-    // Sends SLIDER_MSG_VALUE_CHANGED.
+    // Sends SliderMsg::ValueChanged.
     virtual void NotifyValue();
     // The thumb's drag bounds become the slider's rectangle (at least the thumb's height) and the
     // thumb goes to the value's place at y = 0.

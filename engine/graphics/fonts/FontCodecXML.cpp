@@ -161,7 +161,7 @@ bool FontCodecXML::Save(const Font& font, const WString& path) {
             ch->AddAttribute(u"advance", *g.advance);
     }
     WriteKerning(*el, font.GetKerning());
-    return doc.Save(path, u"UTF-8", ENCODING_UTF8);
+    return doc.Save(path, u"UTF-8", TextEncoding::UTF8);
 }
 
 } // namespace LLF

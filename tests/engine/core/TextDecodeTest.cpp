@@ -19,11 +19,11 @@ WString Reference(const std::string& bytes, TextEncoding encoding, size_t& bad) 
     WString out;
     bad = 0;
     switch (encoding) {
-    case ENCODING_ANSI:
+    case TextEncoding::ANSI:
         for (size_t i = 0; i < n; ++i)
             out += p[i] >= 0x80 && p[i] < 0xA0 ? kCp1252[p[i] - 0x80] : char16_t(p[i]);
         break;
-    case ENCODING_UTF8:
+    case TextEncoding::UTF8:
         for (size_t i = 0; i < n;) {
             uint32_t c = p[i];
             if (c < 0x80)
@@ -36,14 +36,14 @@ WString Reference(const std::string& bytes, TextEncoding encoding, size_t& bad) 
         break;
     default:
         for (size_t i = 0; i + 1 < n; i += 2)
-            out += encoding == ENCODING_UTF16LE ? char16_t(p[i] | (p[i + 1] << 8))
-                                                : char16_t((p[i] << 8) | p[i + 1]);
+            out += encoding == TextEncoding::UTF16LE ? char16_t(p[i] | (p[i + 1] << 8))
+                                                     : char16_t((p[i] << 8) | p[i + 1]);
     }
     return out;
 }
 
 void ExpectAsReference(const std::string& bytes, const std::string& label) {
-    for (int e = ENCODING_ANSI; e <= ENCODING_UTF16LE; ++e) {
+    for (int e = int(TextEncoding::ANSI); e <= int(TextEncoding::UTF16LE); ++e) {
         WString decoded;
         size_t bad = 0, badExpected = 0;
         auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -78,5 +78,5 @@ TEST(TextDecode, GivesWhatOneCharacterAtATimeGives) {
     // Windows-1252 goes back and forth through every byte.
     EXPECT_EQ(ToCp1252(FromCp1252(all)), all);
     WString out;
-    EXPECT_FALSE(DecodeText(reinterpret_cast<const uint8_t*>("x"), 1, ENCODING_UTF7, out));
+    EXPECT_FALSE(DecodeText(reinterpret_cast<const uint8_t*>("x"), 1, TextEncoding::UTF7, out));
 }

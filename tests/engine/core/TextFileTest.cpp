@@ -14,32 +14,32 @@ TEST(TextEncodingDetection, MarksAndLengthThresholds) {
         TextEncoding enc;
         size_t mark;
     } cases[] = {
-        {"\x2B\x2F\x76\x38", ENCODING_UTF7, 4},
-        {"\x2B\x2F\x76\x41", ENCODING_ANSI, 0},
-        {std::string("\x00\x00\xFE\xFF\x00", 5), ENCODING_UTF32BE, 4},
-        {std::string("\x00\x00\xFE\xFF", 4), ENCODING_ANSI, 0}, // too short for UTF-32
-        {std::string("\xFF\xFE\x00\x00\x41", 5), ENCODING_UTF32LE, 4},
-        {"\xDD\x73\x66\x73\x41", ENCODING_UTFEBCDIC, 4},
+        {"\x2B\x2F\x76\x38", TextEncoding::UTF7, 4},
+        {"\x2B\x2F\x76\x41", TextEncoding::ANSI, 0},
+        {std::string("\x00\x00\xFE\xFF\x00", 5), TextEncoding::UTF32BE, 4},
+        {std::string("\x00\x00\xFE\xFF", 4), TextEncoding::ANSI, 0}, // too short for UTF-32
+        {std::string("\xFF\xFE\x00\x00\x41", 5), TextEncoding::UTF32LE, 4},
+        {"\xDD\x73\x66\x73\x41", TextEncoding::UTFEBCDIC, 4},
         {"\xEF\xBB\xBF"
          "a",
-         ENCODING_UTF8, 3},
-        {"\xEF\xBB\xBF", ENCODING_ANSI, 0}, // just the mark: taken as ANSI
+         TextEncoding::UTF8, 3},
+        {"\xEF\xBB\xBF", TextEncoding::ANSI, 0}, // just the mark: taken as ANSI
         {"\x0E\xFE\xFF"
          "a",
-         ENCODING_SCSU, 3},
+         TextEncoding::SCSU, 3},
         {"\xFB\xEE\x28"
          "a",
-         ENCODING_BOCU1, 3},
+         TextEncoding::BOCU1, 3},
         {"\xFE\xFF"
          "a",
-         ENCODING_UTF16BE, 2},
+         TextEncoding::UTF16BE, 2},
         {"\xFF\xFE"
          "a",
-         ENCODING_UTF16LE, 2},
-        {std::string("\xFF\xFE\x00\x00", 4), ENCODING_UTF16LE, 2}, // 4 bytes: UTF-16 LE, not UTF-32
-        {"\xFF\xFE", ENCODING_ANSI, 0},
-        {"hello", ENCODING_ANSI, 0},
-        {"", ENCODING_ANSI, 0},
+         TextEncoding::UTF16LE, 2},
+        {std::string("\xFF\xFE\x00\x00", 4), TextEncoding::UTF16LE, 2}, // 4 bytes: UTF-16 LE, not UTF-32
+        {"\xFF\xFE", TextEncoding::ANSI, 0},
+        {"hello", TextEncoding::ANSI, 0},
+        {"", TextEncoding::ANSI, 0},
     };
     for (const auto& c : cases) {
         size_t mark = 99;
@@ -58,10 +58,10 @@ TEST(TextFiles, RoundTripInEveryWritableEncoding) {
         WString text;
         std::string mark;
     } cases[] = {
-        {ENCODING_ANSI, text, ""},
-        {ENCODING_UTF8, text + unicode, "\xEF\xBB\xBF"},
-        {ENCODING_UTF16BE, text + unicode, "\xFE\xFF"},
-        {ENCODING_UTF16LE, text + unicode, "\xFF\xFE"},
+        {TextEncoding::ANSI, text, ""},
+        {TextEncoding::UTF8, text + unicode, "\xEF\xBB\xBF"},
+        {TextEncoding::UTF16BE, text + unicode, "\xFE\xFF"},
+        {TextEncoding::UTF16LE, text + unicode, "\xFF\xFE"},
     };
     for (const auto& c : cases) {
         TextFile f;
@@ -71,7 +71,7 @@ TEST(TextFiles, RoundTripInEveryWritableEncoding) {
         EXPECT_EQ(bytes.substr(0, c.mark.size()), c.mark);
         WString back;
         ASSERT_TRUE(f.LoadText(path, back));
-        EXPECT_EQ(back, c.text) << c.enc;
+        EXPECT_EQ(back, c.text) << int(c.enc);
         EXPECT_EQ(f.GetEncoding(), c.enc);
     }
     // The 4-byte sequence on disk for a surrogate pair.
@@ -81,7 +81,7 @@ TEST(TextFiles, RoundTripInEveryWritableEncoding) {
 TEST(TextFiles, EmptyTextAsUtf16IsJustTheMark) {
     LLFTest::TempDir dir;
     TextFile f;
-    ASSERT_TRUE(f.SaveText(dir.WFile("e.txt"), u"", ENCODING_UTF16LE));
+    ASSERT_TRUE(f.SaveText(dir.WFile("e.txt"), u"", TextEncoding::UTF16LE));
     EXPECT_EQ(ReadFileBytes(dir.File("e.txt")), "\xFF\xFE");
 }
 
@@ -94,7 +94,7 @@ TEST(TextFiles, UnreadableAndUnwritableEncodingsFailAndChangeNothing) {
     EXPECT_EQ(text, u"unchanged");
 
     WriteFileBytes(dir.File("keep.txt"), "old content");
-    EXPECT_FALSE(f.SaveText(dir.WFile("keep.txt"), u"new", ENCODING_UTF32LE));
+    EXPECT_FALSE(f.SaveText(dir.WFile("keep.txt"), u"new", TextEncoding::UTF32LE));
     EXPECT_EQ(ReadFileBytes(dir.File("keep.txt")), "old content");
     EXPECT_FALSE(f.LoadText(dir.WFile("missing.txt"), text));
 }
@@ -126,18 +126,18 @@ TEST(TextFiles, OpenTextSkipsTheMarkAndWriteTextAppends) {
     LLFTest::TempDir dir;
     TextFile f;
     ASSERT_TRUE(
-        f.OpenText(dir.WFile("w.txt"), ENCODING_UTF16BE, FileOperations::ReadWrite, FileOpenType::New));
+        f.OpenText(dir.WFile("w.txt"), TextEncoding::UTF16BE, FileOperations::ReadWrite, FileOpenType::New));
     ASSERT_TRUE(f.WriteText(u"hi"));
     f.Close();
     EXPECT_EQ(ReadFileBytes(dir.File("w.txt")), std::string("\xFE\xFF\x00h\x00i", 6));
     ASSERT_TRUE(
-        f.OpenText(dir.WFile("w.txt"), ENCODING_ANSI, FileOperations::Read, FileOpenType::OpenExisting));
-    EXPECT_EQ(f.GetEncoding(), ENCODING_UTF16BE);
+        f.OpenText(dir.WFile("w.txt"), TextEncoding::ANSI, FileOperations::Read, FileOpenType::OpenExisting));
+    EXPECT_EQ(f.GetEncoding(), TextEncoding::UTF16BE);
     WString text;
     ASSERT_TRUE(f.ReadText(text));
     EXPECT_EQ(text, u"hi");
     EXPECT_FALSE(
-        f.OpenText(dir.WFile("x.txt"), ENCODING_UTF32BE, FileOperations::ReadWrite, FileOpenType::New));
+        f.OpenText(dir.WFile("x.txt"), TextEncoding::UTF32BE, FileOperations::ReadWrite, FileOpenType::New));
 
     const char mem[] = "\xEF\xBB\xBFmemory text";
     ASSERT_TRUE(f.OpenMemoryText(mem, sizeof mem - 1));

@@ -269,14 +269,14 @@ TEST(XmlDoc, WriterOutputIsExact) {
     EXPECT_EQ(LLFTest::ReadFileBytes(dir.File("out.xml")), "\xEF\xBB\xBF" + Utf8(expected));
     XmlDoc small;
     small.GetRoot()->AddChild(u"x");
-    ASSERT_TRUE(small.Save(dir.WFile("out.xml"), u"UTF-16", ENCODING_UTF16LE));
+    ASSERT_TRUE(small.Save(dir.WFile("out.xml"), u"UTF-16", TextEncoding::UTF16LE));
     EXPECT_EQ(LLFTest::ReadFileBytes(dir.File("out.xml.bak")), "\xEF\xBB\xBF" + Utf8(expected));
     XmlDoc back;
     ASSERT_TRUE(back.Load(dir.WFile("out.xml")));
     EXPECT_TRUE(SameTree(*back.GetRoot(), *small.GetRoot()));
     EXPECT_EQ(back.Dump(), u"XmlDoc: Root elements count:1");
     // A save that cannot happen leaves the old file alone.
-    EXPECT_FALSE(doc.Save(dir.WFile("out.xml"), u"x", ENCODING_UTF7));
+    EXPECT_FALSE(doc.Save(dir.WFile("out.xml"), u"x", TextEncoding::UTF7));
     EXPECT_TRUE(back.Load(dir.WFile("out.xml")));
     EXPECT_TRUE(SameTree(*back.GetRoot(), *small.GetRoot()));
 }

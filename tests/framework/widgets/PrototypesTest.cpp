@@ -4,6 +4,7 @@
 #include "engine/xml/XmlDoc.h"
 #include "framework/core/ControlFactory.h"
 #include "framework/dialogs/Dialogs.h"
+#include "framework/menus/Menus.h"
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Widgets.h"
 #include "tests/framework/core/FwTestSupport.h"
@@ -43,6 +44,7 @@ const std::map<WString, std::string> kClassOf = {
     {u"profilesdlg", "ProfilesDialog"},
     {u"optionsdlg", "OptionsDialog"},
     {u"tutorialdlg", "TutorialDialog"},
+    {u"popupmenu", "PopupMenu"},
 };
 
 // Dialogs that the factory makes only with their required children: their attributes round-trip
@@ -99,6 +101,7 @@ protected:
         RegisterControlPrototypes();
         RegisterWidgetPrototypes();
         RegisterDialogPrototypes();
+        RegisterMenuPrototypes();
         RegisterParticlePrototypes();
     }
     void TearDown() override { ControlFactory::GetInstance().Clear(); }
