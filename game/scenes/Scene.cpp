@@ -349,6 +349,10 @@ void Scene::OnLoaderMessage(const LLF::Message& msg, bool& handled) {
 
 bool Scene::ReceiveMsg(const LLF::Message& msg) {
     if (msg.GetSender() == &LLF::AppWindow::GetInstance()) {
+        // A scene still loading behind the map's zoom, or left and waiting to be deleted, is
+        // hidden: the player's clicks are not for it.
+        if (!IsVisible())
+            return true;
         const int code = msg.GetCode();
         if (code == LLF::MSG_MOUSE_DOWN || code == LLF::MSG_MOUSE_MOVE || code == LLF::MSG_MOUSE_UP) {
             const LLF::PointF abs = GetAbsolutePos();

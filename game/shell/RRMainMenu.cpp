@@ -91,14 +91,18 @@ template <typename T> T* ChildAs(Control* parent, const WString& name) {
     return child && child->Is<T>() ? static_cast<T*>(child) : nullptr;
 }
 
+// Stops every effect and modifier of the control. Safe inside the control's own modifier pass
+// (a finishing fader's message): deletions then wait for the end of the pass.
 void StopAnimations(Control* control) {
-    while (control->GetEffectsCount() > 0) {
-        HLF::Effect* effect = control->GetEffect(0);
-        effect->Stop(true);
-        control->RemoveEffect(effect);
-    }
-    while (control->GetModifiersCount() > 0)
-        control->DeleteModifier(control->GetModifier(0));
+    for (size_t i = 0; i < control->GetEffectsCount(); ++i)
+        if (HLF::Effect* effect = control->GetEffect(i))
+            effect->Stop(true);
+    std::vector<HLF::Modifier*> modifiers;
+    for (size_t i = 0; i < control->GetModifiersCount(); ++i)
+        if (HLF::Modifier* modifier = control->GetModifier(i))
+            modifiers.push_back(modifier);
+    for (HLF::Modifier* modifier : modifiers)
+        control->DeleteModifier(modifier);
 }
 
 } // namespace
@@ -136,6 +140,10 @@ void RRMainMenu::DoState() {
         loader_.AddReceiver(this);
         ShowLoadingScreen();
         StartLoading();
+        return;
+    case MM_STATE_MENU:
+        LogState("RRMainMenu", "MM_STATE_MENU"); // the menu is up and answers the player
+        MainMenu::DoState();
         return;
     case RRMM_STATE_LOADINGCOMPLETE:
         LogState("RRMainMenu", "RRMM_STATE_LOADINGCOMPLETE");

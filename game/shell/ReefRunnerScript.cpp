@@ -8,6 +8,7 @@
 #include "framework/console/Console.h"
 #include "framework/menus/SplashScreen.h"
 #include "game/scenes/Scene.h"
+#include "game/scenes/SceneImporter.h"
 #include "game/shell/RRMainMenu.h"
 #include "game/shell/ReefRunnerGame.h"
 #include "game/shell/ShellDialogs.h"
@@ -55,7 +56,8 @@ ReefRunnerScript::~ReefRunnerScript() {
     HLF::Console& console = HLF::Console::GetInstance();
     console.UnregisterCommand(u"winlevel");
     console.UnregisterCommand(u"enablemapbuttonsdrag");
-    console.UnregisterCommand(u"createscene");
+    if (console.GetEntryType(u"createscene") != -1)
+        console.UnregisterCommand(u"createscene");
 }
 
 bool ReefRunnerScript::Start(const WString& /*cmdLine*/) {
@@ -339,7 +341,9 @@ std::unique_ptr<Scene> ReefRunnerScript::MakeScene(const WString& type) const {
     return it == sceneKinds_.end() || !it->second ? nullptr : it->second();
 }
 
-void ReefRunnerScript::RegisterCreateSceneCommand() {}
+void ReefRunnerScript::RegisterCreateSceneCommand() {
+    HLF::Console::GetInstance().RegisterCommand(u"createscene", CreateSceneCommand);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Console commands

@@ -9,6 +9,8 @@
 //
 // Steps, one per line ('#' starts a comment; coordinates are game pixels):
 //   wait MS                   run frames for MS milliseconds
+//   waitfor TEXT              run frames until a log line contains TEXT (at most 60 s of game
+//                             time, else the run fails); prints when it was seen
 //   idle MS                   like wait, then print the CPU time used meanwhile ("--realtime")
 //   move X Y                  mouse move
 //   press X Y [BUTTON]        button down (left, right or middle; default left)
@@ -45,6 +47,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,8 +186,58 @@ private:
         window.Post(LLF::Message(&window, code, param, x, y, text));
     }
 
+    // Chains a hook in front of the log's own (the console's), noting lines that hold waitText_.
+    void WatchLog() {
+        if (watching_)
+            return;
+        watching_ = true;
+        LLF::Log& log = LLF::Log::GetInstance();
+        LLF::Log::Hook previous = log.GetHook();
+        // The hook may outlive the game (it stays installed until someone replaces it): it holds
+        // the watch, not the game.
+        log.SetHook([watch = watch_, previous](const LLF::WString& line) {
+            {
+                std::lock_guard<std::mutex> lock(watch->mutex);
+                if (!watch->text.empty() && line.find(watch->text) != LLF::WString::npos)
+                    watch->seen = true;
+            }
+            if (previous)
+                previous(line);
+        });
+    }
+
+    // One frame of a waitfor; true while it goes on.
+    bool WaitingForLog() {
+        std::lock_guard<std::mutex> lock(watch_->mutex);
+        LLF::WString& waitText_ = watch_->text;
+        if (waitText_.empty())
+            return false;
+        const auto sinceStart =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - g_processStart);
+        if (watch_->seen) {
+            std::cout << "waitfor " << LLF::ToUtf8(waitText_) << ": seen after " << waitGameMs_
+                      << " ms of game time, " << sinceStart.count() << " ms after start" << std::endl;
+            waitText_.clear();
+            return false;
+        }
+        if (waitGameMs_ >= 60000) {
+            std::cerr << "Script line " << waitLine_ << ": waitfor " << LLF::ToUtf8(waitText_)
+                      << ": not seen within 60 s" << std::endl;
+            waitText_.clear();
+            failed_ = true;
+            LLF::AppWindow::GetInstance().RequestClose();
+            return true;
+        }
+        waitGameMs_ += frameMs_;
+        if (!realtime_)
+            g_manualNow += frameMs_;
+        return true;
+    }
+
     // One frame of the script: either a frame of a wait, or one step.
     void RunStep() {
+        if (WaitingForLog())
+            return;
         if (waitLeft_ > 0) {
             const uint32_t d = std::min(waitLeft_, frameMs_);
             waitLeft_ -= d;
@@ -218,6 +272,15 @@ private:
                 waitUntil_ = Steady::now() + std::chrono::milliseconds(num(0));
             else
                 waitLeft_ = uint32_t(num(0));
+        } else if (s.verb == "waitfor") {
+            if (s.rest.empty())
+                return Fail(s, "waitfor needs a text");
+            WatchLog();
+            std::lock_guard<std::mutex> lock(watch_->mutex);
+            watch_->text = LLF::FromUtf8(s.rest);
+            watch_->seen = false;
+            waitGameMs_ = 0;
+            waitLine_ = s.line;
         } else if (s.verb == "move" || s.verb == "press" || s.verb == "release" || s.verb == "click") {
             if (w.size() < 2)
                 return Fail(s, s.verb + " needs X Y");
@@ -299,6 +362,17 @@ private:
     std::string startFolder_;
     size_t next_ = 0;
     uint32_t waitLeft_ = 0;
+    // waitfor: the text looked for (empty when not waiting) and whether the log hook, on any
+    // thread, has seen it.
+    struct LogWatch {
+        std::mutex mutex;
+        LLF::WString text;
+        bool seen = false;
+    };
+    std::shared_ptr<LogWatch> watch_ = std::make_shared<LogWatch>();
+    uint32_t waitGameMs_ = 0;
+    int waitLine_ = 0;
+    bool watching_ = false;
     Steady::time_point waitUntil_{};
     bool idleReport_ = false;
     double idleStartCpu_ = 0;

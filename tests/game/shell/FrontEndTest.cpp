@@ -394,6 +394,19 @@ TEST_F(MapTest, AMarkerClickZoomsAndTellsTheScriptWhichScene) {
     EXPECT_TRUE(script().GetCurrentScene()->IsVisible());
 }
 
+TEST_F(MapTest, TheSilhouettesKeepComingWhileTheMapIsShown) {
+    menu->BuildMap();
+    menu->SetState(RRMM_STATE_MAP, 0);
+    menu->StartShadowAnimations(0);
+    Control* silhouette = menu->GetMapBackground()->FindChild(u"map_shadow_anim");
+    ASSERT_NE(silhouette, nullptr);
+    // Each round lasts 6 s and the next starts 1-3 s after it, from the last fader's message.
+    Frames(20000 / 16);
+    EXPECT_EQ(menu->GetMapBackground()->FindChild(u"map_shadow_anim"), silhouette);
+    EXPECT_GT(silhouette->GetModifiersCount(), 0u);
+    EXPECT_LE(silhouette->GetModifiersCount(), 3u);
+}
+
 TEST_F(MapTest, AMarkerWhoseSceneCannotStartLeavesTheMapUsable) {
     menu->BuildMap();
     menu->SetState(RRMM_STATE_MAP, 0);

@@ -93,7 +93,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         "wait 300\n" + shot("01_splash") +
         "click 400 300\nwait 300\nclick 400 300\nwait 300\nclick 400 300\n"
         "wait 1500\n" +
-        shot("02_loading") + "wait 8000\n" + shot("03_menu") +
+        shot("02_loading") + "waitfor MM_STATE_MENU\n" + shot("03_menu") +
         // Play without a profile asks for a name.
         "click 187 551\nwait 1000\ntype Anne\n" + shot("04_new_player") + "key Enter\nwait 3000\n" +
         shot("05_map") + "dumptree\n" +
@@ -140,7 +140,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
     WriteFileBytes(run.userDir + "profiles.xml", saved);
     const DriverRun again = RunDriver(
         home,
-        "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\nwait 9000\nclick 400 551\n"
+        "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\nwaitfor MM_STATE_MENU\nclick 400 551\n"
         "wait 1000\ndumptree\nclick 400 469\nwait 1000\nclick 187 551\nwait 3000\nclick 120 562\nwait 1500\n"
         "click 196 144\nwait 500\n" +
             shot("11_store") + "wait 1000\nclick 400 475\nwait 1000\n" + shot("12_map_after_store") +
