@@ -140,7 +140,8 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
     WriteFileBytes(run.userDir + "profiles.xml", saved);
     const DriverRun again = RunDriver(
         home,
-        "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\nwaitfor MM_STATE_MENU\nclick 400 551\n"
+        "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\nwaitfor MM_STATE_MENU\nclick 400 "
+        "551\n"
         "wait 1000\ndumptree\nclick 400 469\nwait 1000\nclick 187 551\nwait 3000\nclick 120 562\nwait 1500\n"
         "click 196 144\nwait 500\n" +
             shot("11_store") + "wait 1000\nclick 400 475\nwait 1000\n" + shot("12_map_after_store") +
