@@ -99,21 +99,34 @@ void MainMenu::Blink(Control* dialog) {
     dialog->AddAndStartModifier(std::move(blinker));
 }
 
+namespace {
+
+// Creates the dialog of class T from `element` of `file`, heard by the menu and added to it; null,
+// with the error line, when it cannot be created.
+template <typename T>
+T* OpenDialog(MainMenu* menu, const char* className, const char16_t* file, const char16_t* element) {
+    std::unique_ptr<T> dialog = CreateDialog<T>(file, element);
+    if (!dialog) {
+        LogLine(u"Error: Can't create " + LLF::FromUtf8(className) + u" from file " + WString(file) +
+                u", section " + WString(element) + u".");
+        return nullptr;
+    }
+    dialog->AddReceiver(menu);
+    return static_cast<T*>(menu->AddChild(std::move(dialog)));
+}
+
+} // namespace
+
 bool MainMenu::ShowOptions() {
     if (optionsDialog_) {
         Blink(optionsDialog_);
     } else {
-        std::unique_ptr<OptionsDialog> dialog =
-            CreateDialog<OptionsDialog>(u"scripts/dialogs/dlg_options.xml", u"optionsdlg");
-        if (!dialog) {
-            LogLine(u"Error: Can't create OptionsDialog from file scripts/dialogs/dlg_options.xml, section "
-                    u"optionsdlg.");
+        optionsDialog_ = OpenDialog<OptionsDialog>(this, "OptionsDialog", u"scripts/dialogs/dlg_options.xml",
+                                                   u"optionsdlg");
+        if (!optionsDialog_)
             return false;
-        }
-        dialog->AddReceiver(this);
         if (LLF::Music* music = GetMenuMusic())
-            dialog->SetMenuMusic(music);
-        optionsDialog_ = static_cast<OptionsDialog*>(AddChild(std::move(dialog)));
+            optionsDialog_->SetMenuMusic(music);
     }
     EnableMenu(false);
     return true;
@@ -123,31 +136,20 @@ bool MainMenu::ShowProfiles() {
     if (profilesDialog_) {
         Blink(profilesDialog_);
     } else {
-        std::unique_ptr<ProfilesDialog> dialog =
-            CreateDialog<ProfilesDialog>(u"scripts/dialogs/dlg_profiles.xml", u"profilesdlg");
-        if (!dialog) {
-            LogLine(u"Error: Can't create ProfilesDialog from file scripts/dialogs/dlg_profiles.xml, section "
-                    u"profilesdlg.");
+        profilesDialog_ = OpenDialog<ProfilesDialog>(this, "ProfilesDialog",
+                                                     u"scripts/dialogs/dlg_profiles.xml", u"profilesdlg");
+        if (!profilesDialog_)
             return false;
-        }
-        dialog->AddReceiver(this);
-        profilesDialog_ = static_cast<ProfilesDialog*>(AddChild(std::move(dialog)));
     }
     EnableMenu(false);
     return true;
 }
 
 bool MainMenu::ShowProfileNew() {
-    std::unique_ptr<ProfileNewDialog> dialog =
-        CreateDialog<ProfileNewDialog>(u"scripts/dialogs/dlg_profilenewmm.xml", u"profilenewdlg");
-    if (!dialog) {
-        LogLine(
-            u"Error: Can't create ProfileNewDialog from file scripts/dialogs/dlg_profilenewmm.xml, section "
-            u"profilenewdlg.");
+    profileNewDialog_ = OpenDialog<ProfileNewDialog>(
+        this, "ProfileNewDialog", u"scripts/dialogs/dlg_profilenewmm.xml", u"profilenewdlg");
+    if (!profileNewDialog_)
         return false;
-    }
-    dialog->AddReceiver(this);
-    profileNewDialog_ = static_cast<ProfileNewDialog*>(AddChild(std::move(dialog)));
     EnableMenu(false);
     return true;
 }

@@ -249,18 +249,15 @@ bool RRMainMenu::ShowLoadingScreen() {
     } else {
         progress->SetPos(float((800 - progress->GetSize().x) / 2), 450);
     }
-    progress->AddModifier(MakeFader(FadeType::FADEOUT, 300, 0));
+    progress->AddAndStartModifier(MakeFader(FadeType::FADEOUT, 300, 0)); // the bar fades in
     progress->SetMin(0);
     progress->SetMax(1);
     progress->SetValue(0);
     progress_ = static_cast<HLF::Progress*>(logo_->AddChild(std::move(progress)));
-    if (progress_ && progress_->GetModifiersCount() > 0)
-        progress_->GetModifier(0)->Start();
     return true;
 }
 
 void RRMainMenu::StartLoading() {
-    loadFailed_ = false;
     loader_.SetGroupFromFile(u"scripts/fonts.xml", u"GUI");
     loader_.AddGroupFromFile(u"scripts/images.xml", u"GUI");
     loader_.AddGroupFromFile(u"scripts/images.xml", u"MAINMENU");
@@ -281,7 +278,6 @@ bool RRMainMenu::OnLoadingMessage(const LLF::Message& msg) {
             // Missing pictures draw as placeholders and missing sounds stay silent: better a menu
             // with gaps than no menu at all.
             LogLine(u"Error: Some of the game's assets could not be loaded; the game goes on without them.");
-            loadFailed_ = true;
             [[fallthrough]];
         case HLF::ASSETSLOADER_LOADED:
             SetState(RRMM_STATE_LOADINGCOMPLETE, 0);

@@ -145,7 +145,6 @@ private:
     HLF::Modifier* awaitedFader_ = nullptr;
     HLF::Effect* awaitedEffect_ = nullptr;
     LLF::WString selectedScene_;
-    bool loadFailed_ = false;
 };
 
 } // namespace RR

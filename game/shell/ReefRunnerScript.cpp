@@ -143,10 +143,6 @@ void ReefRunnerScript::DoState() {
         return;
     case RRS_STATE_SHOWMAP:
         LogState("ReefRunnerScript", "RRS_STATE_SHOWMAP");
-        if (scenePendingDelete_) {
-            DeleteScene();
-            scenePendingDelete_ = false;
-        }
         RevealMainMenu();
         if (!mainMenu_)
             return;
@@ -164,10 +160,6 @@ void ReefRunnerScript::DoState() {
         return;
     case RRS_STATE_SHOWMENU:
         LogState("ReefRunnerScript", "RRS_STATE_SHOWMENU");
-        if (scenePendingDelete_) {
-            DeleteScene();
-            scenePendingDelete_ = false;
-        }
         RevealMainMenu();
         if (mainMenu_) {
             mainMenu_->FadeShip(HLF::FadeType::FADEOUT, 1000, 500);
@@ -183,6 +175,10 @@ void ReefRunnerScript::DoState() {
 }
 
 void ReefRunnerScript::RevealMainMenu() {
+    if (scenePendingDelete_) {
+        DeleteScene();
+        scenePendingDelete_ = false;
+    }
     if (!mainMenu_)
         return;
     FadeFromWhite(mainMenu_, 750);

@@ -110,7 +110,8 @@ private:
     void DeleteScene();
     // Hides the current scene; the next map or menu state deletes it.
     void RetireScene();
-    // The 750 ms fade from white over the main menu, which becomes visible.
+    // Deletes a scene left behind, then the 750 ms fade from white over the main menu, which
+    // becomes visible.
     void RevealMainMenu();
     void SavePlayer();
     // Registers "createscene" with the console.
