@@ -155,6 +155,13 @@ bool SceneSeek::Load(const WString& folder, bool wait) {
     return Scene::Load(folder, wait);
 }
 
+void SceneSeek::Unload() {
+    ui_ = black_ = mapButton_ = menuButton_ = hintButton_ = powerupsButton_ = nullptr;
+    powerupsDialog_ = miniGame_ = hintParticles_ = nullptr;
+    hintTimer_ = nullptr;
+    Scene::Unload();
+}
+
 bool SceneSeek::BuildObjectsTree() {
     if (!Scene::BuildObjectsTree())
         return false;
@@ -530,7 +537,6 @@ void SceneSeek::OnWrongClick(LLF::PointF point) {
         fade->SetTimeWarp(std::make_unique<HLF::TimeWarpAccelerate>());
         fade->SetHideOnZeroAlpha(true);
         black_->AddAndStartModifier(std::move(fade));
-        black_->BringToFront();
         ShowTutorial(u"WrongClicks");
     }
 }

@@ -76,6 +76,8 @@ public:
     void Update(uint32_t dt) override;
     void DoState() override;
     bool Load(const LLF::WString& folder, bool wait) override;
+    // Forgets the UI, the hint and its particles, then the base.
+    void Unload() override;
     bool HandleSceneInput(const std::vector<HLF::Control*>& hits, int code, LLF::PointF point) override;
     // The base tree, the penalty overlay "black_control", the UI, the saved progress (or a new
     // list) and the hint recharge. False when the base fails or the progress cannot be restored.
