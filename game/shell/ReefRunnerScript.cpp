@@ -9,6 +9,7 @@
 #include "framework/menus/SplashScreen.h"
 #include "game/scenes/Scene.h"
 #include "game/scenes/SceneImporter.h"
+#include "game/scenes/SceneSeek.h"
 #include "game/shell/RRMainMenu.h"
 #include "game/shell/ReefRunnerGame.h"
 #include "game/shell/ShellDialogs.h"
@@ -68,6 +69,7 @@ bool ReefRunnerScript::Start(const WString& /*cmdLine*/) {
     game->SetCurrentStateMachine(this);
     RegisterCreateSceneCommand();
     RegisterShellDialogPrototypes();
+    RegisterSceneKind(u"seek", [] { return std::make_unique<SceneSeek>(); });
     ForceState(RRS_STATE_SPLASHSHOW);
     return true;
 }

@@ -1,0 +1,190 @@
+#pragma once
+// The hidden-object scene: a painted picture in which the player finds the objects named in a
+// list of up to ten entries. The script makes one for every game-flow entry of type "seek".
+//
+// Objects (the "type" of the scene's resources): "background" and "staticobj" are scenery and
+// never found; "gold" is a hidden coin worth its text; anything else is findable, and its type
+// read as a decimal number is its value weight (0 when not a number). Objects sharing a text form
+// one entry of the list ("Feather(3)"); in silhouette mode an entry holds only the first of them.
+//
+// A click (mouse up of any button, inside the playing area 12..603 x 12..588, in the ready state,
+// while neither the penalty overlay nor a mini-game is shown) walks the controls under the point,
+// topmost first, on their visible pixels only: scenery, found objects and findable objects that
+// are not in the list are passed over. A coin pays its worth; a listed object pays
+// trunc(weight x 7.5) gold, leaves the list and times the search. A click that finds nothing is
+// wrong; the fourth wrong click in a row, each within a second of the previous one, blacks the
+// screen out for three seconds. The hint button recharges over 50 s and points out one unfound
+// object. The last find leads to the mini-game state 1.5 s later (level complete when the entry
+// names none or it cannot be made).
+//
+// Layout: "scripts/game/sceneseek_ui.xml", section "game", control "SceneSeek_UIHolder" (the
+// names the scene looks up are listed there). A missing control only loses its feature.
+//
+// Saved under GetSavePath(): "searchList" (the ids of the list, comma-separated), each object's
+// non-empty status by id, "stats_hintsUsed", "stats_fastestSearch" (-1 when untouched),
+// "stats_slowestSearch", "stats_goldEarned", "stats_levelTime" and "scene_progress" (percent of
+// the list, plus the mini-game when the entry names one). A saved id the scene no longer has is
+// dropped with a warning. Leaving for the map or the menu, level complete and closing the game
+// save; coming back restores the list, the found objects (hidden, without effects) and the
+// counters, and the hint recharges from the start again.
+//
+// Power-ups and the spotlight and black-and-white modes come through the hooks below
+// (EndPowerup, CreateSpotlight, MakeGreyscale, ...), which do nothing yet.
+#include "game/scenes/Scene.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace HLF {
+class Modifier;
+class Emitter;
+} // namespace HLF
+
+namespace RR {
+
+enum SceneSeekState {
+    SCENESEEK_STATE_SHOWMAP = 2,
+    SCENESEEK_STATE_SHOWMAINMENU = 3,
+    SCENESEEK_STATE_INGAMEMENU = 4,
+    SCENESEEK_STATE_TUTORIAL = 5,
+    SCENESEEK_STATE_PAUSED = 6,
+    SCENESEEK_STATE_RESUME = 7,
+    SCENESEEK_STATE_CLOSEPOWERUPSDLG = 8,
+    SCENESEEK_STATE_STARTMINIGAME = 9,
+    SCENESEEK_STATE_LEVELCOMPLETE = 10,
+    SCENESEEK_STATE_LEVELCOMPLETE2 = 11,
+};
+
+// One entry of the list: the display name shared by its objects and their ids.
+struct SearchGroup {
+    LLF::WString text;
+    std::vector<LLF::WString> ids;
+};
+
+class SceneSeek : public Scene {
+    LLF_OBJECT(SceneSeek, Scene)
+public:
+    static constexpr uint32_t kHintRechargeMs = 50000;
+    static constexpr uint32_t kUntouchedFastest = 0xFFFFFFFFu;
+    static constexpr size_t kMaxGroups = 10;
+
+    SceneSeek() = default;
+    ~SceneSeek() override;
+
+    LLF::WString Dump() const override { return u"SceneSeek: Name: " + GetName(); }
+    // Level time, the time label and the player's game time in the ready state, then the base.
+    void Update(uint32_t dt) override;
+    void DoState() override;
+    bool Load(const LLF::WString& folder, bool wait) override;
+    // Forgets the UI, the hint and its particles, then the base.
+    void Unload() override;
+    bool HandleSceneInput(const std::vector<HLF::Control*>& hits, int code, LLF::PointF point) override;
+    // The base tree, the penalty overlay "black_control", the UI, the saved progress (or a new
+    // list) and the hint recharge. False when the base fails or the progress cannot be restored.
+    bool BuildObjectsTree() override;
+    bool ReceiveMsg(const LLF::Message& msg) override;
+    void OnGameClose() override;
+    // Every listed object found at once, then the level-complete state.
+    bool CompleteLevel() override;
+    SceneKindStates GetKindStates() const override { return {}; }
+    SceneLevelStats GetLevelStats() const override;
+    bool IsMiniGameRunning() const override { return miniGame_ != nullptr; }
+
+    // Writes the saved values and saves the player's profile.
+    void SaveProgress() override;
+    virtual void EndPowerup() {}
+    // Restores the list, the found objects and the counters; true also when nothing was saved.
+    virtual bool LoadProgress();
+    using Scene::MarkFound;
+    // Marks the object found and hides its control: at once when instant, else with the found
+    // effect (and, unless quiet, its particles). Unless quiet the list entry is refreshed.
+    virtual void MarkFound(const LLF::WString& id, bool instant, bool quiet);
+    // The entry of the group holding id: its text with the count left, dimmed when done; then the
+    // tips and, when everything is found, the mini-game state 1.5 s later.
+    virtual void UpdateListEntry(const LLF::WString& id, bool instant);
+    // Changes the player's gold (never below 0) with the counting label and coin particles (also
+    // at point when burst).
+    virtual void AddCoins(int32_t amount, bool burst, LLF::PointF point);
+    virtual void RefreshGoldLabel();
+    // The menu, map, hint (unless recharging) and power-ups buttons.
+    void SetUiEnabled(bool enabled) override;
+    void ShowLevelCompleteDialog() override { Scene::ShowLevelCompleteDialog(); }
+    // Points out one unfound listed object and starts the recharge again.
+    virtual void UseHint();
+    virtual void OnHintRecharged();
+    bool ShowTutorial(const LLF::WString& id) override { return Scene::ShowTutorial(id); }
+    // The flow entry's mini-game; false when it names none or it cannot be made.
+    virtual bool StartMiniGame();
+    // Every id of every group found (true for an empty list).
+    virtual bool IsEverythingFound() const;
+    void OpenInGameMenu() override;
+    virtual void LeaveToMap() { StartLeave(true); }
+    // A new list of up to ten groups from the findable objects, in random order.
+    virtual void BuildSearchList();
+    virtual bool IsInSearchList(const LLF::WString& id) const;
+
+    // -- mode and power-up hooks
+    virtual void CreateSpotlight() {}
+    virtual void ShowSilhouettes();
+    virtual void MakeGreyscale() {}
+    virtual void OpenPowerupsDialog() {}
+    virtual void ActivatePowerup(const LLF::WString& /*itemId*/) {}
+    virtual void RefreshPowerupsButton() {}
+    virtual void TrackPowerup(LLF::PointF /*point*/) {}
+
+    // -- state for the tests and the power-ups
+    const std::vector<SearchGroup>& GetSearchList() const { return searchList_; }
+    int32_t GetGoldEarned() const { return goldEarned_; }
+    uint32_t GetFastestSearch() const { return fastestSearch_; }
+    uint32_t GetSlowestSearch() const { return slowestSearch_; }
+    int32_t GetHintsUsed() const { return hintsUsed_; }
+    uint32_t GetLevelTime() const { return levelTime_; }
+    uint32_t GetWrongClickStreak() const { return wrongStreak_; }
+    bool IsHintRecharging() const { return hintTimer_ != nullptr; }
+    bool IsSilhouetteMode() const;
+    // "sceneseek_ui_itemname_" + two digits of the 1-based index ("01" .. "09", "10").
+    static LLF::WString ItemControlName(size_t index);
+    // The label or box of group `index` (0-based); null when the layout has none.
+    HLF::Control* GetListEntryControl(size_t index) const;
+    // A control of the UI by name (depth-first under the holder); null when missing.
+    HLF::Control* GetUiControl(const LLF::WString& name) const;
+
+private:
+    void StartHintRecharge();
+    void OnWrongClick(LLF::PointF point);
+    void AddCoinParticles(HLF::Control* parent, int32_t difference, const LLF::PointF* at);
+    void SetGoldLabel(const LLF::WString& text);
+    HLF::Control* FindGroupControl(size_t index) const;
+    int FindGroup(const LLF::WString& id) const;
+    // A particle system of "scripts/psystems.xml"; null (and a log line) when it is missing.
+    static std::unique_ptr<HLF::Emitter> MakeParticles(const LLF::WString& name);
+    static void PlaySoundIfAny(const LLF::WString& name);
+
+    int32_t goldEarned_ = 0;
+    uint32_t fastestSearch_ = kUntouchedFastest;
+    uint32_t slowestSearch_ = 0;
+    int32_t hintsUsed_ = 0;
+    uint32_t levelTime_ = 0;
+    uint32_t lastFindTime_ = 0;
+    uint32_t lastWrongClickTime_ = 0;
+    uint32_t wrongStreak_ = 0;
+    HLF::Modifier* coinCounter_ = nullptr;
+    int32_t goldBeforeChange_ = 0;
+    HLF::Modifier* hintTimer_ = nullptr;
+    HLF::Control* hintParticles_ = nullptr;
+    bool miniGameWon_ = false;
+    bool goalShown_ = false;
+    std::vector<SearchGroup> searchList_;
+    LLF::WString mode_;
+
+    HLF::Control* ui_ = nullptr;
+    HLF::Control* black_ = nullptr;
+    HLF::Control* mapButton_ = nullptr;
+    HLF::Control* menuButton_ = nullptr;
+    HLF::Control* hintButton_ = nullptr;
+    HLF::Control* powerupsButton_ = nullptr;
+    HLF::Control* powerupsDialog_ = nullptr;
+    HLF::Control* miniGame_ = nullptr;
+};
+
+} // namespace RR
