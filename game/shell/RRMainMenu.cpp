@@ -331,6 +331,7 @@ bool RRMainMenu::BuildMenuScreen() {
     auto ship = std::make_unique<HLF::StaticImage>();
     ship->SetName(u"MenuShadowShipAnim");
     ship->SetImageByName(u"mainmenu_goldship");
+    ship->SetActionsInvisible(true); // scenery: clicks go through to the markers
     ship->AddAndStartEffect(
         std::make_unique<HLF::Effect>(kEffectsFile, u"MainMenuShadowShipEffect", nullptr, 0));
     ship_ = static_cast<HLF::StaticImage*>(mapBackground_->AddChild(std::move(ship)));
@@ -340,6 +341,7 @@ bool RRMainMenu::BuildMenuScreen() {
     clouds->SetName(u"menu_clouds");
     clouds->SetImageByName(u"mainmenu_clouds");
     clouds->SetScale({1.0f, 1.18f});
+    clouds->SetActionsInvisible(true);
     clouds->AddAndStartEffect(
         std::make_unique<HLF::Effect>(kEffectsFile, u"MainMenuSkyMoveEffect", nullptr, 0));
     clouds_ = static_cast<HLF::StaticImage*>(mapBackground_->AddChild(std::move(clouds)));
@@ -638,6 +640,7 @@ void RRMainMenu::StartShadowAnimations(uint32_t delay) {
     } else if (mapBackground_) {
         auto silhouette = std::make_unique<HLF::StaticImage>();
         silhouette->SetName(u"map_shadow_anim");
+        silhouette->SetActionsInvisible(true);
         silhouette_ = static_cast<HLF::StaticImage*>(mapBackground_->AddChild(std::move(silhouette)));
         silhouette_->SendToBack();
     }

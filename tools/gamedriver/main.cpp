@@ -25,7 +25,8 @@
 //   dumptree [PATH]           writes the control tree (to stdout without a path)
 //   focus lost|gained         the window loses or regains the focus
 //   log TEXT                  writes a line to the game's log
-//   quit                      closes the window (the end of the script does too)
+//   quit                      closes the window as its close button does, so the game saves
+//                             first (the end of the script does too)
 // Every step but wait and idle takes one frame. Relative paths are taken from the folder the
 // driver was started in. The driver prints its results on stdout and exits with 1 when the
 // script has an error or the game could not start.
@@ -255,7 +256,7 @@ private:
                 ReportIdle();
         }
         if (next_ >= steps_.size()) {
-            LLF::AppWindow::GetInstance().RequestClose();
+            CloseLikeThePlayer();
             return;
         }
         const Step& s = steps_[next_++];
@@ -339,10 +340,21 @@ private:
         } else if (s.verb == "log") {
             LLF::Log::GetInstance().PrintLine(LLF::FromUtf8(s.rest));
         } else if (s.verb == "quit") {
-            LLF::AppWindow::GetInstance().RequestClose();
+            CloseLikeThePlayer();
         } else {
             Fail(s, "unknown step " + s.verb);
         }
+    }
+
+    // What the window's close button does: the game saves first. (A game that refuses to close
+    // is closed all the same: a script must end.)
+    void CloseLikeThePlayer() {
+        if (closing_)
+            return;
+        closing_ = true;
+        if (!OnClose())
+            std::cout << "The game refused to close; closing anyway." << std::endl;
+        LLF::AppWindow::GetInstance().RequestClose();
     }
 
     void ReportIdle() {
@@ -373,6 +385,7 @@ private:
     uint32_t waitGameMs_ = 0;
     int waitLine_ = 0;
     bool watching_ = false;
+    bool closing_ = false;
     Steady::time_point waitUntil_{};
     bool idleReport_ = false;
     double idleStartCpu_ = 0;

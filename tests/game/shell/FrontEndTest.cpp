@@ -330,7 +330,7 @@ TEST_F(MapTest, MarkersFollowTheUnlockListsAndTheSavedProgress) {
     menu->BuildMap();
     ASSERT_NE(Marker(u"harbour"), nullptr);
     ASSERT_NE(Marker(u"beach"), nullptr);
-    EXPECT_EQ(Marker(u"harbour")->GetPos(), LLF::PointF(150, 330));
+    EXPECT_EQ(Marker(u"harbour")->GetPos(), LLF::PointF(82, 278));
     EXPECT_TRUE(Part<HLF::Button>(u"harbour", u"button_scene")->IsEnabled());
     EXPECT_TRUE(Part<HLF::Label>(u"harbour", u"label_sceneprogress")->IsVisible());
     // Not yet playable: grey, disabled, no progress line.

@@ -82,7 +82,8 @@ bool Before(const std::string& text, const std::string& first, const std::string
 // The front end from an empty user folder, as a new player meets it: the splash pictures (a
 // click skips each), the loading bar, a new profile, the menu, the options (music volume and
 // window mode, kept after a restart), the players dialog (create, select, delete with the
-// confirmation box), the map of the first episode, the travel store and quitting from the menu.
+// confirmation box), the map of the first episode, quitting from the menu; after a restart the
+// travel store and the first scene.
 // Screenshots of every step go to <build>/screens/.
 TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) {
     TempDir home;
@@ -118,8 +119,8 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
     EXPECT_TRUE(Before(run.log, "RRMainMenu::DoState() - MM_STATE_INIT",
                        "RRMainMenu::DoState() - RRMM_STATE_LOADINGCOMPLETE"));
     // The first episode's map: its two scenes, the first one playable.
-    EXPECT_NE(run.out.find("      harbour (150,330)\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("      beach (430,390)\n"), std::string::npos);
+    EXPECT_NE(run.out.find("      harbour (82,278)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("      beach (362,338)\n"), std::string::npos);
     // Quit went through the fade and closed the window with the player saved.
     EXPECT_NE(run.log.find("ReefRunnerScript::DoState() - RRS_STATE_QUITGAME"), std::string::npos);
     const std::string profiles = ReadFileBytes(run.userDir + "profiles.xml");
@@ -145,7 +146,9 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         "wait 1000\ndumptree\nclick 400 469\nwait 1000\nclick 187 551\nwait 3000\nclick 120 562\nwait 1500\n"
         "click 196 144\nwait 500\n" +
             shot("11_store") + "wait 1000\nclick 400 475\nwait 1000\n" + shot("12_map_after_store") +
-            "click 680 563\nwait 2500\nclick 612 551\nwait 1500\n",
+            // The harbour's "Explore": the map zooms in while the scene loads; closing the window
+            // in the scene saves it.
+            "click 150 421\nwaitfor Scene load complete.\nwait 3000\n" + shot("13_harbour"),
         GAME_DATA_DIR, 40);
     ASSERT_EQ(again.status, 0) << again.out;
     EXPECT_EQ(again.log.find("Error"), std::string::npos) << again.log;
@@ -156,6 +159,8 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
     const std::string afterStore = ReadFileBytes(run.userDir + "profiles.xml");
     EXPECT_NE(afterStore.find("goldEarned=\"440\""), std::string::npos) << afterStore;
     EXPECT_NE(afterStore.find("beeper=\"1\""), std::string::npos) << afterStore;
+    EXPECT_TRUE(Before(again.log, "Main menu: Start scene.", "Main menu: Show scene.")) << again.log;
+    EXPECT_NE(afterStore.find("Scene__episode_harbour__harbour"), std::string::npos) << afterStore;
 }
 
 TEST(GameDriver, F8TogglesFullScreenAndPrintScreenNumbersTheShots) {
