@@ -15,6 +15,7 @@
 #include "framework/widgets/Edit.h"
 #include "framework/widgets/Label.h"
 #include "framework/widgets/Widgets.h"
+#include "tests/framework/core/GameDataFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,28 +40,15 @@ public:
 
 class MainMenuTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ControlFactory& factory = ControlFactory::GetInstance();
-        factory.Clear();
-        RegisterControlPrototypes();
-        RegisterWidgetPrototypes();
-        RegisterDialogPrototypes();
-        LLF::EngineParts::RegisterImageCodecs();
-        LLF::EngineParts::RegisterFontCodecs();
-        LLF::EngineParts::RegisterSoundComponents();
-    }
+    static void SetUpTestSuite() { FwTest::RegisterFrameworkAndEngineParts(); }
     void SetUp() override {
         oldDir_ = LLF::OS_GetCurrentDir();
         ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
         game = std::make_unique<Game>();
-        std::error_code ec;
-        std::filesystem::remove_all(LLF::ToUtf8(game->GetUserDataFolder()), ec);
-        std::filesystem::create_directories(LLF::ToUtf8(game->GetUserDataFolder()));
+        FwTest::ResetUserFolder(*game);
         ASSERT_TRUE(game->LoadConfigDocs());
         game->OnActivate();
-        LLF::SoundSettings silent;
-        silent.preferAudible = false;
-        ASSERT_TRUE(LLF::EngineParts::ChooseSoundDriver(silent));
+        ASSERT_TRUE(FwTest::ChooseSilentSound());
         AssetsLoader& loader = game->GetAssetsLoader();
         loader.SetGroupFromFile(u"scripts/images.xml", u"GUI");
         loader.AddGroupFromFile(u"scripts/fonts.xml", u"GUI");
@@ -119,6 +107,7 @@ TEST_F(MainMenuTest, ASecondRequestMakesTheOpenDialogFlickerInsteadOfOpeningAnot
     menu->GetOptionsButton()->Click();
     OptionsDialog* options = menu->GetOptionsDialog();
     ASSERT_NE(options, nullptr);
+    Frames(10); // its show effect is over
     const size_t children = menu->GetChildsCount();
     EXPECT_TRUE(menu->ShowOptions());
     EXPECT_EQ(menu->GetOptionsDialog(), options);

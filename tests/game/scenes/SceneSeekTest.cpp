@@ -21,6 +21,7 @@
 #include "game/shell/ReefRunnerGame.h"
 #include "game/shell/ReefRunnerScript.h"
 #include "tests/framework/core/FwTestSupport.h"
+#include "tests/framework/core/GameDataFixture.h"
 #include "tests/game/scenes/SceneTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -48,18 +49,7 @@ struct Obj {
 
 class SceneSeekTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        HLF::ControlFactory& factory = HLF::ControlFactory::GetInstance();
-        factory.Clear();
-        HLF::RegisterControlPrototypes();
-        HLF::RegisterWidgetPrototypes();
-        HLF::RegisterDialogPrototypes();
-        HLF::RegisterParticlePrototypes();
-        HLF::RegisterAnimationPrototypes();
-        LLF::EngineParts::RegisterImageCodecs();
-        LLF::EngineParts::RegisterFontCodecs();
-        LLF::EngineParts::RegisterSoundComponents();
-    }
+    static void SetUpTestSuite() { FwTest::RegisterFrameworkAndEngineParts(); }
     void SetUp() override {
         oldDir_ = LLF::OS_GetCurrentDir();
         ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
@@ -69,9 +59,7 @@ protected:
         game->OnActivate();
         game->DeleteProfile(u"ANNA");
         game->SetCurrentProfile(u"ANNA");
-        LLF::SoundSettings silent;
-        silent.preferAudible = false;
-        ASSERT_TRUE(LLF::EngineParts::ChooseSoundDriver(silent));
+        ASSERT_TRUE(FwTest::ChooseSilentSound());
         HLF::AssetsLoader& loader = game->GetAssetsLoader();
         ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"GUI"));
         ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/images.xml", u"SCENES"));

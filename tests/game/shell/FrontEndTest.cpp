@@ -15,6 +15,7 @@
 #include "game/scenes/Scene.h"
 #include "game/shell/RRMainMenu.h"
 #include "game/shell/ReefRunnerGame.h"
+#include "tests/framework/core/GameDataFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +53,7 @@ public:
 
 class FrontEndTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        HLF::ControlFactory& factory = HLF::ControlFactory::GetInstance();
-        factory.Clear();
-        HLF::RegisterControlPrototypes();
-        HLF::RegisterWidgetPrototypes();
-        HLF::RegisterDialogPrototypes();
-    }
+    static void SetUpTestSuite() { FwTest::RegisterFrameworkAndEngineParts(); }
     void SetUp() override {
         FakeScene::loads = FakeScene::closes = FakeScene::wins = 0;
         FakeScene::failLoad = false;
@@ -66,10 +61,7 @@ protected:
         oldDir_ = LLF::OS_GetCurrentDir();
         ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
         game = std::make_unique<ReefRunnerGame>();
-        // Every test starts from an empty user folder (no profiles, default configuration).
-        std::error_code ec;
-        std::filesystem::remove_all(LLF::ToUtf8(game->GetUserDataFolder()), ec);
-        std::filesystem::create_directories(LLF::ToUtf8(game->GetUserDataFolder()));
+        FwTest::ResetUserFolder(*game);
         ASSERT_TRUE(game->LoadConfigDocs());
         game->OnActivate();
         script().RegisterSceneKind(u"seek", [] { return std::make_unique<FakeScene>(); });
@@ -275,12 +267,7 @@ protected:
     // The map's pictures and fonts, loaded once (the layouts refuse a missing picture).
     static void SetUpTestSuite() {
         FrontEndTest::SetUpTestSuite();
-        LLF::EngineParts::RegisterImageCodecs();
-        LLF::EngineParts::RegisterFontCodecs();
-        LLF::EngineParts::RegisterSoundComponents();
-        LLF::SoundSettings silent;
-        silent.preferAudible = false;
-        ASSERT_TRUE(LLF::EngineParts::ChooseSoundDriver(silent));
+        ASSERT_TRUE(FwTest::ChooseSilentSound());
         const WString oldDir = LLF::OS_GetCurrentDir();
         ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
         assets = new HLF::AssetsLoader;

@@ -21,6 +21,7 @@
 #include "game/shell/GamePlayer.h"
 #include "game/shell/ReefRunnerGame.h"
 #include "tests/framework/core/FwTestSupport.h"
+#include "tests/framework/core/GameDataFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,24 +51,14 @@ std::string U8(const WString& s) {
 class ShellDialogsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        HLF::ControlFactory& factory = HLF::ControlFactory::GetInstance();
-        factory.Clear();
-        HLF::RegisterControlPrototypes();
-        HLF::RegisterWidgetPrototypes();
-        HLF::RegisterDialogPrototypes();
-        HLF::RegisterAnimationPrototypes();
+        FwTest::RegisterFrameworkAndEngineParts();
         RR::RegisterShellDialogPrototypes();
-        LLF::EngineParts::RegisterImageCodecs();
-        LLF::EngineParts::RegisterFontCodecs();
-        LLF::EngineParts::RegisterSoundComponents();
     }
     void SetUp() override {
         oldDir_ = LLF::OS_GetCurrentDir();
         ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
         game = std::make_unique<RR::ReefRunnerGame>();
-        std::error_code ec;
-        fs::remove_all(LLF::ToUtf8(game->GetUserDataFolder()), ec);
-        fs::create_directories(LLF::ToUtf8(game->GetUserDataFolder()));
+        FwTest::ResetUserFolder(*game);
         fs::create_directories(LLF::ToUtf8(game->GetGlobalDataFolder()));
         ASSERT_TRUE(game->LoadConfigDocs());
         game->SetCurrentProfile(u"ANNA");
