@@ -505,10 +505,10 @@ bool RRMainMenu::OnStoryMessage(const LLF::Message& msg) {
 // ---------------------------------------------------------------------------------------------
 // Map
 
-bool RRMainMenu::StoreHasItems() const {
+void RRMainMenu::RefreshStoreOffer() {
     ReefRunnerScript* script = Script();
     GameStore store(script ? &script->GetPlayer() : nullptr);
-    return store.Load(kStoreFile) && !store.GetVisibleItems().empty();
+    storeHasItems_ = store.Load(kStoreFile) && !store.GetVisibleItems().empty();
 }
 
 void RRMainMenu::ShowMapPanels(bool show, uint32_t delay) {
@@ -520,9 +520,9 @@ void RRMainMenu::ShowMapPanels(bool show, uint32_t delay) {
         } else {
             travelStoreButton_ = ChildAs<HLF::Button>(panel.get(), u"button_travelstore");
             if (travelStoreButton_) {
-                travelStoreButton_->SetEnabled(false);
                 travelStoreButton_->AddReceiver(this);
-                travelStoreButton_->SetEnabled(StoreHasItems());
+                RefreshStoreOffer();
+                travelStoreButton_->SetEnabled(storeHasItems_);
             }
             mainMenuButton_ = ChildAs<HLF::Button>(panel.get(), u"button_mainmenu");
             if (mainMenuButton_)
@@ -552,6 +552,7 @@ void RRMainMenu::BuildMap() {
     ReefRunnerScript* script = Script();
     if (!script || !mapBackground_)
         return;
+    RefreshStoreOffer(); // finished scenes may have put new items on sale
     GamePlayer& player = script->GetPlayer();
     const WString episodeId = player.GetCurrentEpisode();
     const GameEpisode* episode = script->GetGameFlow().FindEpisode(episodeId);
@@ -664,7 +665,7 @@ void RRMainMenu::StartShadowAnimations(uint32_t delay) {
 
 void RRMainMenu::EnableMapButtons(bool enable) {
     if (travelStoreButton_)
-        travelStoreButton_->SetEnabled(enable && StoreHasItems());
+        travelStoreButton_->SetEnabled(enable && storeHasItems_);
     if (mainMenuButton_)
         mainMenuButton_->SetEnabled(enable);
 }

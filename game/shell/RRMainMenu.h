@@ -119,8 +119,9 @@ public:
 
 private:
     ReefRunnerScript* Script() const;
-    // True when the travel store offers at least one item now.
-    bool StoreHasItems() const;
+    // Reads the catalogue once: whether the travel store offers at least one item for the
+    // player's progress (the map is rebuilt, and this read again, after every scene).
+    void RefreshStoreOffer();
     void StartEffect(HLF::Control* target, const LLF::WString& name, uint32_t delay, bool listen);
     void DeleteStory();
 
@@ -145,6 +146,7 @@ private:
     HLF::Modifier* awaitedFader_ = nullptr;
     HLF::Effect* awaitedEffect_ = nullptr;
     LLF::WString selectedScene_;
+    bool storeHasItems_ = false;
 };
 
 } // namespace RR

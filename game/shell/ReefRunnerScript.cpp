@@ -209,36 +209,17 @@ bool ReefRunnerScript::OnSceneMessage(const LLF::Message& msg) {
     case SceneMsg::Failed:
         // The scene unloaded itself; nothing will show it. Back to the map it was chosen on.
         LogLine(u"Error: Scene " + scene_->GetName() + u" could not be loaded; back to the map.");
-        player_.SetCurrentScene({});
-        RetireScene();
-        SetStateDirectly(RRS_STATE_NORMAL);
-        SetState(RRS_STATE_SHOWMAP, 0);
-        audio_.PlayMusic(u"music_menu", 500, true);
+        LeaveScene(RRS_STATE_SHOWMAP, true);
         return true;
     case SceneMsg::ShowMap:
-        player_.SetCurrentScene({});
-        SavePlayer();
-        audio_.PlayMusic(u"music_menu", 500, true);
-        RetireScene();
-        // A story may have left the script in this very state: enter it again.
-        SetStateDirectly(RRS_STATE_NORMAL);
-        SetState(RRS_STATE_SHOWMAP, 0);
+        LeaveScene(RRS_STATE_SHOWMAP, true);
         return true;
     case SceneMsg::ShowMenu:
-        SavePlayer();
-        RetireScene();
-        SetStateDirectly(RRS_STATE_NORMAL);
-        SetState(RRS_STATE_SHOWMENU, 0);
-        audio_.PlayMusic(u"music_menu", 500, true);
+        LeaveScene(RRS_STATE_SHOWMENU, false);
         return true;
     case SceneMsg::LevelComplete:
         player_.AdvanceEpisode();
-        player_.SetCurrentScene({});
-        RetireScene();
-        SetStateDirectly(RRS_STATE_NORMAL);
-        SetState(RRS_STATE_SHOWMAP, 0);
-        SavePlayer();
-        audio_.PlayMusic(u"music_menu", 500, true);
+        LeaveScene(RRS_STATE_SHOWMAP, true);
         return true;
     default:
         return false;
@@ -283,8 +264,7 @@ bool ReefRunnerScript::StartScene(const WString& id) {
     if (!scene) {
         LogLine(u"Error: Scene type " + entry->type + u" is not available.");
         // Nothing will report ready: go back to the map instead of waiting on the zoom.
-        SetStateDirectly(RRS_STATE_NORMAL);
-        SetState(RRS_STATE_SHOWMAP, 0);
+        Reenter(RRS_STATE_SHOWMAP);
         return true;
     }
     scene->SetName(episode + u"." + entry->id + u"." + entry->mapName);
@@ -302,8 +282,7 @@ bool ReefRunnerScript::StartScene(const WString& id) {
         LogLine(u"Error: Scene " + id + u" could not be loaded; back to the map.");
         DeleteScene();
         player_.SetCurrentScene({});
-        SetStateDirectly(RRS_STATE_NORMAL);
-        SetState(RRS_STATE_SHOWMAP, 0);
+        Reenter(RRS_STATE_SHOWMAP);
     }
     return true;
 }
@@ -316,6 +295,22 @@ void ReefRunnerScript::DeleteScene() {
     scene->RemoveReceiver(this);
     if (Control* parent = scene->GetParent())
         parent->RemoveChild(scene); // deleted later when inside a frame
+}
+
+void ReefRunnerScript::LeaveScene(int state, bool forgetScene) {
+    if (forgetScene)
+        player_.SetCurrentScene({});
+    SavePlayer();
+    RetireScene();
+    Reenter(state);
+    audio_.PlayMusic(u"music_menu", 500, true);
+}
+
+void ReefRunnerScript::Reenter(int state) {
+    // A story may have left the script in this very state: pass through RRS_STATE_NORMAL so the
+    // request is honoured.
+    SetStateDirectly(RRS_STATE_NORMAL);
+    SetState(state, 0);
 }
 
 void ReefRunnerScript::RetireScene() {

@@ -110,6 +110,12 @@ private:
     void DeleteScene();
     // Hides the current scene; the next map or menu state deletes it.
     void RetireScene();
+    // The player leaves the scene for the map or the menu (`state`): the player's place in the
+    // game line (without the scene when `forgetScene`) is saved, the scene retired, `state`
+    // requested and the menu music resumed.
+    void LeaveScene(int state, bool forgetScene);
+    // Requests `state` even when the script is in it already.
+    void Reenter(int state);
     // Deletes a scene left behind, then the 750 ms fade from white over the main menu, which
     // becomes visible.
     void RevealMainMenu();
