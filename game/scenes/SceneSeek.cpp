@@ -743,8 +743,8 @@ void SceneSeek::OnHintRecharged() {
 bool SceneSeek::StartMiniGame() {
     if (entry_.miniGame.empty())
         return false;
-    // The mini-games are made by name once their kinds are registered; none is yet.
-    Log(u"Error: Can't find mini game with name " + entry_.miniGame);
+    // No mini-game is built into the game yet: the level completes without it.
+    Log(u"Mini game " + entry_.miniGame + u" is not available; the level completes without it");
     return false;
 }
 

@@ -430,7 +430,11 @@ TEST_F(SceneSeekTest, HarbourPlaysToLevelComplete) {
     Frames(200, 10);
     EXPECT_TRUE(log.Contains("SceneSeek::DoState() - SCENESEEK_STATE_STARTMINIGAME"));
     ASSERT_FALSE(entry->miniGame.empty());
-    EXPECT_TRUE(log.Contains("Error: Can't find mini game with name " + LLF::ToUtf8(entry->miniGame)));
+    EXPECT_TRUE(log.Contains("Mini game " + LLF::ToUtf8(entry->miniGame) + " is not available"));
+    for (const std::string& line : log.Lines()) // tips have no dialog here
+        EXPECT_TRUE(line.find("Error") == std::string::npos ||
+                    line.find("Can't show tutorial") != std::string::npos)
+            << line;
     EXPECT_TRUE(log.Contains("SceneSeek::DoState() - SCENESEEK_STATE_LEVELCOMPLETE"));
     EXPECT_TRUE(RR::GetScript()->GetPlayer().IsSceneComplete(u"episode_harbour", u"harbour"));
     HLF::Dialog* dialog = scene->GetLevelCompleteDialog();
