@@ -182,7 +182,16 @@ bool PointModifier::LoadFromXml(XmlElement* element) {
 
 Mover::Mover() : PointModifier(u"mover", u"startPosition", u"endPosition", PointF(0, 0), PointF(0, 0)) {}
 
+bool Mover::LoadFromXml(XmlElement* element) {
+    if (element)
+        if (const XmlAttribute* a = element->FindAttribute(u"wholePixels"))
+            wholePixels_ = a->GetBool();
+    return PointModifier::LoadFromXml(element);
+}
+
 void Mover::ApplyPoint(Control& target, PointF value) {
+    if (wholePixels_)
+        value = PointF(std::round(value.x), std::round(value.y));
     target.SetPos(value);
 }
 
@@ -254,7 +263,8 @@ void Rotator::Apply(float t, float seconds) {
     if (!target)
         return;
     if (rotationType_ == RotationType::FIXED) {
-        target->SetRotation(start_ + (end_ - start_) * t);
+        const float angle = start_ + (end_ - start_) * t;
+        target->SetRotation(step_ > 0 ? std::round(angle / step_) * step_ : angle);
         return;
     }
     // DELTA: a constant speed; frames too short to turn are carried over to the next one.
@@ -275,6 +285,8 @@ bool Rotator::LoadFromXml(XmlElement* element) {
         end_ = a->GetFloat();
     if (const XmlAttribute* a = element->FindAttribute(u"speed"))
         speed_ = a->GetFloat();
+    if (const XmlAttribute* a = element->FindAttribute(u"angleStep"))
+        step_ = a->GetFloat();
     ReadType(element, {{u"FIXED", RotationType::FIXED}, {u"DELTA", RotationType::DELTA}}, rotationType_);
     return Modifier::LoadFromXml(element);
 }

@@ -90,18 +90,24 @@ private:
     LLF::PointF start_, end_;
 };
 
-// Position from start to end. "startPosition", "endPosition".
+// Position from start to end. "startPosition", "endPosition"; "wholePixels" (default false) rounds
+// the position to whole pixels, so a slow drift changes the picture only once it has moved a pixel
+// (the renderer then redraws nothing in between) and the picture stays crisp.
 class Mover : public PointModifier {
     LLF_OBJECT(Mover, PointModifier)
 public:
     Mover();
     virtual void GetPositions(LLF::PointF& start, LLF::PointF& end) const { GetPoints(start, end); }
     virtual void SetPositions(LLF::PointF start, LLF::PointF end) { SetPoints(start, end); }
+    bool LoadFromXml(LLF::XmlElement* element) override;
     Modifier* Clone() const override { return new Mover(*this); }
     Modifier* CreateDefault() const override { return new Mover(); }
 
 protected:
     void ApplyPoint(Control& target, LLF::PointF value) override;
+
+private:
+    bool wholePixels_ = false;
 };
 
 // Position from wherever the target is when it becomes the target to an end position, or to
@@ -140,7 +146,9 @@ protected:
 };
 
 // FIXED: rotation from the start to the end angle. DELTA: turns at `speed` degrees per second
-// for the duration, whatever t. "startAngle", "endAngle", "speed", "type".
+// for the duration, whatever t. "startAngle", "endAngle", "speed", "type"; "angleStep" (FIXED
+// only, default 0: smooth) turns in steps of that many degrees, so a slow sway changes the
+// picture a few times a second instead of every frame.
 class Rotator : public Modifier {
     LLF_OBJECT(Rotator, Modifier)
 public:
@@ -157,7 +165,7 @@ public:
     Modifier* CreateDefault() const override { return new Rotator(); }
 
 private:
-    float start_ = 0, end_ = 360, speed_ = 45;
+    float start_ = 0, end_ = 360, speed_ = 45, step_ = 0;
     RotationType rotationType_ = RotationType::FIXED;
     float carried_ = 0;
 };

@@ -21,7 +21,8 @@ bool SoftwareOutputSdl::Open() {
 
 void SoftwareOutputSdl::Close() {}
 
-void SoftwareOutputSdl::Present(const uint32_t* pixels, int width, int height) {
+void SoftwareOutputSdl::Present(const uint32_t* pixels, int width, int height,
+                                const std::vector<Rect>* changed) {
     SDL_Window* win = Window();
     if (!win)
         return;
@@ -37,15 +38,36 @@ void SoftwareOutputSdl::Present(const uint32_t* pixels, int width, int height) {
     const Uint32 format = surface->format->format;
     if (surface->w == width && surface->h == height &&
         (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
-        // The window keeps 32-bit words in our own layout: copy the rows as they are.
+        // The window keeps 32-bit words in our own layout: copy the rows as they are, only the
+        // changed ones while the surface is the one we filled before.
+        const bool partial = changed && surface == lastSurface_ && ++framesSinceWhole_ < 60;
+        if (partial && changed->empty())
+            return;
+        std::vector<Rect> whole;
+        if (!partial) {
+            whole.assign(1, Rect(0, 0, width, height));
+            framesSinceWhole_ = 0;
+            lastSurface_ = surface;
+        }
+        const std::vector<Rect>& rects = partial ? *changed : whole;
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
             return;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch),
-                        pixels + size_t(y) * size_t(width), size_t(width) * 4);
+        std::vector<SDL_Rect> update;
+        for (const Rect& r : rects) {
+            const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+            const int x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
+            if (x1 <= x0 || y1 <= y0)
+                continue;
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch) +
+                                size_t(x0) * 4,
+                            pixels + size_t(y) * size_t(width) + x0, size_t(x1 - x0) * 4);
+            update.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+        }
         if (SDL_MUSTLOCK(surface))
             SDL_UnlockSurface(surface);
-        SDL_UpdateWindowSurface(win);
+        if (!update.empty())
+            SDL_UpdateWindowSurfaceRects(win, update.data(), int(update.size()));
         return;
     }
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
@@ -61,6 +83,7 @@ void SoftwareOutputSdl::Present(const uint32_t* pixels, int width, int height) {
         SDL_BlitScaled(frame, nullptr, surface, &dst);
     }
     SDL_FreeSurface(frame);
+    lastSurface_ = nullptr; // the next direct copy is whole again
     SDL_UpdateWindowSurface(win);
 }
 

@@ -179,3 +179,145 @@ TEST(SoftwareTextures, OpacityFollowsTheWholePictureThroughPartialUpdates) {
     ConvertImagePixels(rgba, b, nullptr);
     EXPECT_TRUE(b.opaque);
 }
+
+namespace {
+
+// One frame of a small animated screen: an opaque background, a sprite that moves every frame,
+// a turned picture that is still, a line, text-sized blits. Frame 2 changes a picture's pixels
+// without moving anything, frame 3 draws one thing more, frame 4 clips the background.
+void DrawAnimatedFrame(IRenderSystem& r, int k, std::vector<std::unique_ptr<Image>>& images) {
+    if (images.empty()) {
+        images.push_back(MakeMarkedImage(800, 600));
+        images.push_back(MakeSolid(40, Color(220, 40, 40, 160)));
+        images.push_back(MakeMarkedImage());
+    }
+    if (k == 2) {
+        images[2]->SetPixel(10, 10, Color(255, 255, 255, 255));
+        images[2]->Update();
+    }
+    r.BeginFrame();
+    r.Clear(Color(10, 20, 30, 255));
+    DrawParams p;
+    if (k == 4) {
+        const Rect clip(0, 0, 800, 300);
+        r.SetClipRect(&clip);
+    }
+    r.DrawImage(*images[0], p);
+    r.SetClipRect(nullptr);
+    p.position = {100.0f + 7.5f * float(k), 200};
+    r.DrawImage(*images[1], p);
+    p = DrawParams();
+    p.transformed = true;
+    p.rotation = 20;
+    p.scale = {1.3f, 1.3f};
+    p.position = {500, 350};
+    r.DrawImage(*images[2], p);
+    r.DrawLine({600, 50}, {700, 90}, Color(0, 255, 0, 255));
+    if (k == 3) {
+        p = DrawParams();
+        p.position = {650, 500};
+        r.DrawImage(*images[1], p);
+    }
+    r.EndFrame();
+}
+
+} // namespace
+
+TEST(SoftwareDamage, RedrawingOnlyTheChangesGivesTheSamePixelsAsAFullRedraw) {
+    RenderSystemSoftware& r = RenderSystemSoftware::GetInstance();
+    RenderSettings s;
+    s.vsync = false;
+    std::vector<std::vector<uint32_t>> frames[2];
+    std::vector<uint64_t> areas;
+    for (int tracked = 0; tracked < 2; ++tracked) {
+        ASSERT_TRUE(r.Init(s));
+        RendersManager::GetInstance().SetCurrent(&r);
+        r.SetDamageTracking(tracked == 1);
+        std::vector<std::unique_ptr<Image>> images;
+        for (int k = 0; k < 7; ++k) {
+            DrawAnimatedFrame(r, k, images);
+            frames[tracked].emplace_back(r.GetFramebuffer(), r.GetFramebuffer() + 800 * 600);
+            if (tracked)
+                areas.push_back(r.GetLastFrameArea());
+        }
+        images.clear();
+        RendersManager::GetInstance().SetCurrent(nullptr);
+        r.Shutdown();
+    }
+    for (size_t k = 0; k < frames[0].size(); ++k)
+        EXPECT_TRUE(frames[0][k] == frames[1][k]) << "frame " << k;
+    const uint64_t screen = 800 * 600;
+    EXPECT_EQ(areas[0], screen);      // nothing to compare with
+    EXPECT_LT(areas[1], screen / 20); // the sprite's old and new places
+    EXPECT_LT(areas[2], screen / 4);  // the turned picture whose pixels changed, and the sprite
+    EXPECT_EQ(areas[3], screen);      // one draw more: no longer comparable
+    EXPECT_EQ(areas[4], screen);      // one draw fewer
+    EXPECT_EQ(areas[5], screen);      // the background's clip changed back: it covers the screen
+    EXPECT_LT(areas[6], screen / 20);
+}
+
+TEST(SoftwareDamage, AStillFrameRasterisesNothingAndAMidFrameReadShowsTheDrawingSoFar) {
+    RenderSystemSoftware& r = RenderSystemSoftware::GetInstance();
+    RenderSettings s;
+    s.vsync = false;
+    ASSERT_TRUE(r.Init(s));
+    RendersManager::GetInstance().SetCurrent(&r);
+    auto solid = MakeSolid(20, Color(0, 0, 255, 255));
+    for (int k = 0; k < 3; ++k) {
+        r.BeginFrame();
+        r.Clear(Color(0, 0, 0, 255));
+        DrawParams p;
+        p.position = {10, 10};
+        r.DrawImage(*solid, p);
+        r.EndFrame();
+    }
+    EXPECT_EQ(r.GetLastFrameArea(), 0u);
+    EXPECT_EQ(r.GetFramebuffer()[15 * 800 + 15] & 0xFFFFFFu, 0x0000FFu);
+
+    // Read halfway: the clear is there, the sprite not yet; the frame still ends whole.
+    r.BeginFrame();
+    r.Clear(Color(255, 0, 0, 255));
+    EXPECT_EQ(r.GetFramebuffer()[15 * 800 + 15] & 0xFFFFFFu, 0xFF0000u);
+    DrawParams p;
+    p.position = {10, 10};
+    r.DrawImage(*solid, p);
+    r.EndFrame();
+    EXPECT_EQ(r.GetFramebuffer()[15 * 800 + 15] & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(r.GetFramebuffer()[5 * 800 + 5] & 0xFFFFFFu, 0xFF0000u);
+
+    // A picture released before its frame is rasterised still draws (under ASan: no stale read).
+    r.BeginFrame();
+    r.Clear(Color(0, 0, 0, 255));
+    {
+        auto gone = MakeSolid(20, Color(0, 255, 0, 255));
+        gone->Update();
+        r.DrawImage(*gone, p);
+    }
+    r.EndFrame();
+    EXPECT_EQ(r.GetFramebuffer()[15 * 800 + 15] & 0xFFFFFFu, 0x00FF00u);
+    solid.reset();
+    RendersManager::GetInstance().SetCurrent(nullptr);
+    r.Shutdown();
+}
+
+TEST(SoftwareDamage, NearbyRectanglesMergeAndManyCollapse) {
+    DamageList d;
+    d.Add(Rect(0, 0, 10, 10));
+    d.Add(Rect(20, 0, 10, 10)); // 10 apart: merged
+    d.Add(Rect(200, 200, 5, 5));
+    d.Add(Rect());
+    ASSERT_EQ(d.GetRects().size(), 2u);
+    EXPECT_EQ(d.GetRects()[0], Rect(0, 0, 30, 10));
+    EXPECT_EQ(d.GetRects()[1], Rect(200, 200, 5, 5));
+    d.Add(Rect(25, 5, 180, 197)); // bridges both
+    ASSERT_EQ(d.GetRects().size(), 1u);
+    EXPECT_EQ(d.GetRects()[0], Rect(0, 0, 205, 205));
+    d.Clear();
+    for (int i = 0; i < 20; ++i)
+        d.Add(Rect(i * 40, i * 30, 4, 4));
+    ASSERT_LE(d.GetRects().size(), DamageList::kMaxRects);
+    Rect all;
+    for (const Rect& r : d.GetRects())
+        all = Bound(all, r);
+    EXPECT_EQ(all, Rect(0, 0, 764, 574));
+}

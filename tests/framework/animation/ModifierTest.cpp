@@ -214,11 +214,31 @@ TEST_F(ModifierTest, MoverMoverToScalerRotator) {
     to.Apply(0.5f, 0);
     EXPECT_EQ(target.GetPos(), PointF(60, 5));
 
+    // A drift in whole pixels keeps its place until it has moved a pixel, in clones too.
+    Mover drift;
+    ASSERT_TRUE(
+        drift.LoadFromText(u"<mover startPosition=\"0,-24\" endPosition=\"0.5,16\" wholePixels=\"true\"/>"));
+    std::unique_ptr<Modifier> copy(drift.Clone());
+    copy->SetTarget(&target);
+    for (auto [t, y] : {std::pair{0.31f, -12.0f}, {0.32f, -11.0f}, {0.0f, -24.0f}}) {
+        copy->Apply(t, 0);
+        EXPECT_EQ(target.GetPos(), PointF(std::round(0.5f * t), y)) << t;
+    }
+
     Rotator fixed;
     ASSERT_TRUE(fixed.LoadFromText(u"<rotator startAngle=\"90\" type=\"FIXED\"/>"));
     fixed.SetTarget(&target);
     fixed.Apply(0.5f, 0);
     EXPECT_EQ(target.GetRotation(), 225.0f); // 90 + (360 - 90) / 2
+
+    Rotator sway;
+    ASSERT_TRUE(sway.LoadFromText(
+        u"<rotator type=\"FIXED\" startAngle=\"-1.2\" endAngle=\"1.2\" angleStep=\"0.25\"/>"));
+    sway.SetTarget(&target);
+    for (auto [t, angle] : {std::pair{0.0f, -1.25f}, {0.5f, 0.0f}, {0.56f, 0.25f}, {0.6f, 0.25f}}) {
+        sway.Apply(t, 0);
+        EXPECT_NEAR(target.GetRotation(), angle, 1e-5f) << t;
+    }
 
     Rotator delta;
     ASSERT_TRUE(delta.LoadFromText(u"<rotator type=\"DELTA\" speed=\"90\" duration=\"10\"/>"));
