@@ -413,14 +413,16 @@ void SceneSeek::Update(uint32_t dt) {
         SetText(GetUiControl(u"sceneseek_ui_yellowline_time"), FormatTime(levelTime_));
         if (ReefRunnerScript* script = GetScript())
             script->GetPlayer().SetGameTime(script->GetPlayer().GetGameTime() + dt);
-        // The timed power-ups find and end on the clock, whether or not the mouse moves.
-        if (powerupActive_ && (activeItem_.type == u"lightray" || activeItem_.type == u"hintquake" ||
-                               activeItem_.type == u"darkhelp")) {
-            HLF::Game* game = HLF::GetGame();
-            TrackPowerup(game ? game->GetMousePos() : LLF::PointF(-1, -1));
-        }
     }
     Scene::Update(dt);
+    // The timed power-ups find and end on their timers (which have just moved on), whether or
+    // not the mouse moves.
+    if (GetState() == SCENE_STATE_READY && powerupActive_ &&
+        (activeItem_.type == u"lightray" || activeItem_.type == u"hintquake" ||
+         activeItem_.type == u"darkhelp")) {
+        HLF::Game* game = HLF::GetGame();
+        TrackPowerup(game ? game->GetMousePos() : LLF::PointF(-1, -1));
+    }
 }
 
 void SceneSeek::DoState() {

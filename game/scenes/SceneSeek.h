@@ -187,6 +187,8 @@ public:
     static constexpr float kPlayBottom = 588;
 
     // -- state for the tests and the power-ups
+    // The catalogue the power-ups are read from ("scripts/game/gamestore.xml").
+    void SetStoreFile(const LLF::WString& path) { storeFile_ = path; }
     // The active power-up's catalogue record; null when none is active.
     const StoreItem* GetActivePowerup() const { return powerupActive_ ? &activeItem_ : nullptr; }
     HLF::Control* GetPowerupImage() const { return powerupImage_; }
@@ -260,6 +262,7 @@ private:
     std::vector<HLF::Control*> silhouetteBoxes_;
 
     // The active power-up.
+    LLF::WString storeFile_ = u"scripts/game/gamestore.xml";
     bool powerupActive_ = false;
     StoreItem activeItem_;
     int powerupLevel_ = 1;

@@ -39,7 +39,6 @@ using LLF::WString;
 
 namespace {
 
-constexpr const char16_t* kStoreFile = u"scripts/game/gamestore.xml";
 constexpr const char16_t* kPowerupsDialogFile = u"scripts/dialogs/dlg_powerups.xml";
 constexpr const char16_t* kEffectsFile = u"scripts/effects.xml";
 constexpr const char16_t* kSecondaryName = u"powerup_animation_secondary";
@@ -141,7 +140,7 @@ void SceneSeek::OpenPowerupsDialog() {
     if (!player)
         return;
     GameStore store(player);
-    store.Load(kStoreFile);
+    store.Load(storeFile_);
     std::vector<const StoreItem*> items;
     for (const GamePlayer::StoreItem& owned : player->GetStoreItems()) {
         if (owned.count <= 0)
@@ -234,10 +233,10 @@ void SceneSeek::ActivatePowerup(const WString& itemId) {
     if (!player)
         return;
     GameStore store(player);
-    store.Load(kStoreFile);
+    store.Load(storeFile_);
     const StoreItem* item = store.FindItem(itemId);
     if (!item) {
-        Log(u"Warning: There is no power-up " + itemId + u" in " + kStoreFile + u"; not used.");
+        Log(u"Warning: There is no power-up " + itemId + u" in " + storeFile_ + u"; not used.");
         return;
     }
     static const WString kTypes[] = {u"beeper",    u"compass",  u"magnet",
