@@ -1,6 +1,7 @@
 #include "game/scenes/SceneSeek.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/Image.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/xml/Conversions.h"
@@ -11,8 +12,10 @@
 #include "framework/app/Game.h"
 #include "framework/core/ControlFactory.h"
 #include "framework/core/GameServices.h"
+#include "framework/core/ImageProperty.h"
 #include "framework/core/Player.h"
 #include "framework/core/TextProperty.h"
+#include "framework/dialogs/Dialog.h"
 #include "framework/particles/EmitRegion.h"
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Button.h"
@@ -156,10 +159,19 @@ bool SceneSeek::Load(const WString& folder, bool wait) {
 }
 
 void SceneSeek::Unload() {
+    // The power-up's pictures and timers report to this scene: they go before the tree does.
+    FinishPowerup(true);
+    // The boxes stop showing the silhouettes before the silhouettes are freed.
+    for (Control* box : silhouetteBoxes_)
+        if (auto* picture = dynamic_cast<HLF::ImageProperty*>(box))
+            picture->SetImage(nullptr);
+    silhouetteBoxes_.clear();
+    spotlight_ = nullptr;
     ui_ = black_ = mapButton_ = menuButton_ = hintButton_ = powerupsButton_ = nullptr;
     powerupsDialog_ = miniGame_ = hintParticles_ = nullptr;
     hintTimer_ = nullptr;
     Scene::Unload();
+    silhouettes_.clear();
 }
 
 bool SceneSeek::BuildObjectsTree() {
@@ -263,13 +275,6 @@ bool SceneSeek::IsEverythingFound() const {
                 return false;
         }
     return true;
-}
-
-void SceneSeek::ShowSilhouettes() {
-    if (Control* text = GetUiControl(u"sceneseek_ui_itemstextlist"))
-        text->SetVisible(false);
-    if (Control* boxes = GetUiControl(u"sceneseek_ui_itemsimgboxes"))
-        boxes->SetVisible(true);
 }
 
 // -- saving
@@ -410,6 +415,14 @@ void SceneSeek::Update(uint32_t dt) {
             script->GetPlayer().SetGameTime(script->GetPlayer().GetGameTime() + dt);
     }
     Scene::Update(dt);
+    // The timed power-ups find and end on their timers (which have just moved on), whether or
+    // not the mouse moves.
+    if (GetState() == SCENE_STATE_READY && powerupActive_ &&
+        (activeItem_.type == u"lightray" || activeItem_.type == u"hintquake" ||
+         activeItem_.type == u"darkhelp")) {
+        HLF::Game* game = HLF::GetGame();
+        TrackPowerup(game ? game->GetMousePos() : LLF::PointF(-1, -1));
+    }
 }
 
 void SceneSeek::DoState() {
@@ -446,8 +459,8 @@ void SceneSeek::DoState() {
     case SCENESEEK_STATE_CLOSEPOWERUPSDLG:
         LogState("SceneSeek", "SCENESEEK_STATE_CLOSEPOWERUPSDLG");
         if (powerupsDialog_) {
-            Control::Dispose(powerupsDialog_);
-            powerupsDialog_ = nullptr;
+            Control::Dispose(std::exchange(powerupsDialog_, nullptr));
+            SetUiEnabled(true);
         }
         SetState(SCENESEEK_STATE_RESUME, 50);
         break;
@@ -473,8 +486,15 @@ void SceneSeek::DoState() {
 
 bool SceneSeek::HandleSceneInput(const std::vector<Control*>& hits, int code, LLF::PointF point) {
     if (code == LLF::MSG_MOUSE_MOVE) {
-        if (GetState() == SCENE_STATE_READY)
+        if (GetState() == SCENE_STATE_READY) {
+            if (auto* light = dynamic_cast<HLF::ImageProperty*>(spotlight_); light && light->GetImage()) {
+                const LLF::PointF scale = spotlight_->GetScale();
+                const LLF::Image* image = light->GetImage();
+                spotlight_->SetPos(point.x - float(image->GetCellWidth()) * scale.x * 0.5f,
+                                   point.y - float(image->GetCellHeight()) * scale.y * 0.5f);
+            }
             TrackPowerup(point);
+        }
         return true;
     }
     if (code != LLF::MSG_MOUSE_UP)
@@ -673,6 +693,7 @@ void SceneSeek::SetUiEnabled(bool enabled) {
             button->SetEnabled(enabled);
     if (hintButton_)
         hintButton_->SetEnabled(enabled && !hintTimer_);
+    RefreshPowerupsButton();
 }
 
 void SceneSeek::StartHintRecharge() {
@@ -773,6 +794,14 @@ bool SceneSeek::ReceiveMsg(const LLF::Message& msg) {
     if (sender && hintTimer_ && sender == static_cast<LLF::MessageSender*>(hintTimer_)) {
         if (code == HLF::MODIFIER_MSG_FINISHED)
             OnHintRecharged();
+        return true;
+    }
+    if (OnPowerupTimerMsg(msg))
+        return true;
+    if (sender && powerupsDialog_ && sender == static_cast<LLF::MessageSender*>(powerupsDialog_) &&
+        code == HLF::DIALOG_MSG_CLOSED) {
+        powerupsDialog_ = nullptr;
+        SetUiEnabled(true);
         return true;
     }
     if (sender && hintParticles_ && sender == static_cast<LLF::MessageSender*>(hintParticles_)) {

@@ -28,12 +28,35 @@
 // save; coming back restores the list, the found objects (hidden, without effects) and the
 // counters, and the hint recharges from the start again.
 //
-// Power-ups and the spotlight and black-and-white modes come through the hooks below
-// (EndPowerup, CreateSpotlight, MakeGreyscale, ...), which do nothing yet.
+// Power-ups. The power-ups button (enabled while the player owns any) opens "PowerupsDlg" of
+// "scripts/dialogs/dlg_powerups.xml" with one "PowerupItem" per owned kind, three a column;
+// choosing one spends it and starts it. One power-up is active at a time:
+//   beeper   - follows the cursor; its cell and sound rise as the cursor nears a random unfound
+//              listed object (within 100, 50, 15 px of its centre);
+//   compass  - follows the cursor; the needle points at a random unfound listed object;
+//   magnet   - follows the cursor; for 10 s from the first move inside the play area it pulls the
+//              hidden coins within 50 px (100 px at level 2) and pays them;
+//   hintquake - shakes the picture and finds up to three listed objects over 1.55 s;
+//   lightray - lights the first unfound object (two at level 2) for 2.25 s;
+//   darkhelp - rings up to four unfound objects and finds them one after the other.
+// A beeper, compass or magnet that ends before it did anything (beeper never within 100 px,
+// compass never in the play area, magnet countdown never started) is given back. A click on a
+// listed object, another power-up and leaving the scene end the active one; unloading the scene
+// removes its pictures and timers.
+//
+// Modes (the flow entry's "mode" words): "silhouette" shows black outlines of the objects in the
+// picture boxes instead of names; "spotlight" darkens the picture except around the cursor;
+// "blackandwhite" turns the scene's pictures and particle colours grey.
 #include "game/scenes/Scene.h"
+#include "game/shell/GameStore.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace LLF {
+class Image;
+}
 
 namespace HLF {
 class Modifier;
@@ -92,7 +115,9 @@ public:
 
     // Writes the saved values and saves the player's profile.
     void SaveProgress() override;
-    virtual void EndPowerup() {}
+    // Ends the active power-up: its pictures and timer go, the cursor sounds stop, and an item
+    // that did nothing yet is given back. A light ray keeps shining until its timer ends.
+    virtual void EndPowerup();
     // Restores the list, the found objects and the counters; true also when nothing was saved.
     virtual bool LoadProgress();
     using Scene::MarkFound;
@@ -123,16 +148,54 @@ public:
     virtual void BuildSearchList();
     virtual bool IsInSearchList(const LLF::WString& id) const;
 
-    // -- mode and power-up hooks
-    virtual void CreateSpotlight() {}
+    // -- modes
+    // "sceneseek_spotlight" on "id_frontplane", scaled x3.125; mouse moves centre it on the cursor.
+    virtual void CreateSpotlight();
+    // Shows the picture boxes instead of the names, each with the silhouette of its group's first
+    // object.
     virtual void ShowSilhouettes();
-    virtual void MakeGreyscale() {}
-    virtual void OpenPowerupsDialog() {}
-    virtual void ActivatePowerup(const LLF::WString& /*itemId*/) {}
-    virtual void RefreshPowerupsButton() {}
-    virtual void TrackPowerup(LLF::PointF /*point*/) {}
+    // Turns the "id_" pictures, the "AnimationAssets" pictures and the emitter colours of the
+    // animations grey.
+    virtual void MakeGreyscale();
+    // Gives the box the silhouette of the control's picture, scaled to fit and centred on the
+    // box's longer side. The scene keeps the silhouette alive.
+    virtual void FitSilhouette(HLF::Control* objectControl, HLF::Control* box);
+    // A copy with every pixel black; when the copy's highest alpha m is below 255 every pixel
+    // with some alpha gets 255 - m more. Null for null.
+    virtual std::unique_ptr<LLF::Image> MakeSilhouetteImage(const LLF::Image* image) const;
+
+    // -- power-ups
+    // Opens the dialog of the owned items (nothing when none is owned or it is open).
+    virtual void OpenPowerupsDialog();
+    // Spends one of the item and starts it (the previous one ends first). An id the catalogue
+    // does not have, a type it cannot run, or an item not owned changes nothing (logged).
+    virtual void ActivatePowerup(const LLF::WString& itemId);
+    // The owned total on the power-ups label; the button is enabled while it is above 0.
+    virtual void RefreshPowerupsButton();
+    // The cursor (or, for the timed power-ups, each frame) at `point`.
+    virtual void TrackPowerup(LLF::PointF point);
+    // A random unfound listed id; empty when there is none.
+    virtual LLF::WString PickPowerupTarget();
+    // The unfound listed ids in random order.
+    virtual std::vector<LLF::WString> GetUnfoundIds();
+
+    // The beeper's level for a distance to its target (3 within 15 px, 2 within 50, 1 within
+    // 100, else 0) and the sound of each level.
+    static int BeeperLevel(float distance);
+    static const char16_t* BeeperSound(int level);
+    static constexpr float kPlayRight = 603;
+    static constexpr float kPlayBottom = 588;
 
     // -- state for the tests and the power-ups
+    // The catalogue the power-ups are read from ("scripts/game/gamestore.xml").
+    void SetStoreFile(const LLF::WString& path) { storeFile_ = path; }
+    // The active power-up's catalogue record; null when none is active.
+    const StoreItem* GetActivePowerup() const { return powerupActive_ ? &activeItem_ : nullptr; }
+    HLF::Control* GetPowerupImage() const { return powerupImage_; }
+    const LLF::WString& GetPowerupTarget() const { return powerupTarget_; }
+    bool IsPowerupUsed() const { return powerupUsed_; }
+    HLF::Control* GetPowerupsDialog() const { return powerupsDialog_; }
+    HLF::Control* GetSpotlight() const { return spotlight_; }
     const std::vector<SearchGroup>& GetSearchList() const { return searchList_; }
     int32_t GetGoldEarned() const { return goldEarned_; }
     uint32_t GetFastestSearch() const { return fastestSearch_; }
@@ -150,6 +213,14 @@ public:
     HLF::Control* GetUiControl(const LLF::WString& name) const;
 
 private:
+    // Ends the power-up; with force also a shining light ray (the scene is going away).
+    void FinishPowerup(bool force);
+    bool OnPowerupTimerMsg(const LLF::Message& msg);
+    // Adds a picture named `name` on "id_frontplane" (the scene without one).
+    HLF::Control* AddPowerupPicture(std::unique_ptr<HLF::Control> picture);
+    // Finds, pays and sounds an object as a click on it would (hint quake, dark-help).
+    void PowerupFind(const LLF::WString& id);
+    void ForgetPowerupTimer();
     void StartHintRecharge();
     void OnWrongClick(LLF::PointF point);
     void AddCoinParticles(HLF::Control* parent, int32_t difference, const LLF::PointF* at);
@@ -185,6 +256,25 @@ private:
     HLF::Control* powerupsButton_ = nullptr;
     HLF::Control* powerupsDialog_ = nullptr;
     HLF::Control* miniGame_ = nullptr;
+    HLF::Control* spotlight_ = nullptr;
+    // Silhouettes shown by the list boxes, and the boxes that show them.
+    std::vector<std::unique_ptr<LLF::Image>> silhouettes_;
+    std::vector<HLF::Control*> silhouetteBoxes_;
+
+    // The active power-up.
+    LLF::WString storeFile_ = u"scripts/game/gamestore.xml";
+    bool powerupActive_ = false;
+    StoreItem activeItem_;
+    int powerupLevel_ = 1;
+    HLF::Control* powerupImage_ = nullptr;
+    HLF::Modifier* powerupTimer_ = nullptr;
+    HLF::Control* powerupTimerOwner_ = nullptr;
+    LLF::WString powerupTarget_;
+    bool powerupUsed_ = true;
+    float powerupProgress_ = 0;
+    int quakeFinds_ = 0;
+    std::vector<LLF::WString> darkHelpIds_;
+    size_t darkHelpCollected_ = 0;
 };
 
 } // namespace RR
