@@ -15,6 +15,8 @@
 #include "framework/widgets/StaticImage.h"
 #include "game/minigames/MiniGameBarrels.h"
 #include "game/minigames/MiniGameCannonBall.h"
+#include "game/minigames/MiniGameHideTheTreasure.h"
+#include "game/minigames/MiniGameKnots.h"
 #include "game/shell/ReefRunnerScript.h"
 
 #include <algorithm>
@@ -173,6 +175,11 @@ bool MiniGame::ReceiveMsg(const LLF::Message& msg) {
     return Control::ReceiveMsg(msg);
 }
 
+bool MiniGame::SetState(int state, uint32_t delay) {
+    requested_ = state;
+    return Control::SetState(state, delay);
+}
+
 void MiniGame::DoState() {
     switch (GetState()) {
     case MINIGAME_STATE_WON: {
@@ -322,6 +329,10 @@ std::unique_ptr<MiniGame> CreateMiniGame(const WString& name) {
         return std::make_unique<MiniGameBarrels>();
     if (name == u"cannonball" || name == u"treasurefall")
         return std::make_unique<MiniGameCannonBall>();
+    if (name == u"hidethetreasure")
+        return std::make_unique<MiniGameHideTheTreasure>();
+    if (name == u"knots")
+        return std::make_unique<MiniGameKnots>();
     for (const char16_t* known :
          {u"barrels", u"cannonball", u"treasurefall", u"hidethetreasure", u"knots", u"puzzle"})
         if (Lower(name) == known && name != known) {

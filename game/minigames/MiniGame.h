@@ -88,6 +88,8 @@ public:
     void DoState() override;
     // The frame's buttons and the skip timer; anything else goes to the control.
     bool ReceiveMsg(const LLF::Message& msg) override;
+    // Also remembers the request (GetRequestedState).
+    bool SetState(int state, uint32_t delay = 0) override;
 
     // Builds the frame, starts the skip timer and the music, enters state 0. False (one log line)
     // when the frame cannot be made. Games call it first and stop when it fails.
@@ -111,6 +113,8 @@ public:
     // The 30 s fader of the skip button; null once it has run out.
     HLF::Modifier* GetSkipTimer() const { return skipTimer_; }
     bool IsListeningToWindow() const { return listening_; }
+    // The state last requested: the current one once it has been entered.
+    int GetRequestedState() const { return requested_; }
 
     // Reads "W,H,tokens..." for a board of at most maxWidth x maxHeight. Null, with the log line
     // "Error: Mini game <game> data ... ", for a size outside 1..max or a token count other than
@@ -146,6 +150,7 @@ private:
     HLF::Button* restart_ = nullptr;
     HLF::Modifier* skipTimer_ = nullptr;
     bool listening_ = false;
+    int requested_ = -1;
 };
 
 // "barrels", "cannonball", "treasurefall", "hidethetreasure", "knots" (case-sensitive); null for

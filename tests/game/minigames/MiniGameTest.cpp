@@ -6,6 +6,8 @@
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/MiniGameBarrels.h"
 #include "game/minigames/MiniGameCannonBall.h"
+#include "game/minigames/MiniGameHideTheTreasure.h"
+#include "game/minigames/MiniGameKnots.h"
 
 #include "engine/core/EngineParts.h"
 #include "engine/core/OSUtils.h"
@@ -122,6 +124,9 @@ TEST_F(MiniGameTest, CreateMiniGameKnowsTheGameFlowNamesExactly) {
     };
     const Case cases[] = {
         {u"barrels", "MiniGameBarrels"},
+        {u"hidethetreasure", "MiniGameHideTheTreasure"},
+        {u"knots", "MiniGameKnots"},
+        {u"puzzle", nullptr},
         {u"cannonball", "MiniGameCannonBall"},
         {u"treasurefall", "MiniGameCannonBall"},
         {u"Knots", nullptr},
@@ -335,6 +340,25 @@ TEST_F(MiniGameTest, CannonBallRestartBringsTheBallBack) {
 }
 
 TEST_F(MiniGameTest, RefusesBoardsThatDoNotMatchTheirSize) {
+    struct Case {
+        const char16_t* game;
+        const char16_t* data;
+    };
+    const Case others[] = {
+        {u"hidethetreasure", u"13,1,0,0,0,0,0,0,0,0,0,0,0,0,2"},
+        {u"hidethetreasure", u"2,2,2,3,0"},
+        {u"knots", u"2,1,10"},
+        {u"knots", u"1,1,7x"},
+        {u"knots", u"1,1,1"},
+        {u"knots", u"1,6,10,10,10,10,10,10"},
+    };
+    for (const Case& c : others) {
+        SCOPED_TRACE(LLF::ToUtf8(c.data));
+        log.Clear();
+        std::unique_ptr<MiniGame> mg = RR::CreateMiniGame(c.game);
+        EXPECT_FALSE(mg->Load(c.data));
+        EXPECT_EQ(log.Count("Error: Mini game " + LLF::ToUtf8(c.game) + " data"), 1u);
+    }
     const char16_t* bad[] = {
         u"3,1,2,0",         u"3,1,2,0,3,0", u"11,1,2,0,0,0,0,0,0,0,0,0,3",
         u"1,6,2,0,0,0,0,3", u"0,0",         u"",
@@ -369,6 +393,182 @@ TEST_F(MiniGameTest, DeletedGameHearsNoMoreInput) {
     game->FlushDeleteLater();
     EXPECT_EQ(window.GetReceiverCount(), before);
     ClickAt(400, 300);
+}
+
+// ------------------------------------------------------------------------------- hide-the-treasure
+
+using RR::MiniGameHideTheTreasure;
+
+// The board cells (column, row) that hold treasures, column by column.
+std::vector<LLF::Point> Treasures(const MiniGameHideTheTreasure& mg) {
+    std::vector<LLF::Point> out;
+    for (int i = 0; i < int(mg.GetPieces().size()); ++i)
+        if (const Control* piece = mg.GetPieces()[size_t(i)]; piece && piece->GetName() == u"treasure")
+            out.push_back({i / MiniGameHideTheTreasure::kRows, i % MiniGameHideTheTreasure::kRows});
+    return out;
+}
+
+TEST_F(MiniGameTest, HideTheTreasureTiltsEveryTreasureThatCanSlide) {
+    struct Case {
+        const char* what;
+        const char16_t* data;
+        std::vector<int> keys;
+        std::vector<LLF::Point> after;
+        bool won;
+    };
+    const Case cases[] = {
+        {"a chain slides together", u"3,1,2,2,0", {LLF::KEY_RIGHT}, {{5, 3}, {6, 3}}, false},
+        {"up to the edge and no further",
+         u"3,1,2,2,0",
+         {LLF::KEY_RIGHT, LLF::KEY_RIGHT, LLF::KEY_RIGHT, LLF::KEY_RIGHT, LLF::KEY_RIGHT, LLF::KEY_RIGHT,
+          LLF::KEY_RIGHT, LLF::KEY_RIGHT},
+         {{10, 3}, {11, 3}},
+         false},
+        {"a box below holds one treasure", u"2,2,2,2,1,0", {LLF::KEY_DOWN}, {{5, 2}, {6, 3}}, false},
+        {"two treasures on two of three chests",
+         u"5,1,3,2,2,3,3",
+         {LLF::KEY_RIGHT, LLF::KEY_RIGHT},
+         {},
+         true},
+        {"three treasures, two chests",
+         u"5,1,2,2,2,3,3",
+         {LLF::KEY_RIGHT, LLF::KEY_RIGHT, LLF::KEY_RIGHT},
+         {{6, 3}, {7, 3}, {8, 3}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.codes.clear();
+        auto* mg = Start<MiniGameHideTheTreasure>(u"hidethetreasure", c.data);
+        ASSERT_NE(mg, nullptr);
+        Run(600);
+        for (int key : c.keys) {
+            log.Clear();
+            Key(key);
+            Key(key); // pending check: ignored
+            Run(490);
+            EXPECT_FALSE(log.Contains("CHECKWIN"));
+            Run(20);
+            EXPECT_TRUE(
+                log.Contains("MiniGameHideTheTreasure::DoState() - MINIGAME_HIDETHETREASURE_STATE_CHECKWIN"));
+            Run(100);
+        }
+        EXPECT_EQ(mg->GetState(), c.won ? RR::MINIGAME_STATE_WON : RR::MINIGAME_STATE_READY);
+        if (!c.won) {
+            EXPECT_EQ(Treasures(*mg), c.after);
+            for (LLF::Point p : c.after)
+                EXPECT_EQ(mg->GetPieces()[size_t(MiniGameHideTheTreasure::Index(p.x, p.y))]->GetPos(),
+                          MiniGameHideTheTreasure::CellPos(p.x, p.y));
+        }
+        host->RemoveChild(mg);
+        game->FlushDeleteLater();
+    }
+}
+
+// Clicks and mouse moves are read from the screen centre: the arrow turns toward the mouse and a
+// click tilts that way, vertically on a tie.
+TEST_F(MiniGameTest, HideTheTreasureReadsDirectionsFromTheScreenCentre) {
+    auto* mg = Start<MiniGameHideTheTreasure>(u"hidethetreasure", u"3,3,0,0,0,0,2,0,0,0,0");
+    ASSERT_NE(mg, nullptr);
+    Run(600);
+    struct Case {
+        int x, y;
+        float arrow;
+        LLF::Point after;
+    };
+    const Case cases[] = {
+        {200, 300, 180, {4, 3}},
+        {600, 310, 0, {5, 3}},
+        {450, 350, 90, {5, 4}},
+        {300, 200, 270, {5, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        Window(LLF::MSG_MOUSE_MOVE, 0, c.x, c.y);
+        EXPECT_EQ(mg->GetArrow()->GetRotation(), c.arrow);
+        ClickAt(float(c.x), float(c.y));
+        Run(600);
+        EXPECT_EQ(Treasures(*mg), std::vector<LLF::Point>{c.after});
+    }
+    Key(LLF::KEY_LEFT);
+    Run(600);
+    ASSERT_EQ(Treasures(*mg), (std::vector<LLF::Point>{{4, 3}}));
+    mg->GetRestartButton()->Click();
+    Run(1200);
+    EXPECT_EQ(Treasures(*mg), (std::vector<LLF::Point>{{5, 3}}));
+    EXPECT_EQ(mg->GetPieces()[size_t(MiniGameHideTheTreasure::Index(5, 3))]->GetPos(),
+              MiniGameHideTheTreasure::CellPos(5, 3));
+    EXPECT_EQ(mg->GetPieces()[size_t(MiniGameHideTheTreasure::Index(5, 3))]->GetAlpha(), 255);
+    EXPECT_EQ(mg->GetState(), RR::MINIGAME_STATE_READY);
+}
+
+// ------------------------------------------------------------------------------- knots
+
+TEST_F(MiniGameTest, KnotsOrientationRule) {
+    struct Case {
+        char16_t type;
+        int q, m;
+        bool fits;
+    };
+    const Case cases[] = {
+        {u'1', 2, 2, true},  {u'1', 0, 2, false}, {u'4', 3, 3, true},  {u'5', 1, 0, false},
+        {u'6', 0, 0, true},  {u'6', 2, 0, true},  {u'6', 1, 0, false}, {u'6', 3, 1, true},
+        {u'6', 2, 1, false}, {u'6', 1, 7, true},  {u'2', 1, 0, true},  {u'3', 3, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RR::MiniGameKnots::Fits(c.type, c.q, c.m), c.fits)
+            << char(c.type) << " q " << c.q << " m " << c.m;
+}
+
+// A click turns the piece a quarter; clicks on a turning piece are ignored; the angle stays in
+// 0..359 past 270; the game is won once every piece fits.
+TEST_F(MiniGameTest, KnotsTurnAQuarterPerClick) {
+    auto* mg = Start<RR::MiniGameKnots>(u"knots", u"3,1,20,0,10");
+    ASSERT_NE(mg, nullptr);
+    Run(600);
+    Control* knot = mg->GetKnot(5, 2);
+    ASSERT_NE(knot, nullptr);
+    EXPECT_EQ(knot->GetName(), u"10");
+    ASSERT_NE(mg->GetKnot(3, 2), nullptr);
+    EXPECT_EQ(mg->GetKnot(4, 2), nullptr);
+    auto* button = dynamic_cast<HLF::Button*>(knot->FindChild(u"knot_btn"));
+    Control* img = knot->FindChild(u"knot_img");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(img, nullptr);
+    EXPECT_TRUE(img->IsActionsInvisible());
+
+    img->SetRotation(180);
+    const float expected[] = {270, 0};
+    for (float angle : expected) {
+        button->Click();
+        Run(100);
+        button->Click(); // still turning
+        Run(300);
+        EXPECT_TRUE(log.Contains("MiniGameKnots::DoState() - MINIGAME_KNOTS_STATE_CHECKWIN"));
+        EXPECT_EQ(img->GetRotation(), angle);
+    }
+    Run(10);
+    EXPECT_EQ(mg->GetState(), RR::MINIGAME_STATE_WON);
+    Run(3600);
+    EXPECT_EQ(heard.Count(int(RR::MiniGameMsg::Won)), 1);
+}
+
+TEST_F(MiniGameTest, KnotsFourTurnsBringAPieceBack) {
+    auto* mg = Start<RR::MiniGameKnots>(u"knots", u"2,1,11,12");
+    ASSERT_NE(mg, nullptr);
+    Run(600);
+    auto* button = dynamic_cast<HLF::Button*>(mg->GetKnot(4, 2)->FindChild(u"knot_btn"));
+    Control* img = mg->GetKnot(4, 2)->FindChild(u"knot_img");
+    img->SetRotation(0);
+    mg->GetKnot(5, 2)->FindChild(u"knot_img")->SetRotation(0); // needs 2: never fits here
+    for (int i = 1; i <= 4; ++i) {
+        button->Click();
+        Run(400);
+        EXPECT_GE(img->GetRotation(), 0.0f);
+        EXPECT_LT(img->GetRotation(), 360.0f);
+        EXPECT_EQ(mg->GetState(), RR::MINIGAME_STATE_READY);
+    }
+    EXPECT_EQ(img->GetRotation(), 0.0f);
 }
 
 // ------------------------------------------------------------------------------- shipped boards
@@ -465,6 +665,94 @@ TEST_F(MiniGameTest, ShippedCannonBallBoardsAreSolvable) {
     EXPECT_GE(boards, 1);
 }
 
+// The tilt rule on a plain grid: the shortest list of tilts that puts every treasure on a chest.
+struct TiltSolver {
+    int w = MiniGameHideTheTreasure::kColumns, h = MiniGameHideTheTreasure::kRows;
+    std::set<std::pair<int, int>> boxes, chests;
+    std::set<std::pair<int, int>> start;
+
+    explicit TiltSolver(const RR::MiniGameBoard& board) {
+        const int left = (w - board.width) / 2, top = (h - board.height) / 2;
+        for (int x = 0; x < board.width; ++x)
+            for (int y = 0; y < board.height; ++y) {
+                const WString& t = board.At(x, y);
+                const std::pair<int, int> at{left + x, top + y};
+                if (t == u"1")
+                    boxes.insert(at);
+                if (t == u"2")
+                    start.insert(at);
+                if (t == u"3")
+                    chests.insert(at);
+            }
+    }
+    using State = std::set<std::pair<int, int>>;
+    State Tilt(const State& s, int d) const {
+        const int dc = d == 0 ? -1 : d == 1 ? 1 : 0, dr = d == 2 ? -1 : d == 3 ? 1 : 0;
+        const auto can = [&](std::pair<int, int> p, auto&& self) -> bool {
+            const std::pair<int, int> n{p.first + dc, p.second + dr};
+            if (n.first < 0 || n.first >= w || n.second < 0 || n.second >= h || boxes.count(n))
+                return false;
+            return !s.count(n) || self(n, self);
+        };
+        State out;
+        for (auto p : s)
+            out.insert(can(p, can) ? std::make_pair(p.first + dc, p.second + dr) : p);
+        return out;
+    }
+    std::vector<int> Solve() const {
+        std::map<State, std::pair<State, int>> from{{start, {{}, -1}}};
+        std::deque<State> queue{start};
+        while (!queue.empty()) {
+            const State s = queue.front();
+            queue.pop_front();
+            if (std::all_of(s.begin(), s.end(), [&](auto p) { return chests.count(p) > 0; })) {
+                std::vector<int> moves;
+                for (State at = s; from[at].second >= 0; at = from[at].first)
+                    moves.insert(moves.begin(), from[at].second);
+                return moves;
+            }
+            for (int d = 0; d < 4; ++d)
+                if (State n = Tilt(s, d); from.emplace(n, std::make_pair(s, d)).second)
+                    queue.push_back(n);
+        }
+        return {};
+    }
+};
+
+// Every hide-the-treasure board of the game flow can be won in no fewer than eight tilts, and the
+// game follows the search's tilts to the win.
+TEST_F(MiniGameTest, ShippedHideTheTreasureBoardsAreSolvable) {
+    RR::GameFlow flow;
+    ASSERT_TRUE(flow.Load(u"scripts/game/gameflow.xml"));
+    int boards = 0;
+    for (const RR::GameEpisode& episode : flow.GetEpisodes())
+        for (const RR::GameSceneEntry& entry : episode.scenes) {
+            if (entry.miniGame != u"hidethetreasure")
+                continue;
+            SCOPED_TRACE(LLF::ToUtf8(entry.id));
+            ++boards;
+            std::optional<RR::MiniGameBoard> board =
+                MiniGame::ParseBoard(u"hidethetreasure", entry.miniGameData, 12, 7);
+            ASSERT_TRUE(board);
+            const std::vector<int> moves = TiltSolver(*board).Solve();
+            ASSERT_FALSE(moves.empty()) << "no way to hide every treasure";
+            EXPECT_GE(moves.size(), 8u) << "too easy";
+
+            auto* mg = Start<MiniGameHideTheTreasure>(entry.miniGame, entry.miniGameData);
+            ASSERT_NE(mg, nullptr);
+            Run(600);
+            const int keys[] = {LLF::KEY_LEFT, LLF::KEY_RIGHT, LLF::KEY_UP, LLF::KEY_DOWN};
+            for (int d : moves) {
+                EXPECT_EQ(mg->GetState(), RR::MINIGAME_STATE_READY);
+                Key(keys[d]);
+                Run(700);
+            }
+            Run(4000);
+            EXPECT_GE(heard.Count(int(RR::MiniGameMsg::Won)), 1);
+        }
+    EXPECT_GE(boards, 1);
+}
+
 // ------------------------------------------------------------------------------- pictures
 
 // Each game drawn on the software renderer once its frame has faded in; with MINIGAME_SHOTS_DIR
@@ -482,7 +770,9 @@ TEST_F(MiniGameTest, GamesDrawTheirBoards) {
     for (const RR::GameEpisode& episode : flow.GetEpisodes())
         for (const RR::GameSceneEntry& entry : episode.scenes)
             data[entry.miniGame] = entry.miniGameData;
-    for (const char16_t* name : {u"barrels", u"cannonball"}) {
+    // No scene plays the knots yet: a rope from end to end with a few loose pieces.
+    data[u"knots"] = u"6,3,51,61,61,12,30,20,0,30,0,60,0,0,20,0,0,10,61,53";
+    for (const char16_t* name : {u"barrels", u"cannonball", u"hidethetreasure", u"knots"}) {
         SCOPED_TRACE(LLF::ToUtf8(name));
         MiniGame* mg = Start(name, data[name]);
         ASSERT_NE(mg, nullptr);
