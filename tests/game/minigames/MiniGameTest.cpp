@@ -378,21 +378,28 @@ TEST_F(MiniGameTest, RefusesBoardsThatDoNotMatchTheirSize) {
 TEST_F(MiniGameTest, DeletedGameHearsNoMoreInput) {
     LLF::AppWindow& window = LLF::AppWindow::GetInstance();
     const size_t before = window.GetReceiverCount();
-    {
-        std::unique_ptr<MiniGame> mg = RR::CreateMiniGame(u"cannonball");
-        ASSERT_TRUE(mg->Load(u"3,1,2,0,3"));
-        EXPECT_EQ(window.GetReceiverCount(), before + 1);
-    }
-    EXPECT_EQ(window.GetReceiverCount(), before);
-    ClickAt(400, 300);
-    Key(LLF::KEY_LEFT);
+    for (const char16_t* name : {u"cannonball", u"hidethetreasure"}) {
+        SCOPED_TRACE(LLF::ToUtf8(name));
+        {
+            std::unique_ptr<MiniGame> mg = RR::CreateMiniGame(name);
+            ASSERT_TRUE(mg->Load(u"3,1,2,0,3"));
+            EXPECT_EQ(window.GetReceiverCount(), before + 1);
+        }
+        EXPECT_EQ(window.GetReceiverCount(), before);
+        ClickAt(400, 300);
+        Window(LLF::MSG_MOUSE_MOVE, 0, 10, 10);
+        Key(LLF::KEY_LEFT);
 
-    auto* shown = Start(u"cannonball", u"3,1,2,0,3");
-    ASSERT_NE(shown, nullptr);
-    host->RemoveChild(shown);
-    game->FlushDeleteLater();
-    EXPECT_EQ(window.GetReceiverCount(), before);
-    ClickAt(400, 300);
+        auto* shown = Start(name, u"3,1,2,0,3");
+        ASSERT_NE(shown, nullptr);
+        Run(600);
+        Key(LLF::KEY_LEFT); // moving when it goes
+        host->RemoveChild(shown);
+        game->FlushDeleteLater();
+        EXPECT_EQ(window.GetReceiverCount(), before);
+        ClickAt(400, 300);
+        Run(1000);
+    }
 }
 
 // ------------------------------------------------------------------------------- hide-the-treasure
