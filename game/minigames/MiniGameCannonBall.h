@@ -1,0 +1,72 @@
+#pragma once
+// The cannon-ball game ("cannonball", "treasurefall"): a sliding puzzle on a board of 10 x 5
+// cells of 64 x 64 pixels, the cell (c, r) at (80 + 64 c, 170 + 64 r). The player pushes the ball
+// left, right, up or down (arrow keys, or a click: the ball rolls toward it along the axis on which
+// the click is farther from the ball's top-left corner, vertical on a tie; clicks below y = 570 belong to
+// the frame's buttons). The ball rolls until a box stops it, 250 ms a cell. Rolling right into the
+// cannon's back wins; rolling off the board fades the ball out and brings it back to its start.
+// Restart brings the ball back to its start cell.
+//
+// Data "W,H,tokens" (W <= 10, H <= 5, row by row), centred on the board: "0" empty, "1" a box,
+// "2" the ball (its start cell), "3" the cannon (its back is the board cell, its front is drawn
+// over the ball at cell + (45, -41)); other tokens leave the cell empty. Load refuses data with a
+// bad size or token count, with no ball or more than one, or with no cannon (one log line each).
+//
+// The game listens to the main window from Load until it is won or its map button is clicked, and
+// plays only in state 0 (the in-game menu, state 2, pauses it).
+#include "game/minigames/MiniGame.h"
+
+#include <array>
+
+namespace RR {
+
+class MiniGameCannonBall : public MiniGame {
+    LLF_OBJECT(MiniGameCannonBall, MiniGame)
+public:
+    static constexpr int kColumns = 10;
+    static constexpr int kRows = 5;
+    static constexpr uint32_t kCellMs = 250;
+
+    MiniGameCannonBall();
+    ~MiniGameCannonBall() override;
+    LLF::WString Dump() const override { return u"MiniGameCannonBall: Name: " + GetName(); }
+    void DoState() override;
+    // Mouse up and key up from the main window in state 0; the map button stops the listening.
+    bool ReceiveMsg(const LLF::Message& msg) override;
+    bool Load(const LLF::WString& params) override;
+    void Unload() override;
+    // Back to the start cell: a short flash when already there, else fade out, jump, fade in.
+    void OnRestartButton() override;
+
+    // Animates the ball to the cell and requests the check when the roll ends.
+    virtual void MoveBall(int column, int row, bool intoCannon, bool fellOff);
+    // The first board cell (column-major) holding "cannon-back"; (-1, -1) when none.
+    virtual LLF::Point FindCannon() const;
+    // The same for "cannon-ball".
+    virtual LLF::Point FindBall() const;
+    // One push: DIR_LEFT, DIR_RIGHT, DIR_UP or DIR_DOWN. Nothing while the ball rolls.
+    virtual void PushBall(int direction);
+    virtual bool CheckWin() { return won_; }
+
+    // The cell's top-left corner in the mini-game.
+    static LLF::PointF CellPos(int column, int row) { return {80.0f + 64.0f * column, 170.0f + 64.0f * row}; }
+    // The control in a cell (null for empty cells and cells outside the board).
+    HLF::Control* GetCell(int column, int row) const;
+    HLF::Control* GetBall() const { return ball_; }
+    LLF::Point GetStartCell() const { return start_; }
+    LLF::PointF GetBallPos() const { return ballPos_; }
+    bool IsWon() const { return won_; }
+
+private:
+    LLF::Point FindNamed(const char16_t* name) const;
+    void SetCell(int column, int row, HLF::Control* control);
+
+    bool won_ = false;
+    LLF::PointF ballPos_{0, 0};
+    LLF::Point start_{0, 0};
+    LLF::PointF ballStartPos_{0, 0};
+    HLF::Control* ball_ = nullptr;
+    std::array<HLF::Control*, kColumns * kRows> board_{};
+};
+
+} // namespace RR
