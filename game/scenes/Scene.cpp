@@ -15,6 +15,7 @@
 #include "framework/dialogs/Dialog.h"
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Button.h"
+#include "game/minigames/MiniGame.h"
 #include "game/shell/GamePlayer.h"
 #include "game/shell/GameStore.h"
 #include "game/shell/ReefRunnerScript.h"
@@ -227,6 +228,7 @@ void Scene::Unload() {
     menu_ = nullptr;
     levelDialog_ = nullptr;
     tutorial_ = nullptr;
+    miniGame_ = nullptr;
     while (GetChildsCount() > 0)
         RemoveChild(static_cast<int>(GetChildsCount()) - 1);
     loader_.Terminate();
@@ -361,6 +363,8 @@ bool Scene::ReceiveMsg(const LLF::Message& msg) {
         }
         return true;
     }
+    if (ReceiveMiniGameMsg(msg))
+        return true;
     if (msg.GetSender() == &loader_ && background_) {
         bool handled = false;
         OnLoaderMessage(msg, handled);
@@ -436,6 +440,52 @@ bool Scene::HandleSceneInput(const std::vector<HLF::Control*>&, int, LLF::PointF
 }
 
 // -- shared play
+
+bool Scene::StartMiniGame() {
+    if (entry_.miniGame.empty())
+        return false;
+    std::unique_ptr<MiniGame> game = CreateMiniGame(entry_.miniGame);
+    if (!game) {
+        Log(u"Error: Can't find mini game with name " + entry_.miniGame);
+        return false;
+    }
+    if (ReefRunnerScript* script = GetScript())
+        script->GetAudioHelper().StopMusic({}, 500);
+    if (!game->Load(entry_.miniGameData))
+        return false;
+    game->AddReceiver(this);
+    miniGame_ = AddChild(std::move(game));
+    return miniGame_ != nullptr;
+}
+
+void Scene::ResumeMiniGame() {
+    if (auto* game = dynamic_cast<MiniGame*>(miniGame_)) {
+        game->SetUiEnabled(true);
+        game->SetState(0, 0);
+    }
+}
+
+bool Scene::ReceiveMiniGameMsg(const LLF::Message& msg) {
+    if (!miniGame_ || msg.GetSender() != static_cast<LLF::MessageSender*>(miniGame_))
+        return false;
+    switch (LLF::MsgCode<MiniGameMsg>(msg)) {
+    case MiniGameMsg::Won:
+        miniGameWon_ = true;
+        if (ReefRunnerScript* script = GetScript(); script && !entry_.backgroundMusic.empty())
+            script->GetAudioHelper().PlayMusic(entry_.backgroundMusic, 500);
+        OnMiniGameWon();
+        break;
+    case MiniGameMsg::LeaveToMap:
+        LeaveToMap();
+        break;
+    case MiniGameMsg::OpenMenu:
+        OpenInGameMenu();
+        break;
+    default: // state changes nobody handles
+        break;
+    }
+    return true;
+}
 
 bool Scene::ShowTutorial(const WString& id) {
     if (FindChild(kTutorialDialogName))

@@ -204,8 +204,19 @@ public:
     virtual void SetUiEnabled(bool /*enabled*/) {}
     // Saves the scene's progress under GetSavePath(); the base saves nothing.
     virtual void SaveProgress() {}
-    virtual bool IsMiniGameRunning() const { return false; }
-    virtual void ResumeMiniGame() {}
+    // The flow entry's mini-game: made by name, loaded with the entry's data after the music
+    // stops, the scene its listener, added as a child. False when the entry names none, the name
+    // is unknown ("Error: Can't find mini game with name " + name) or it fails to load: the level
+    // then completes without it.
+    virtual bool StartMiniGame();
+    virtual bool IsMiniGameRunning() const { return miniGame_ != nullptr; }
+    bool IsMiniGameWon() const { return miniGameWon_; }
+    // The in-game menu closed while the mini-game runs: it takes input again.
+    virtual void ResumeMiniGame();
+    // The mini-game was won (after the won flag is set and the scene's music is back).
+    virtual void OnMiniGameWon() {}
+    // The map button of the scene or of its mini-game.
+    virtual void LeaveToMap() { StartLeave(true); }
     virtual SceneKindStates GetKindStates() const { return {}; }
     virtual SceneLevelStats GetLevelStats() const { return {}; }
 
@@ -252,8 +263,13 @@ protected:
                       const LLF::WString& text = {});
 
     GameSceneEntry entry_;
+    // The running mini-game (a child) and whether it was won; the kinds save the flag.
+    HLF::Control* miniGame_ = nullptr;
+    bool miniGameWon_ = false;
 
 private:
+    // The mini-game's messages: won (10), leave to the map (11), open the menu (12).
+    bool ReceiveMiniGameMsg(const LLF::Message& msg);
     friend class SceneLoaderPump;
     void StartPump();
     void StopPump();

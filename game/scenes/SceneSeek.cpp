@@ -761,12 +761,8 @@ void SceneSeek::OnHintRecharged() {
     ShowTutorial(u"HintUse");
 }
 
-bool SceneSeek::StartMiniGame() {
-    if (entry_.miniGame.empty())
-        return false;
-    // No mini-game is built into the game yet: the level completes without it.
-    Log(u"Mini game " + entry_.miniGame + u" is not available; the level completes without it");
-    return false;
+void SceneSeek::OnMiniGameWon() {
+    SetState(SCENESEEK_STATE_LEVELCOMPLETE, 0);
 }
 
 void SceneSeek::OpenInGameMenu() {

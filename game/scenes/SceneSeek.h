@@ -111,7 +111,6 @@ public:
     bool CompleteLevel() override;
     SceneKindStates GetKindStates() const override { return {}; }
     SceneLevelStats GetLevelStats() const override;
-    bool IsMiniGameRunning() const override { return miniGame_ != nullptr; }
 
     // Writes the saved values and saves the player's profile.
     void SaveProgress() override;
@@ -138,12 +137,11 @@ public:
     virtual void UseHint();
     virtual void OnHintRecharged();
     bool ShowTutorial(const LLF::WString& id) override { return Scene::ShowTutorial(id); }
-    // The flow entry's mini-game; false when it names none or it cannot be made.
-    virtual bool StartMiniGame();
     // Every id of every group found (true for an empty list).
     virtual bool IsEverythingFound() const;
     void OpenInGameMenu() override;
-    virtual void LeaveToMap() { StartLeave(true); }
+    // The level completes.
+    void OnMiniGameWon() override;
     // A new list of up to ten groups from the findable objects, in random order.
     virtual void BuildSearchList();
     virtual bool IsInSearchList(const LLF::WString& id) const;
@@ -243,7 +241,6 @@ private:
     int32_t goldBeforeChange_ = 0;
     HLF::Modifier* hintTimer_ = nullptr;
     HLF::Control* hintParticles_ = nullptr;
-    bool miniGameWon_ = false;
     bool goalShown_ = false;
     std::vector<SearchGroup> searchList_;
     LLF::WString mode_;
@@ -255,7 +252,6 @@ private:
     HLF::Control* hintButton_ = nullptr;
     HLF::Control* powerupsButton_ = nullptr;
     HLF::Control* powerupsDialog_ = nullptr;
-    HLF::Control* miniGame_ = nullptr;
     HLF::Control* spotlight_ = nullptr;
     // Silhouettes shown by the list boxes, and the boxes that show them.
     std::vector<std::unique_ptr<LLF::Image>> silhouettes_;

@@ -14,8 +14,10 @@
 #include "framework/dialogs/Dialog.h"
 #include "framework/dialogs/Dialogs.h"
 #include "framework/particles/Emitter.h"
+#include "framework/widgets/Button.h"
 #include "framework/widgets/Label.h"
 #include "framework/widgets/Widgets.h"
+#include "game/minigames/MiniGame.h"
 #include "game/shell/GameFlow.h"
 #include "game/shell/GamePlayer.h"
 #include "game/shell/ReefRunnerGame.h"
@@ -430,7 +432,20 @@ TEST_F(SceneSeekTest, HarbourPlaysToLevelComplete) {
     Frames(200, 10);
     EXPECT_TRUE(log.Contains("SceneSeek::DoState() - SCENESEEK_STATE_STARTMINIGAME"));
     ASSERT_FALSE(entry->miniGame.empty());
-    EXPECT_TRUE(log.Contains("Mini game " + LLF::ToUtf8(entry->miniGame) + " is not available"));
+    // The scene's mini-game runs over it; its skip button wins it once usable, after 30 s.
+    ASSERT_TRUE(scene->IsMiniGameRunning());
+    RR::MiniGame* miniGame = nullptr;
+    for (int i = 0; i < int(scene->GetChildsCount()); ++i)
+        if (auto* game = dynamic_cast<RR::MiniGame*>(scene->GetChild(i)))
+            miniGame = game;
+    ASSERT_NE(miniGame, nullptr);
+    HLF::Button* skip = miniGame->GetSkipButton();
+    ASSERT_NE(skip, nullptr);
+    Frames(3100, 10);
+    ASSERT_TRUE(skip->IsEnabled());
+    skip->Click();
+    Frames(400, 10);
+    EXPECT_TRUE(scene->IsMiniGameWon());
     for (const std::string& line : log.Lines()) // tips have no dialog here
         EXPECT_TRUE(line.find("Error") == std::string::npos ||
                     line.find("Can't show tutorial") != std::string::npos)
@@ -442,9 +457,7 @@ TEST_F(SceneSeekTest, HarbourPlaysToLevelComplete) {
     size_t items = 0;
     for (const RR::SearchGroup& group : scene->GetSearchList())
         items += group.ids.size();
-    std::ostringstream progress; // the mini-game not won
-    progress << 100.0f * float(items) / float(items + 1);
-    EXPECT_EQ(LLF::ToUtf8(Saved(u"scene_progress")), progress.str());
+    EXPECT_EQ(LLF::ToUtf8(Saved(u"scene_progress")), "100"); // the mini-game counts as one more
     dialog->OnOk();
     Frames(60, 10);
     EXPECT_EQ(heard.Count(scene, int(RR::SceneMsg::LevelComplete)), 1u);
