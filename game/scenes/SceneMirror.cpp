@@ -415,6 +415,12 @@ void SceneMirror::DoState() {
         // Back to play without entering the ready state again, once. A menu or tutorial that
         // opened after the last find replaced the pending completion: it is asked for again.
         LogState("SceneMirror", "SCENEMIRROR_STATE_SETREADY");
+        // A tutorial over the level-complete dialog: back to the dialog, not to play.
+        if (GetLevelCompleteDialog()) {
+            SetUiEnabled(false);
+            SetStateDirectly(SCENEMIRROR_STATE_LEVELCOMPLETE);
+            break;
+        }
         SetStateDirectly(SCENE_STATE_READY);
         completionRequested_ = false;
         RequestCompletion();

@@ -447,6 +447,13 @@ TEST_F(SceneMirrorTest, BeachPlaysToLevelComplete) {
     EXPECT_EQ(Saved(u"scene_progress"), u"87.5"); // the mini-game not won
     HLF::Dialog* dialog = scene->GetLevelCompleteDialog();
     ASSERT_NE(dialog, nullptr);
+    // A power-up tutorial closed over the dialog goes back to the dialog, not to play.
+    scene->SetState(RR::SCENEMIRROR_STATE_SETREADY, 0);
+    const uint32_t levelTime = scene->GetLevelTime();
+    Frames(50, 10);
+    EXPECT_EQ(scene->GetState(), RR::SCENEMIRROR_STATE_LEVELCOMPLETE);
+    EXPECT_EQ(scene->GetLevelTime(), levelTime);
+    EXPECT_FALSE(scene->GetUiControl(u"scenemirror_ui_button_menu")->IsEnabled());
     dialog->OnOk();
     Frames(60, 10);
     EXPECT_EQ(heard.Count(scene, int(RR::SceneMsg::LevelComplete)), 1u);
