@@ -227,6 +227,8 @@ bool SceneMirror::BuildObjectsTree() {
 // -- mode transforms
 
 template <typename Transform> void SceneMirror::TransformSide(const WString& side, Transform&& transform) {
+    // A picture shown by several controls changes once; each control still moves.
+    std::vector<LLF::Image*> done;
     for (Control* control : FindControlsByNamePart(u"id_")) {
         const SceneObject* object = GetObject(control->GetName());
         if (!object || !Contains(object->text, side.c_str()))
@@ -235,14 +237,19 @@ template <typename Transform> void SceneMirror::TransformSide(const WString& sid
         LLF::Image* image = picture ? picture->GetImage() : nullptr;
         if (!image)
             continue;
-        transform(*picture, *image, *object);
-        image->Update();
+        const bool first = std::find(done.begin(), done.end(), image) == done.end();
+        transform(*picture, *image, *object, first);
+        if (first) {
+            image->Update();
+            done.push_back(image);
+        }
     }
 }
 
 void SceneMirror::FlipSideHorizontal(const WString& side) {
-    TransformSide(side, [](Control& control, LLF::Image& image, const SceneObject& object) {
-        image.FlipHorizontal();
+    TransformSide(side, [](Control& control, LLF::Image& image, const SceneObject& object, bool first) {
+        if (first)
+            image.FlipHorizontal();
         if (object.dims == LLF::Point(400, 600))
             return;
         const LLF::PointF pos = control.GetPos();
@@ -254,8 +261,9 @@ void SceneMirror::FlipSideHorizontal(const WString& side) {
 }
 
 void SceneMirror::FlipSideVertical(const WString& side) {
-    TransformSide(side, [](Control& control, LLF::Image& image, const SceneObject& object) {
-        image.FlipVertical();
+    TransformSide(side, [](Control& control, LLF::Image& image, const SceneObject& object, bool first) {
+        if (first)
+            image.FlipVertical();
         if (object.dims == LLF::Point(400, 600))
             return;
         const LLF::PointF pos = control.GetPos();
@@ -264,7 +272,10 @@ void SceneMirror::FlipSideVertical(const WString& side) {
 }
 
 void SceneMirror::MakeSideGrey(const WString& side) {
-    TransformSide(side, [](Control&, LLF::Image& image, const SceneObject&) { image.Grayscale(); });
+    TransformSide(side, [](Control&, LLF::Image& image, const SceneObject&, bool first) {
+        if (first)
+            image.Grayscale();
+    });
 }
 
 LLF::PointF SceneMirror::MirrorPoint(LLF::PointF point) const {

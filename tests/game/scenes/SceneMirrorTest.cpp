@@ -11,6 +11,7 @@
 #include "engine/graphics/render/RenderSystemSoftware.h"
 #include "engine/xml/Conversions.h"
 #include "framework/app/Game.h"
+#include "framework/core/ImageProperty.h"
 #include "framework/core/Player.h"
 #include "framework/dialogs/Dialog.h"
 #include "framework/particles/Emitter.h"
@@ -43,6 +44,7 @@ namespace fs = std::filesystem;
 struct Diff {
     std::string text; // "Left-Crab", "Right-Flag"
     int x, y;
+    std::string image = {}; // the picture's name; empty: one of its own
 };
 
 class SceneMirrorTest : public ::testing::Test {
@@ -96,11 +98,13 @@ protected:
         for (size_t i = 0; i < diffs.size(); ++i) {
             const Diff& d = diffs[i];
             const std::string id = "id_" + std::to_string(i + 4);
-            view += "<staticimage name=\"" + id + "\" imageName=\"t_" + id + "\" pos=\"" +
+            const std::string image = d.image.empty() ? "t_" + id : d.image;
+            view += "<staticimage name=\"" + id + "\" imageName=\"" + image + "\" pos=\"" +
                     std::to_string(d.x) + "," + std::to_string(d.y) + "\" doAlphaPixelCheck=\"true\"/>";
             resources +=
                 "<object id=\"" + id + "\" type=\"staticobj\" text=\"" + d.text + "\" dims=\"20,20\"/>";
-            assets += "<image name=\"t_" + id + "\" src=\"" + folder + "diff.png\"/>";
+            if (assets.find("\"" + image + "\"") == std::string::npos)
+                assets += "<image name=\"" + image + "\" src=\"" + folder + "diff.png\"/>";
         }
         LLFTest::WriteFileBytes(
             folder + "scene.xml",
@@ -251,6 +255,15 @@ TEST_F(SceneMirrorTest, DifferencesAreFoundOnEitherHalf) {
     // The found difference fades out where it was.
     Frames(260, 10);
     EXPECT_EQ(scene->FindSceneControl(u"id_4")->GetAlpha(), 0);
+
+    // Two differences showing one picture: both move, the picture turns over once.
+    OpenMode({{"Left-A", 20, 40, "t_shared"}, {"Left-B", 100, 40, "t_shared"}}, u"flip_horizontal_left");
+    EXPECT_EQ(scene->FindSceneControl(u"id_4")->GetPos(), LLF::PointF(360, 40));
+    EXPECT_EQ(scene->FindSceneControl(u"id_5")->GetPos(), LLF::PointF(280, 40));
+    auto* picture = dynamic_cast<HLF::ImageProperty*>(scene->FindSceneControl(u"id_4"));
+    ASSERT_NE(picture, nullptr);
+    // The layer's colour changes along x: its first column now holds what was its last.
+    EXPECT_EQ(picture->GetImage()->GetPixel(0, 0), LLF::Color(uint8_t(40 + 20 * 19), 120, 200, 255));
 }
 
 // Clicks that are no finds: a half alone or a found spot is a wrong click; the panel, the
