@@ -519,7 +519,6 @@ void SceneMirror::OnWrongClick(LLF::PointF point) {
     if (wrongStreak_ >= 3 && black_) {
         black_->SetVisible(true);
         black_->SetAlpha(255);
-        black_->BringToFront();
         black_->AddAndStartModifier(MakeFader(HLF::FadeType::FADEOUT, 100));
         auto fade = MakeFader(HLF::FadeType::FADEIN, 3000, 100);
         fade->SetTimeWarp(std::make_unique<HLF::TimeWarpAccelerate>());
