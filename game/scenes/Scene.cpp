@@ -444,6 +444,8 @@ bool Scene::HandleSceneInput(const std::vector<HLF::Control*>&, int, LLF::PointF
 bool Scene::StartMiniGame() {
     if (entry_.miniGame.empty())
         return false;
+    if (miniGame_)
+        return true;
     std::unique_ptr<MiniGame> game = CreateMiniGame(entry_.miniGame);
     if (!game) {
         Log(u"Error: Can't find mini game with name " + entry_.miniGame);

@@ -9,7 +9,9 @@
 #include "framework/menus/SplashScreen.h"
 #include "game/scenes/Scene.h"
 #include "game/scenes/SceneImporter.h"
+#include "game/scenes/SceneMirror.h"
 #include "game/scenes/SceneSeek.h"
+#include "game/scenes/SceneStory.h"
 #include "game/shell/RRMainMenu.h"
 #include "game/shell/ReefRunnerGame.h"
 #include "game/shell/ShellDialogs.h"
@@ -70,6 +72,8 @@ bool ReefRunnerScript::Start(const WString& /*cmdLine*/) {
     RegisterCreateSceneCommand();
     RegisterShellDialogPrototypes();
     RegisterSceneKind(u"seek", [] { return std::make_unique<SceneSeek>(); });
+    RegisterSceneKind(u"mirror", [] { return std::make_unique<SceneMirror>(); });
+    RegisterSceneKind(u"story", [] { return std::make_unique<SceneStory>(); });
     ForceState(RRS_STATE_SPLASHSHOW);
     return true;
 }

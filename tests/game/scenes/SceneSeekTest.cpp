@@ -434,17 +434,7 @@ TEST_F(SceneSeekTest, HarbourPlaysToLevelComplete) {
     ASSERT_FALSE(entry->miniGame.empty());
     // The scene's mini-game runs over it; its skip button wins it once usable, after 30 s.
     ASSERT_TRUE(scene->IsMiniGameRunning());
-    RR::MiniGame* miniGame = nullptr;
-    for (int i = 0; i < int(scene->GetChildsCount()); ++i)
-        if (auto* game = dynamic_cast<RR::MiniGame*>(scene->GetChild(i)))
-            miniGame = game;
-    ASSERT_NE(miniGame, nullptr);
-    HLF::Button* skip = miniGame->GetSkipButton();
-    ASSERT_NE(skip, nullptr);
-    Frames(3100, 10);
-    ASSERT_TRUE(skip->IsEnabled());
-    skip->Click();
-    Frames(400, 10);
+    SceneTest::SkipMiniGame(*scene, [&](int n) { Frames(n, 10); });
     EXPECT_TRUE(scene->IsMiniGameWon());
     for (const std::string& line : log.Lines()) // tips have no dialog here
         EXPECT_TRUE(line.find("Error") == std::string::npos ||

@@ -3,6 +3,9 @@
 #include "engine/core/Strings.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImagesManager.h"
+#include "framework/widgets/Button.h"
+#include "game/minigames/MiniGame.h"
+#include "game/scenes/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,26 @@ inline void WriteLayer(const std::string& path, unsigned width, unsigned height,
         for (int x = visible.x; x < visible.x + visible.width; ++x)
             image.SetPixel(x, y, LLF::Color(uint8_t(40 + 20 * x), 120, uint8_t(200 - 10 * y), 255));
     ASSERT_TRUE(LLF::ImagesManager::GetInstance().SaveImage(&image, LLF::FromUtf8(path))) << path;
+}
+
+// The scene's running mini-game, or null.
+inline RR::MiniGame* FindMiniGame(const RR::Scene& scene) {
+    for (size_t i = 0; i < scene.GetChildsCount(); ++i)
+        if (auto* game = dynamic_cast<RR::MiniGame*>(scene.GetChild(i)))
+            return game;
+    return nullptr;
+}
+
+// Wins the scene's running mini-game with its skip button, usable after 30 s; `frames` runs the
+// game's frames of 10 ms.
+template <typename RunFrames> void SkipMiniGame(const RR::Scene& scene, RunFrames frames) {
+    RR::MiniGame* game = FindMiniGame(scene);
+    ASSERT_NE(game, nullptr);
+    frames(3100);
+    HLF::Button* skip = game->GetSkipButton();
+    ASSERT_TRUE(skip && skip->IsEnabled());
+    skip->Click();
+    frames(400); // the solved ending
 }
 
 } // namespace SceneTest

@@ -1,0 +1,151 @@
+// The story scene: it plays for its "movieTime" from the moment its tree is built, ignores clicks,
+// then remembers the story as shown for the player and tells its owner; the shipped stories load.
+#include "game/scenes/SceneStory.h"
+
+#include "engine/core/EngineParts.h"
+#include "engine/core/OSUtils.h"
+#include "engine/core/Strings.h"
+#include "framework/app/Game.h"
+#include "game/shell/GameFlow.h"
+#include "game/shell/GamePlayer.h"
+#include "game/shell/ReefRunnerGame.h"
+#include "game/shell/ReefRunnerScript.h"
+#include "tests/framework/core/FwTestSupport.h"
+#include "tests/framework/core/GameDataFixture.h"
+#include "tests/game/scenes/SceneTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using LLF::WString;
+using LLFTest::LogCapture;
+using LLFTest::TempDir;
+namespace fs = std::filesystem;
+
+class SceneStoryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { FwTest::RegisterFrameworkAndEngineParts(); }
+    void SetUp() override {
+        oldDir_ = LLF::OS_GetCurrentDir();
+        ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
+        game = std::make_unique<RR::ReefRunnerGame>();
+        fs::create_directories(LLF::ToUtf8(game->GetUserDataFolder()));
+        (void)game->LoadConfigDocs();
+        game->OnActivate();
+        game->DeleteProfile(u"ANNA");
+        game->SetCurrentProfile(u"ANNA");
+        // The main menu that plays the stories holds the game's own pictures.
+        ASSERT_TRUE(game->GetAssetsLoader().SetGroupFromFile(u"scripts/images.xml", u"GUI"));
+        ASSERT_TRUE(game->GetAssetsLoader().AddGroupFromFile(u"scripts/images.xml", u"SCENES"));
+        ASSERT_TRUE(game->GetAssetsLoader().LoadNow());
+        RR::GetScript()->GetPlayer().Load();
+        log.Clear();
+    }
+    void TearDown() override {
+        Drop();
+        game->GetAssetsLoader().UnloadGroups();
+        game.reset();
+        LLF::OS_SetCurrentDir(oldDir_);
+    }
+    // A story folder whose "scene" element carries `sceneAttributes`.
+    std::string WriteStory(const std::string& sceneAttributes) {
+        const std::string folder = data.Path() + "story/";
+        fs::create_directories(folder);
+        SceneTest::WriteLayer(folder + "frame.png", 80, 60, {0, 0, 80, 60});
+        LLFTest::WriteFileBytes(
+            folder + "scene.xml",
+            "<game><scene " + sceneAttributes +
+                "><view><staticimage name=\"frame\" imageName=\"t_frame\"/></view>"
+                "<animations><anim target=\"frame\"><effect><fader type=\"FADETO\" "
+                "fadeFrom=\"0\" fadeTo=\"255\" duration=\"1\"/></effect></anim></animations>"
+                "<resources/></scene><assets><SceneAssets><image name=\"t_frame\" src=\"" +
+                folder + "frame.png\"/></SceneAssets></assets></game>");
+        return folder;
+    }
+    RR::SceneStory* Open(const std::string& folder, const WString& id) {
+        Drop();
+        auto made = std::make_unique<RR::SceneStory>();
+        made->SetName(id);
+        made->AddReceiver(&heard);
+        story = game->GetGameLayer()->AddChild(std::move(made));
+        EXPECT_TRUE(story->Load(LLF::FromUtf8(folder), true));
+        return story;
+    }
+    void Drop() {
+        if (!story)
+            return;
+        game->GetGameLayer()->RemoveChild(story);
+        game->FlushDeleteLater();
+        story = nullptr;
+    }
+    // Frames of 10 ms until the story reports code 15; the time it took (capped at 60 s).
+    uint32_t PlayToEnd() {
+        uint32_t ms = 0;
+        while (heard.Count(story, int(RR::SceneMsg::LevelComplete)) == 0 && ms < 60000) {
+            game->UpdateFrame(10);
+            ms += 10;
+        }
+        return ms;
+    }
+
+    TempDir data;
+    LogCapture log;
+    std::unique_ptr<HLF::Game> game;
+    RR::SceneStory* story = nullptr;
+    FwTest::Recorder heard;
+
+private:
+    WString oldDir_;
+};
+
+TEST_F(SceneStoryTest, PlaysForItsMovieTimeThenIsRememberedAsShown) {
+    struct Case {
+        const char* attributes;
+        uint32_t ms;
+    };
+    // The first frame after the build runs with no time.
+    for (const Case c : {Case{"", 5000}, Case{"movieTime=\"2.5\"", 2500}, Case{"movieTime=\"0.0101\"", 10}}) {
+        SCOPED_TRACE(c.attributes);
+        RR::GetScript()->GetPlayer().ResetProgress();
+        Open(WriteStory(c.attributes), u"story_voyage");
+        EXPECT_EQ(story->GetMovieTime(), c.ms);
+        EXPECT_FALSE(RR::GetScript()->GetPlayer().IsStoryShown(u"story_voyage"));
+        // Clicks change nothing.
+        story->DispatchSceneInput(LLF::MSG_MOUSE_UP, {40, 30});
+        const uint32_t took = PlayToEnd();
+        EXPECT_GE(took, c.ms);
+        EXPECT_LE(took, c.ms + 40);
+        EXPECT_EQ(heard.Count(story, int(RR::SceneMsg::LevelComplete)), 1u);
+        EXPECT_TRUE(RR::GetScript()->GetPlayer().IsStoryShown(u"story_voyage"));
+        EXPECT_FALSE(RR::GetScript()->GetPlayer().IsStoryShown(u"story_island"));
+        EXPECT_TRUE(log.Contains("SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2"));
+    }
+}
+
+// The stories of the game flow exist where it points, play 8 to 15 s and name only what they have.
+TEST_F(SceneStoryTest, ShippedStoriesLoadAndPlay) {
+    RR::GameFlow flow;
+    ASSERT_TRUE(flow.Load(u"scripts/game/gameflow.xml"));
+    for (const char16_t* episode : {u"episode_voyage", u"episode_island", u"GAMEDONE"}) {
+        const std::optional<RR::GameStoryline> line = flow.FindStoryline(episode, {}, u"start");
+        ASSERT_TRUE(line.has_value()) << LLF::ToUtf8(episode);
+        SCOPED_TRACE(LLF::ToUtf8(line->folder));
+        log.Clear();
+        Open(LLF::ToUtf8(line->folder), line->id);
+        EXPECT_GE(story->GetMovieTime(), 8000u);
+        EXPECT_LE(story->GetMovieTime(), 15000u);
+        EXPECT_GE(story->GetChildsCount(), 2u);
+        for (const std::string& text : log.Lines())
+            EXPECT_TRUE(text.find("Warning") == std::string::npos && text.find("Error") == std::string::npos)
+                << text;
+        EXPECT_LE(PlayToEnd(), story->GetMovieTime() + 40);
+        EXPECT_TRUE(RR::GetScript()->GetPlayer().IsStoryShown(line->id));
+    }
+}
+
+} // namespace
