@@ -10,7 +10,9 @@
 // Steps, one per line ('#' starts a comment; coordinates are game pixels):
 //   wait MS                   run frames for MS milliseconds
 //   waitfor TEXT              run frames until a log line contains TEXT (at most 60 s of game
-//                             time, else the run fails); prints when it was seen
+//                             time and 60 s of real time, else the run fails: work on other
+//                             threads, like loading, takes real time however fast frames go);
+//                             prints when it was seen
 //   idle MS                   like wait, then print the CPU time used meanwhile ("--realtime")
 //   move X Y                  mouse move
 //   press X Y [BUTTON]        button down (left, right or middle; default left)
@@ -221,7 +223,7 @@ private:
             waitText_.clear();
             return false;
         }
-        if (waitGameMs_ >= 60000) {
+        if (waitGameMs_ >= 60000 && Steady::now() - waitStart_ >= std::chrono::seconds(60)) {
             std::cerr << "Script line " << waitLine_ << ": waitfor " << LLF::ToUtf8(waitText_)
                       << ": not seen within 60 s" << std::endl;
             waitText_.clear();
@@ -281,6 +283,7 @@ private:
             watch_->text = LLF::FromUtf8(s.rest);
             watch_->seen = false;
             waitGameMs_ = 0;
+            waitStart_ = Steady::now();
             waitLine_ = s.line;
         } else if (s.verb == "move" || s.verb == "press" || s.verb == "release" || s.verb == "click") {
             if (w.size() < 2)
@@ -383,6 +386,7 @@ private:
     };
     std::shared_ptr<LogWatch> watch_ = std::make_shared<LogWatch>();
     uint32_t waitGameMs_ = 0;
+    Steady::time_point waitStart_{};
     int waitLine_ = 0;
     bool watching_ = false;
     bool closing_ = false;
