@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace RR {
 
@@ -35,6 +36,51 @@ uint32_t Key(const uint8_t* p) {
 
 WString SizeText(const LLF::Image& image) {
     return LLF::ToString(image.GetWidth()) + u" x " + LLF::ToString(image.GetHeight());
+}
+
+// What the player sees of a cut: the same pixels with the rim of its shape shaded, one pixel
+// dark and the next half as much, so that pieces lying over each other stay apart. Uploaded.
+std::unique_ptr<LLF::Image> Shaded(const LLF::Image& cut) {
+    const int w = int(cut.GetWidth()), h = int(cut.GetHeight());
+    auto shown = std::make_unique<LLF::Image>(unsigned(w), unsigned(h), LLF::IMGFORMAT_R8G8B8A8);
+    {
+        LLF::CanvasLock cutLock(cut.GetMutex());
+        LLF::CanvasLock lock(shown->GetMutex());
+        std::memcpy(shown->GetPixels(), cut.GetPixels(), cut.GetByteSize());
+        // 0 outside the shape, then the distance to its rim (1, 2; 3 for the inside).
+        std::vector<uint8_t> ring(size_t(w) * size_t(h), 3);
+        const auto at = [&](int x, int y) -> uint8_t {
+            return x < 0 || y < 0 || x >= w || y >= h ? 0 : ring[size_t(y) * size_t(w) + size_t(x)];
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (cut.GetRow(unsigned(y))[4 * x + 3] == 0)
+                    ring[size_t(y) * size_t(w) + size_t(x)] = 0;
+        for (uint8_t r = 1; r <= 2; ++r)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint8_t& here = ring[size_t(y) * size_t(w) + size_t(x)];
+                    if (here != 3)
+                        continue;
+                    for (int dy = -1; dy <= 1 && here == 3; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (at(x + dx, y + dy) == r - 1) {
+                                here = r;
+                                break;
+                            }
+                }
+        for (int y = 0; y < h; ++y) {
+            uint8_t* p = shown->GetRow(unsigned(y));
+            for (int x = 0; x < w; ++x, p += 4) {
+                const uint8_t r = ring[size_t(y) * size_t(w) + size_t(x)];
+                if (r == 1 || r == 2)
+                    for (int c = 0; c < 3; ++c)
+                        p[c] = uint8_t(p[c] * (r == 1 ? 45 : 75) / 100);
+            }
+        }
+    }
+    shown->Update();
+    return shown;
 }
 
 // A random whole number in [0, span] (0 for a negative span).
@@ -136,19 +182,17 @@ bool MiniGamePuzzle::Load(const WString& params) {
                     }
             }
         }
-        piece.image->Update();
+        piece.shown = Shaded(*piece.image);
 
         auto control = std::make_unique<HLF::StaticImage>();
         control->SetName(kPieceName);
-        control->SetImage(piece.image.get());
+        control->SetImage(piece.shown.get());
         control->SetAlphaPixelCheck(true);
         control->SetDraggable(true);
         control->SetPassDragToParent(false);
         control->SetBringToFrontOnClick(true);
         control->AddReceiver(this);
-        const int x = kBoardLeft + Scatter(kBoardWidth - piece.width);
-        const int y = kBoardTop + Scatter(kBoardHeight - piece.height);
-        control->SetPos(float(x), float(y));
+        control->SetPos(PlaceFor(piece.width, piece.height));
         piece.control = holder ? holder->AddChild(std::move(control)) : nullptr;
         pieces_.push_back(std::move(piece));
     }
@@ -156,6 +200,32 @@ bool MiniGamePuzzle::Load(const WString& params) {
     if (CheckWin())
         SetState(MINIGAME_STATE_CHECKWIN, kCheckMs);
     return true;
+}
+
+LLF::PointF MiniGamePuzzle::PlaceFor(int32_t w, int32_t h) const {
+    LLF::PointF best;
+    int64_t bestCover = -1;
+    for (int k = 0; k < kScatterTries; ++k) {
+        const int x = kBoardLeft + kScatterMargin + Scatter(kBoardWidth - 2 * kScatterMargin - w);
+        const int y = kBoardTop + kScatterMargin + Scatter(kBoardHeight - 2 * kScatterMargin - h);
+        int64_t cover = 0;
+        for (const PuzzlePiece& other : pieces_) {
+            if (!other.control)
+                continue;
+            const LLF::PointF o = other.control->GetPos();
+            const int64_t ox =
+                std::min<int64_t>(x + w, int64_t(o.x) + other.width) - std::max<int64_t>(x, int64_t(o.x));
+            const int64_t oy =
+                std::min<int64_t>(y + h, int64_t(o.y) + other.height) - std::max<int64_t>(y, int64_t(o.y));
+            if (ox > 0 && oy > 0)
+                cover += ox * oy;
+        }
+        if (bestCover < 0 || cover < bestCover) {
+            bestCover = cover;
+            best = LLF::PointF(float(x), float(y));
+        }
+    }
+    return best;
 }
 
 bool MiniGamePuzzle::ReceiveMsg(const LLF::Message& msg) {
@@ -217,11 +287,12 @@ void MiniGamePuzzle::Join(PuzzlePiece& into, PuzzlePiece& from, int32_t ex, int3
             }
         }
     }
-    joined->Update();
+    std::unique_ptr<LLF::Image> shown = Shaded(*joined);
 
     HLF::StaticImage* control = into.control;
-    control->SetImage(joined.get());
+    control->SetImage(shown.get());
     into.image = std::move(joined);
+    into.shown = std::move(shown);
     control->BringToFront();
     control->SetTransformCenterRelative({0.5f, 0.5f});
     control->AddAndStartEffect(
@@ -247,6 +318,7 @@ void MiniGamePuzzle::Join(PuzzlePiece& into, PuzzlePiece& from, int32_t ex, int3
         from.control = nullptr;
     }
     from.image.reset();
+    from.shown.reset();
 }
 
 void MiniGamePuzzle::EndDrag(HLF::StaticImage* piece) {

@@ -18,11 +18,15 @@
 //
 // Each piece is a static image "broken_image_piece" in the frame's holder, scattered over the
 // frame's open board (kBoard*: the felt inside the wooden surround, clear of the title, the rules
-// and the buttons) at
-//   x = 60 + trunc(r / 32767 * (680 - width)),  y = 150 + trunc(r / 32767 * (360 - height))
+// and the buttons), kScatterMargin inside its gilt rim. Of kScatterTries random places
+//   x = 68 + trunc(r / 32767 * (664 - width)),  y = 158 + trunc(r / 32767 * (344 - height))
+// it takes the one its box shares least with the boxes of the pieces already laid out, so that
+// the opening board shows most of every piece
 // (r from the game's random generator; a piece wider or taller than the board starts at its
-// edge), hit only on its opaque pixels, draggable and raised when clicked. The piece images
-// belong to the game; the controls only show them.
+// edge), hit only on its opaque pixels, draggable and raised when clicked. It shows its cut with
+// the rim of the shape shaded, so that pieces lying over each other stay apart; joins are made
+// from the plain cuts, so a joined piece has no seam. The piece images belong to the game; the
+// controls only show them.
 //
 // Joining (TryConnect, run when any piece is dropped, in any state): the first pair (i, j) in list
 // order whose rectangles overlap (an edge of j's in i's, on both axes) and whose offset on screen
@@ -52,7 +56,8 @@ namespace RR {
 // One piece on the board; a joined piece is one record.
 struct PuzzlePiece {
     HLF::StaticImage* control = nullptr; // "broken_image_piece", owned by the holder
-    std::unique_ptr<LLF::Image> image;   // what the control shows
+    std::unique_ptr<LLF::Image> image;   // the cut: the picture's pixels in the piece's shape
+    std::unique_ptr<LLF::Image> shown;   // what the control shows: the cut with a shaded rim
     int32_t width = 0, height = 0;       // bounding box in picture pixels
     int32_t left = 0, top = 0;           // its place in the picture
     LLF::Color colour;                   // the mask colour (alpha 255)
@@ -64,6 +69,8 @@ public:
     static constexpr int kSnapPixels = 5;
     static constexpr size_t kMaxPieces = 256;
     static constexpr int kBoardLeft = 60, kBoardTop = 150, kBoardWidth = 680, kBoardHeight = 360;
+    static constexpr int kScatterMargin = 8;
+    static constexpr int kScatterTries = 8;
     // Where a w x h picture lies centred on the board (whole pixels).
     static LLF::PointF BoardCentre(int w, int h) {
         return {float(kBoardLeft + (kBoardWidth - w) / 2), float(kBoardTop + (kBoardHeight - h) / 2)};
@@ -88,6 +95,8 @@ public:
     const std::list<PuzzlePiece>& GetPieces() const { return pieces_; }
 
 private:
+    // The place of a new w x h piece (see the scatter above).
+    LLF::PointF PlaceFor(int32_t w, int32_t h) const;
     void Join(PuzzlePiece& into, PuzzlePiece& from, int32_t ex, int32_t ey);
     // Ends a drag of the piece without treating it as a drop.
     void EndDrag(HLF::StaticImage* piece);

@@ -184,15 +184,16 @@ TEST_F(MiniGamePuzzleTest, PiecesAreCutWhereTheMaskShowsThem) {
         EXPECT_EQ(p.height, e.height);
         EXPECT_EQ(p.colour.a, 255);
         ASSERT_NE(p.control, nullptr);
-        EXPECT_EQ(p.control->GetImage(), p.image.get());
+        EXPECT_EQ(p.control->GetImage(), p.shown.get());
         EXPECT_EQ(p.control->GetSize(), LLF::Point(e.width, e.height));
         EXPECT_TRUE(p.control->IsDraggable());
         EXPECT_TRUE(p.control->IsBringToFrontOnClick());
         const LLF::PointF pos = p.control->GetPos();
-        EXPECT_GE(pos.x, MiniGamePuzzle::kBoardLeft);
-        EXPECT_LE(pos.x + float(e.width), MiniGamePuzzle::kBoardLeft + MiniGamePuzzle::kBoardWidth);
-        EXPECT_GE(pos.y, MiniGamePuzzle::kBoardTop);
-        EXPECT_LE(pos.y + float(e.height), MiniGamePuzzle::kBoardTop + MiniGamePuzzle::kBoardHeight);
+        // On the board, clear of its rim.
+        EXPECT_GE(pos.x, 68);
+        EXPECT_LE(pos.x + float(e.width), 732);
+        EXPECT_GE(pos.y, 158);
+        EXPECT_LE(pos.y + float(e.height), 502);
         for (int y = 0; y < e.height; ++y)
             for (int x = 0; x < e.width; ++x) {
                 const bool mine = rows[size_t(e.top + y)][size_t(e.left + x)] == e.letter;
@@ -262,10 +263,16 @@ TEST_F(MiniGamePuzzleTest, DroppedPiecesJoinWithinFivePixelsOfTheirTrueOffset) {
             EXPECT_EQ(joined.height, 20);
             EXPECT_EQ(joined.control->GetPos(), c.keepsB ? LLF::PointF(b.x - 20, b.y) : a);
             EXPECT_EQ(joined.control->GetSize(), LLF::Point(40, 20));
-            EXPECT_EQ(joined.control->GetImage(), joined.image.get());
+            EXPECT_EQ(joined.control->GetImage(), joined.shown.get());
+            // No seam where the halves meet: the shown piece is shaded only along its outer rim.
             for (int y = 0; y < 20; ++y)
-                for (int x = 0; x < 40; ++x)
+                for (int x = 0; x < 40; ++x) {
                     ASSERT_EQ(joined.image->GetPixel(x, y), PictureAt(x, y)) << x << "," << y;
+                    const bool rim = x < 2 || y < 2 || x >= 38 || y >= 18;
+                    const Color shown = joined.shown->GetPixel(x, y);
+                    ASSERT_EQ(shown.a, 255);
+                    ASSERT_EQ(shown.r < PictureAt(x, y).r, rim) << x << "," << y;
+                }
             // Both halves answer clicks; the other control is gone.
             EXPECT_TRUE(joined.control->HitTest(LLF::Point(5, 5)));
             EXPECT_TRUE(joined.control->HitTest(LLF::Point(35, 15)));
@@ -387,8 +394,9 @@ TEST_F(MiniGamePuzzleTest, ShippedJigsawGoesTogether) {
     EXPECT_EQ(mg->GetState(), RR::MINIGAME_STATE_WON);
 }
 
-// The board drawn on the software renderer once the frame has faded in; with MINIGAME_SHOTS_DIR
-// set the picture is written there as minigame_puzzle.png.
+// The board drawn on the software renderer once the frame has faded in, and again once it is
+// solved; with MINIGAME_SHOTS_DIR set the pictures are written there as minigame_puzzle.png and
+// minigame_puzzle_solved.png.
 TEST_F(MiniGamePuzzleTest, BoardIsDrawn) {
     LLF::RenderSystemSoftware& r = LLF::RenderSystemSoftware::GetInstance();
     LLF::RenderSettings settings;
@@ -398,35 +406,44 @@ TEST_F(MiniGamePuzzleTest, BoardIsDrawn) {
     LLF::RendersManager::GetInstance().SetCurrent(&r);
     MiniGamePuzzle* mg = Start(u"minigame_puzzle_mask,minigame_puzzle_picture");
     ASSERT_NE(mg, nullptr);
-    Run(1000);
-    ASSERT_TRUE(r.BeginFrame());
-    r.Clear(LLF::Color(0, 0, 0, 255), true, true);
-    game->GetRootControl().Draw(&r, nullptr);
-    // The topmost piece shows its part of the picture where it lies.
     Control* holder = mg->GetUiHolder();
-    const PuzzlePiece* top = nullptr;
+    // Draws the screen; the topmost piece must show its part of the picture where it lies.
+    const auto shot = [&](const std::string& name) {
+        ASSERT_TRUE(r.BeginFrame());
+        r.Clear(LLF::Color(0, 0, 0, 255), true, true);
+        game->GetRootControl().Draw(&r, nullptr);
+        const PuzzlePiece* top = nullptr;
+        for (const PuzzlePiece& p : mg->GetPieces())
+            if (p.control == holder->GetChild(holder->GetChildsCount() - 1))
+                top = &p;
+        ASSERT_NE(top, nullptr);
+        int checked = 0;
+        const LLF::PointF pos = top->control->GetPos();
+        for (int y = 0; y < top->height; y += 5)
+            for (int x = 0; x < top->width; x += 5)
+                if (const Color c = top->shown->GetPixel(x, y); c.a == 255) {
+                    const uint32_t px =
+                        r.GetFramebuffer()[size_t(pos.y + float(y)) * 800 + size_t(pos.x + float(x))];
+                    EXPECT_EQ(px & 0xffffffu, uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b))
+                        << x << "," << y;
+                    ++checked;
+                }
+        EXPECT_GT(checked, 100);
+        r.EndFrame();
+        std::unique_ptr<LLF::Image> picture(r.GrabScreen());
+        if (const char* out = std::getenv("MINIGAME_SHOTS_DIR"); out && picture) {
+            EXPECT_TRUE(LLF::ImagesManager::GetInstance().SaveImage(
+                picture.get(), LLF::FromUtf8(std::string(out) + "/" + name + ".png")));
+        }
+    };
+    Run(1000);
+    shot("minigame_puzzle");
     for (const PuzzlePiece& p : mg->GetPieces())
-        if (p.control == holder->GetChild(holder->GetChildsCount() - 1))
-            top = &p;
-    ASSERT_NE(top, nullptr);
-    int checked = 0;
-    for (int y = 0; y < top->height; y += 5)
-        for (int x = 0; x < top->width; x += 5)
-            if (const Color c = top->image->GetPixel(x, y); c.a == 255) {
-                const LLF::PointF pos = top->control->GetPos();
-                const uint32_t px =
-                    r.GetFramebuffer()[size_t(pos.y + float(y)) * 800 + size_t(pos.x + float(x))];
-                EXPECT_EQ(px & 0xffffffu, uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b))
-                    << x << "," << y;
-                ++checked;
-            }
-    EXPECT_GT(checked, 100);
-    r.EndFrame();
-    std::unique_ptr<LLF::Image> picture(r.GrabScreen());
-    if (const char* out = std::getenv("MINIGAME_SHOTS_DIR"); out && picture) {
-        EXPECT_TRUE(LLF::ImagesManager::GetInstance().SaveImage(
-            picture.get(), LLF::FromUtf8(std::string(out) + "/minigame_puzzle.png")));
-    }
+        p.control->SetPos(100.0f + float(p.left), 150.0f + float(p.top));
+    while (mg->GetPieces().size() > 1)
+        ASSERT_TRUE(mg->TryConnect());
+    Run(1000); // the check, the glide to the centre
+    shot("minigame_puzzle_solved");
     host->RemoveChild(mg);
     game->FlushDeleteLater();
     LLF::RendersManager::GetInstance().SetCurrent(nullptr);
