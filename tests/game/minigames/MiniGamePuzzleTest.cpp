@@ -1,7 +1,8 @@
 // The jigsaw on the game's own frame and strings, with small masks and pictures made by the test
 // and the shipped ones: the cut follows the mask (rows read from the top), the 5-pixel join rule
-// whichever piece of a pair comes first, the glide to the centre and the won ending, refused data,
-// the shipped jigsaw put together piece by piece, and a picture of the board.
+// whichever piece of a pair comes first (and the sound of each drop), the glide to the centre and
+// the won ending, refused data, the shipped jigsaw put together piece by piece, and a picture of
+// the board.
 #include "game/minigames/MiniGamePuzzle.h"
 #include "game/minigames/MiniGame.h"
 
@@ -10,6 +11,7 @@
 #include "engine/core/Strings.h"
 #include "engine/graphics/ImagesManager.h"
 #include "engine/graphics/render/RenderSystemSoftware.h"
+#include "engine/sound/SoundSystem.h"
 #include "framework/core/GameServices.h"
 #include "framework/core/TextProperty.h"
 #include "framework/widgets/StaticImage.h"
@@ -17,6 +19,7 @@
 #include "game/shell/ReefRunnerGame.h"
 #include "tests/framework/core/FwTestSupport.h"
 #include "tests/framework/core/GameDataFixture.h"
+#include "tests/support/NullSoundDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +44,26 @@ struct Heard : LLF::MessageReceiver {
         codes.push_back(msg.GetCode());
         return true;
     }
+};
+
+// A sound driver that only records the names of the sounds it was asked to play, current while
+// it lives.
+class RecordingDriver : public LLFTest::NullSoundDriver {
+public:
+    RecordingDriver() {
+        LLF::SoundSystem& s = LLF::SoundSystem::GetInstance();
+        s.RegisterDriver(this);
+        s.SelectDriver(s.GetDriverCount() - 1);
+    }
+    ~RecordingDriver() override {
+        LLF::SoundSystem::GetInstance().ReleaseDriver();
+        LLF::SoundSystem::GetInstance().UnregisterDriver(this);
+    }
+    bool PlaySound(LLF::Sound* sound) override {
+        played.push_back(LLF::ToUtf8(LLF::SoundSystem::GetInstance().GetId(sound)));
+        return true;
+    }
+    std::vector<std::string> played;
 };
 
 // A picture whose every pixel tells where it came from.
@@ -230,6 +253,7 @@ TEST_F(MiniGamePuzzleTest, DroppedPiecesJoinWithinFivePixelsOfTheirTrueOffset) {
         {-3, -6, false, false, false}, {2, 0, true, false, false},   {-20, 0, true, false, false},
     };
     const LLF::PointF a(200, 250);
+    RecordingDriver sounds;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy) +
                      (c.moveB ? " B dropped" : " A dropped"));
@@ -241,6 +265,7 @@ TEST_F(MiniGamePuzzleTest, DroppedPiecesJoinWithinFivePixelsOfTheirTrueOffset) {
         ASSERT_EQ(pa.left, 0);
         ASSERT_EQ(pb.left, 20);
         const LLF::PointF b(a.x + 20 + float(c.dx), a.y + float(c.dy));
+        sounds.played.clear();
         if (c.moveB) {
             pa.control->SetPos(a);
             Drop(pb, b);
@@ -248,6 +273,7 @@ TEST_F(MiniGamePuzzleTest, DroppedPiecesJoinWithinFivePixelsOfTheirTrueOffset) {
             pb.control->SetPos(b);
             Drop(pa, a);
         }
+        EXPECT_EQ(sounds.played, std::vector<std::string>{c.joins ? "broken_connected" : "broken_drag"});
         if (!c.joins) {
             ASSERT_EQ(mg->GetPieces().size(), 2u);
             EXPECT_EQ(PieceControls(mg), 2);
