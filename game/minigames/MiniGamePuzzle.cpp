@@ -34,6 +34,15 @@ uint32_t Key(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
 }
 
+// Spaces around a name are allowed ("mask, picture").
+WString Trimmed(WString text) {
+    while (!text.empty() && text.front() == u' ')
+        text.erase(text.begin());
+    while (!text.empty() && text.back() == u' ')
+        text.pop_back();
+    return text;
+}
+
 WString SizeText(const LLF::Image& image) {
     return LLF::ToString(image.GetWidth()) + u" x " + LLF::ToString(image.GetHeight());
 }
@@ -112,8 +121,8 @@ bool MiniGamePuzzle::Load(const WString& params) {
     SetTexts(u"puzzle", true);
 
     const size_t comma = params.find(u',');
-    const WString maskName = comma == WString::npos ? params : params.substr(0, comma);
-    const WString pictureName = comma == WString::npos ? WString() : params.substr(comma + 1);
+    const WString maskName = Trimmed(comma == WString::npos ? params : params.substr(0, comma));
+    const WString pictureName = Trimmed(comma == WString::npos ? WString() : params.substr(comma + 1));
     LLF::ImagesManager& images = LLF::ImagesManager::GetInstance();
     LLF::Image* mask = images.Find(maskName);
     LLF::Image* picture = images.Find(pictureName);

@@ -5,9 +5,9 @@
 // overlaps is joined to it, and the game is won when one piece is left. The restart button stays
 // hidden.
 //
-// Data "mask,picture": two names of the image manager, loaded with the scene's assets. Load
-// refuses, with one log line, an unknown name, a picture whose size differs from the mask's, and
-// a mask with no pixel or with more than kMaxPieces colours.
+// Data "mask,picture" (spaces around the names allowed): two names of the image manager, loaded
+// with the scene's assets. Load refuses, with one log line, an unknown name, a picture whose size
+// differs from the mask's, and a mask with no pixel or with more than kMaxPieces colours.
 //
 // Cutting. The mask is scanned column by column (x from 0), each column from the top row down; a
 // colour met for the first time starts a new piece, so pieces are numbered in the order of their

@@ -180,7 +180,7 @@ TEST_F(MiniGamePuzzleTest, PiecesAreCutWhereTheMaskShowsThem) {
         "ACCCDD",
         "CCCCDD",
     });
-    MiniGamePuzzle* mg = Start();
+    MiniGamePuzzle* mg = Start(u"test_mask, test_picture");
     ASSERT_NE(mg, nullptr);
     EXPECT_TRUE(log.Contains("Mini game puzzle is loading..."));
     EXPECT_EQ(dynamic_cast<HLF::TextProperty*>(mg->GetTitleLabel())->GetText(),
