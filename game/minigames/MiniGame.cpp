@@ -17,6 +17,7 @@
 #include "game/minigames/MiniGameCannonBall.h"
 #include "game/minigames/MiniGameHideTheTreasure.h"
 #include "game/minigames/MiniGameKnots.h"
+#include "game/minigames/MiniGamePuzzle.h"
 #include "game/shell/ReefRunnerScript.h"
 
 #include <algorithm>
@@ -333,6 +334,8 @@ std::unique_ptr<MiniGame> CreateMiniGame(const WString& name) {
         return std::make_unique<MiniGameHideTheTreasure>();
     if (name == u"knots")
         return std::make_unique<MiniGameKnots>();
+    if (name == u"puzzle")
+        return std::make_unique<MiniGamePuzzle>();
     for (const char16_t* known :
          {u"barrels", u"cannonball", u"treasurefall", u"hidethetreasure", u"knots", u"puzzle"})
         if (Lower(name) == known && name != known) {

@@ -126,7 +126,7 @@ TEST_F(MiniGameTest, CreateMiniGameKnowsTheGameFlowNamesExactly) {
         {u"barrels", "MiniGameBarrels"},
         {u"hidethetreasure", "MiniGameHideTheTreasure"},
         {u"knots", "MiniGameKnots"},
-        {u"puzzle", nullptr},
+        {u"puzzle", "MiniGamePuzzle"},
         {u"cannonball", "MiniGameCannonBall"},
         {u"treasurefall", "MiniGameCannonBall"},
         {u"Knots", nullptr},
