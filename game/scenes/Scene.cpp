@@ -1,5 +1,7 @@
 #include "game/scenes/Scene.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/sound/Sound.h"
@@ -412,7 +414,11 @@ std::vector<SceneObject*> Scene::GetObjectsWithText(const WString& text) {
 }
 
 SceneObject* Scene::GetObject(const WString& id) {
-    for (SceneObject& object : objects_)
+    return const_cast<SceneObject*>(std::as_const(*this).GetObject(id));
+}
+
+const SceneObject* Scene::GetObject(const WString& id) const {
+    for (const SceneObject& object : objects_)
         if (object.id == id)
             return &object;
     return nullptr;

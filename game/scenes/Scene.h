@@ -186,6 +186,7 @@ public:
     const std::vector<SceneObject>& GetObjects() const { return objects_; }
     std::vector<SceneObject*> GetObjectsWithText(const LLF::WString& text);
     SceneObject* GetObject(const LLF::WString& id);
+    const SceneObject* GetObject(const LLF::WString& id) const;
     // GetControlsAt(point), in its order, keeping those whose HitTest passes for the point in the
     // control's own pixels (truncated).
     std::vector<HLF::Control*> GetHitControls(LLF::PointF point) const;

@@ -436,6 +436,7 @@ void SceneSeek::DoState() {
                 ShowTutorial(u"GoldItems");
             goalShown_ = true;
         }
+        RefreshPowerupsButton();
         Scene::DoState();
         break;
     case SCENESEEK_STATE_SHOWMAP:
@@ -453,8 +454,15 @@ void SceneSeek::DoState() {
         ShowInGameMenu();
         break;
     case SCENESEEK_STATE_RESUME:
+        // A tip over the level-complete dialog: back to the dialog, not to play.
+        if (GetLevelCompleteDialog()) {
+            SetUiEnabled(false);
+            SetStateDirectly(SCENESEEK_STATE_LEVELCOMPLETE);
+            break;
+        }
         // Back to play without entering the ready state again.
         SetStateDirectly(SCENE_STATE_READY);
+        RefreshPowerupsButton();
         break;
     case SCENESEEK_STATE_CLOSEPOWERUPSDLG:
         LogState("SceneSeek", "SCENESEEK_STATE_CLOSEPOWERUPSDLG");

@@ -128,7 +128,8 @@ void SceneSeek::RefreshPowerupsButton() {
         label->SetText(LLF::ToString(total));
     if (powerupsButton_) {
         powerupsButton_->SetEnabled(total > 0);
-        if (total > 0)
+        // The tip waits until the scene is in play: not over the zoom into it, and after its goal.
+        if (total > 0 && GetState() == SCENE_STATE_READY)
             ShowTutorial(u"PowerupUse");
     }
 }

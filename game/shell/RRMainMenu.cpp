@@ -112,7 +112,10 @@ RRMainMenu::RRMainMenu(ReefRunnerScript* script) : MainMenu(script), script_(scr
 }
 
 RRMainMenu::~RRMainMenu() {
+    // The game's asset groups go with the menu that loaded them, before the managers report leaks.
     loader_.Terminate();
+    loader_.DeliverPending();
+    loader_.UnloadGroups();
 }
 
 ReefRunnerScript* RRMainMenu::Script() const {

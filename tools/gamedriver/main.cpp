@@ -27,6 +27,11 @@
 //   dumptree [PATH]           writes the control tree (to stdout without a path)
 //   focus lost|gained         the window loses or regains the focus
 //   log TEXT                  writes a line to the game's log
+//   findall [left|right] [N]  plays the scene on screen as a player would: every 800 ms of game
+//                             time clicks a visible pixel of a listed object (a difference, on
+//                             the half asked for) until nothing is left, or N are found; a tip
+//                             or dialog that stops play is answered with Enter. Fails after 60 s
+//                             with no scene or 200 clicks
 //   quit                      closes the window as its close button does, so the game saves
 //                             first (the end of the script does too)
 // Every step but wait and idle takes one frame. Relative paths are taken from the folder the
@@ -39,7 +44,10 @@
 #include "engine/graphics/RenderSystem.h"
 #include "engine/platform/AppWindow.h"
 #include "framework/console/Console.h"
+#include "game/scenes/Scene.h"
 #include "game/shell/ReefRunnerGame.h"
+#include "game/shell/ReefRunnerScript.h"
+#include "tools/gamedriver/SceneTargets.h"
 
 #include <sys/resource.h>
 
@@ -237,9 +245,59 @@ private:
         return true;
     }
 
+    // One frame of a findall; true while it goes on.
+    bool Finding() {
+        if (!find_.active)
+            return false;
+        if (!realtime_)
+            g_manualNow += frameMs_;
+        find_.sinceClick += frameMs_;
+        if (find_.sinceClick < 800)
+            return true;
+        find_.sinceClick = 0;
+        RR::ReefRunnerScript* script = RR::GetScript();
+        RR::Scene* scene = script ? script->GetCurrentScene() : nullptr;
+        auto fail = [&](const std::string& why) {
+            std::cerr << "Script line " << find_.line << ": findall: " << why << std::endl;
+            find_.active = false;
+            failed_ = true;
+            LLF::AppWindow::GetInstance().RequestClose();
+            return true;
+        };
+        if (!scene || !scene->IsVisible()) {
+            find_.waited += 800;
+            return find_.waited < 60000 ? true : fail("no scene is being played");
+        }
+        const int remaining = Driver::RemainingTargets(*scene);
+        if (find_.startRemaining < 0)
+            find_.startRemaining = remaining;
+        if (remaining == 0 || (find_.count > 0 && find_.startRemaining - remaining >= find_.count)) {
+            std::cout << "findall: " << (find_.startRemaining - remaining) << " found, " << remaining
+                      << " left after " << find_.clicks << " clicks" << std::endl;
+            find_.active = false;
+            return false;
+        }
+        if (scene->GetState() != RR::SCENE_STATE_READY) {
+            // A tip, the menu or a dialog: the player answers it.
+            Post(LLF::MSG_KEY_DOWN, LLF::KEY_ENTER, 0, 1);
+            Post(LLF::MSG_KEY_UP, LLF::KEY_ENTER, 0, int(1u << 31));
+            return true;
+        }
+        const std::optional<Driver::SceneTarget> target = Driver::NextSceneTarget(*scene, find_.half);
+        if (!target)
+            return fail("no visible pixel of a wanted object");
+        if (++find_.clicks > 200)
+            return fail("still " + std::to_string(remaining) + " to find after 200 clicks");
+        const int x = int(target->point.x), y = int(target->point.y);
+        Post(LLF::MSG_MOUSE_MOVE, 0, x, y);
+        Post(LLF::MSG_MOUSE_DOWN, LLF::INPUT_MOUSE_LEFT, x, y);
+        Post(LLF::MSG_MOUSE_UP, LLF::INPUT_MOUSE_LEFT, x, y);
+        return true;
+    }
+
     // One frame of the script: either a frame of a wait, or one step.
     void RunStep() {
-        if (WaitingForLog())
+        if (WaitingForLog() || Finding())
             return;
         if (waitLeft_ > 0) {
             const uint32_t d = std::min(waitLeft_, frameMs_);
@@ -340,6 +398,18 @@ private:
             } else {
                 return Fail(s, "focus needs lost or gained");
             }
+        } else if (s.verb == "findall") {
+            find_ = FindAll{};
+            for (const std::string& word : w) {
+                if (word == "left" || word == "right")
+                    find_.half = word == "left" ? Driver::Half::Left : Driver::Half::Right;
+                else if (std::atoi(word.c_str()) > 0)
+                    find_.count = std::atoi(word.c_str());
+                else
+                    return Fail(s, "findall takes left or right and a count");
+            }
+            find_.active = true;
+            find_.line = s.line;
         } else if (s.verb == "log") {
             LLF::Log::GetInstance().PrintLine(LLF::FromUtf8(s.rest));
         } else if (s.verb == "quit") {
@@ -387,6 +457,17 @@ private:
     std::shared_ptr<LogWatch> watch_ = std::make_shared<LogWatch>();
     uint32_t waitGameMs_ = 0;
     Steady::time_point waitStart_{};
+    // findall: playing the scene on screen.
+    struct FindAll {
+        bool active = false;
+        Driver::Half half = Driver::Half::Any;
+        uint32_t sinceClick = 0, waited = 0;
+        int clicks = 0;
+        int count = 0;           // finds to make; 0: all
+        int startRemaining = -1; // what was left when the step began
+        int line = 0;
+    };
+    FindAll find_;
     int waitLine_ = 0;
     bool watching_ = false;
     bool closing_ = false;

@@ -392,7 +392,7 @@ TEST_F(SceneSeekTest, LeavingSavesAndComingBackRestores) {
 }
 
 // The harbour the build made, played through: every listed object clicked on one of its own
-// visible pixels, then (with its mini-game not made yet) straight to level complete.
+// visible pixels, then its mini-game, skipped, and level complete.
 TEST_F(SceneSeekTest, HarbourPlaysToLevelComplete) {
     RR::GameFlow flow;
     ASSERT_TRUE(flow.Load(u"scripts/game/gameflow.xml"));
@@ -448,6 +448,12 @@ TEST_F(SceneSeekTest, HarbourPlaysToLevelComplete) {
     for (const RR::SearchGroup& group : scene->GetSearchList())
         items += group.ids.size();
     EXPECT_EQ(LLF::ToUtf8(Saved(u"scene_progress")), "100"); // the mini-game counts as one more
+    // A tip closed over the dialog goes back to the dialog, not to play.
+    scene->SetState(RR::SCENESEEK_STATE_RESUME, 0);
+    const uint32_t levelTime = scene->GetLevelTime();
+    Frames(50, 10);
+    EXPECT_EQ(scene->GetState(), RR::SCENESEEK_STATE_LEVELCOMPLETE);
+    EXPECT_EQ(scene->GetLevelTime(), levelTime);
     dialog->OnOk();
     Frames(60, 10);
     EXPECT_EQ(heard.Count(scene, int(RR::SceneMsg::LevelComplete)), 1u);

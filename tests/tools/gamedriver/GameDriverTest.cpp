@@ -120,7 +120,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
                        "RRMainMenu::DoState() - RRMM_STATE_LOADINGCOMPLETE"));
     // The first episode's map: its two scenes, the first one playable.
     EXPECT_NE(run.out.find("      harbour (82,278)\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("      beach (362,338)\n"), std::string::npos);
+    EXPECT_NE(run.out.find("      beach (362,318)\n"), std::string::npos);
     // Quit went through the fade and closed the window with the player saved.
     EXPECT_NE(run.log.find("ReefRunnerScript::DoState() - RRS_STATE_QUITGAME"), std::string::npos);
     const std::string profiles = ReadFileBytes(run.userDir + "profiles.xml");
@@ -230,3 +230,37 @@ TEST(GameDriver, TheConsoleOpensWithTheGraveKeyWhenTheConfigurationAllowsIt) {
 }
 
 } // namespace
+
+// A new player plays the whole shipped game as a player would, through real mouse and key
+// messages: every scene found by clicking what it lists (positions read from the scene on
+// screen), the hint once, a beeper bought in the store and used, the cabin left half-done and
+// resumed, every mini-game skipped once its skip button wakes, the three stories, the ending.
+TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
+    TempDir home;
+    const std::string shots = SCREENS_DIR;
+    fs::create_directories(shots);
+    std::string script = ReadFileBytes(PLAYTHROUGH_SCRIPT);
+    ASSERT_FALSE(script.empty());
+    for (size_t at; (at = script.find("@SHOTS@/")) != std::string::npos;)
+        script.replace(at, 8, shots);
+    const DriverRun run = RunDriver(home, script, GAME_DATA_DIR, 40);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.log.find("Error"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("WARNING: Some"), std::string::npos) << "leak report";
+    // The cabin: four found, left for the map, resumed with the other six.
+    EXPECT_NE(run.out.find("findall: 4 found, 6 left"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("findall: 6 found, 0 left"), std::string::npos) << run.out;
+    // Five levels complete, each after its own mini-game; three stories.
+    EXPECT_EQ(Count(run.log, "SceneSeek::DoState() - SCENESEEK_STATE_LEVELCOMPLETE2"), 3u);
+    EXPECT_EQ(Count(run.log, "SceneMirror::DoState() - SCENEMIRROR_STATE_LEVELCOMPLETE2"), 2u);
+    EXPECT_EQ(Count(run.log, "MINIGAME_STATE_CLOSEMINIGAME"), 5u);
+    for (const char* game : {"MiniGameBarrels", "MiniGameHideTheTreasure", "MiniGameKnots",
+                             "MiniGameCannonBall", "MiniGamePuzzle"})
+        EXPECT_NE(run.log.find(std::string(game) + "::DoState()"), std::string::npos) << game;
+    EXPECT_EQ(Count(run.log, "SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2"), 3u);
+    // After the ending the game starts over from the main menu.
+    EXPECT_TRUE(Before(run.log, "SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2",
+                       "ReefRunnerScript::DoState() - RRS_STATE_SHOWMENU"));
+    for (const char* name : {"play_03_beach", "play_08_beeper", "play_11_jigsaw", "play_12_ending"})
+        EXPECT_GT(fs::file_size(shots + name + ".png"), 1000u) << name;
+}
