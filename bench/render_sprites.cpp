@@ -1,6 +1,8 @@
 // Software rendering throughput: 32x32 alpha-blended sprites at 800x600 through our software
 // back-end against SDL2's own software renderer doing the same draws, both headless; then the
-// frame time of a typical scene (opaque background, 60 mid-sized sprites, 40 lines of text).
+// frame time of a typical scene (opaque background, 60 mid-sized sprites, 40 lines of text), all
+// redrawn whole every frame as SDL does; then the same scene sitting still but for one small
+// sprite, redrawn whole and redrawn only where it changed (the renderer's damage tracking).
 // Times are the CPU time of the drawing thread (the machine is shared), each the median of
 // several runs: `bench_render [runs]`, 5 by default.
 #include "engine/core/EngineParts.h"
@@ -110,7 +112,7 @@ double SdlSpritesPerSecond(const std::vector<SDL_Point>& pos) {
 }
 
 struct FrameParts {
-    double background = 0, sprites = 0, text = 0;
+    double background = 0, sprites = 0, text = 0, raster = 0; // recording each, then rasterising
 };
 
 double TypicalFrameMs(FrameParts& parts) {
@@ -149,6 +151,7 @@ double TypicalFrameMs(FrameParts& parts) {
             }
         auto t3 = Clock::now();
         r.EndFrame();
+        parts.raster += std::chrono::duration<double, std::milli>(Clock::now() - t3).count() / frames;
         parts.background += std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
         parts.sprites += std::chrono::duration<double, std::milli>(t2 - t1).count() / frames;
         parts.text += std::chrono::duration<double, std::milli>(t3 - t2).count() / frames;
@@ -156,6 +159,39 @@ double TypicalFrameMs(FrameParts& parts) {
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
     delete font;
     return ms;
+}
+// The typical scene still, but for one 32x32 sprite crossing it: the frame time with the damage
+// tracking off (whole redraw) and on.
+double StillFrameMs(bool tracked) {
+    RenderSystemSoftware& r = RenderSystemSoftware::GetInstance();
+    r.SetDamageTracking(tracked);
+    auto background = std::make_unique<Image>(800, 600, 0);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            background->SetPixel(x, y, Color(uint8_t(x), uint8_t(y), 128));
+    auto sprite = MakeSprite(96);
+    auto small = MakeSprite(32);
+    auto pos = Positions(60);
+    const int frames = 200;
+    auto start = Clock::now();
+    for (int f = 0; f < frames; ++f) {
+        r.BeginFrame();
+        r.DrawImage(*background, DrawParams{});
+        DrawParams p;
+        for (size_t i = 0; i < pos.size(); ++i) {
+            p.position = {float(pos[i].x % 700), float(pos[i].y % 500)};
+            p.transformed = (i % 3) == 0;
+            p.rotation = float(i * 7);
+            p.pivot = {48, 48};
+            r.DrawImage(*sprite, p);
+        }
+        DrawParams q;
+        q.position = {float(f % 760), 300};
+        r.DrawImage(*small, q);
+        r.EndFrame();
+    }
+    r.SetDamageTracking(false);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
 }
 } // namespace
 
@@ -170,8 +206,9 @@ int main(int argc, char** argv) {
     if (!r.Init(settings))
         return 1;
     RendersManager::GetInstance().SetCurrent(&r);
+    r.SetDamageTracking(false); // a whole redraw every frame, as SDL's renderer does
     auto pos = Positions(kSprites);
-    std::vector<double> ours, sdl, frame, background, sprites, text;
+    std::vector<double> ours, sdl, frame, background, sprites, text, raster, stillWhole, stillTracked;
     for (int i = 0; i < runs; ++i) {
         ours.push_back(OursSpritesPerSecond(pos));
         sdl.push_back(SdlSpritesPerSecond(pos));
@@ -180,6 +217,9 @@ int main(int argc, char** argv) {
         background.push_back(parts.background);
         sprites.push_back(parts.sprites);
         text.push_back(parts.text);
+        raster.push_back(parts.raster);
+        stillWhole.push_back(StillFrameMs(false));
+        stillTracked.push_back(StillFrameMs(true));
     }
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
@@ -194,8 +234,11 @@ int main(int argc, char** argv) {
     std::printf("  ratio ours / SDL2: %.2f\n", Median(ratios));
     std::printf("Typical frame (800x600 background, 60 sprites of 96x96 (a third rotated), 40 lines of "
                 "text): %.2f ms\n"
-                "  background %.2f ms, sprites %.2f ms, text %.2f ms\n",
-                Median(frame), Median(background), Median(sprites), Median(text));
+                "  recording: background %.2f ms, sprites %.2f ms, text %.2f ms; rasterising %.2f ms\n",
+                Median(frame), Median(background), Median(sprites), Median(text), Median(raster));
+    std::printf("The same scene still but for one 32x32 sprite: whole redraw %.3f ms, changed parts only "
+                "%.3f ms\n",
+                Median(stillWhole), Median(stillTracked));
     RendersManager::GetInstance().SetCurrent(nullptr);
     r.Shutdown();
     return 0;
