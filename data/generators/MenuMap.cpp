@@ -163,7 +163,8 @@ void WriteMainMenu(Out& o) {
     }
     o.Png("images/mainmenu/mainmenu_sea.png", sea, 1, 1, false,
           "waves in front of the ship (800 x 260, bottom)");
-    Img ship(440, 380);
+    // Cut close around the ship: the menu redraws the rectangle it rocks in.
+    Img ship(380, 264);
     {
         Ctx cr(ship);
         ShipStyle st;
@@ -171,7 +172,7 @@ void WriteMainMenu(Out& o) {
         st.trim = Hex(0xFFE890);
         st.sail = Hex(0xFFEFC0);
         st.flag = Hex(0xB82A24);
-        Ship(cr, 215, 340, 1.05, st);
+        Ship(cr, 170, 242, 1.05, st);
     }
     o.Png("images/mainmenu/mainmenu_goldship.png", ship, 1, 1, false, "the gold ship of the menu");
     // clouds covering the map while the menu shows; tile across for the sky movement
