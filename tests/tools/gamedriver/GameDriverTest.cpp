@@ -234,7 +234,8 @@ TEST(GameDriver, TheConsoleOpensWithTheGraveKeyWhenTheConfigurationAllowsIt) {
 // A new player plays the whole shipped game as a player would, through real mouse and key
 // messages: every scene found by clicking what it lists (positions read from the scene on
 // screen), the hint once, a beeper bought in the store and used, the cabin left half-done and
-// resumed, every mini-game skipped once its skip button wakes, the three stories, the ending.
+// resumed, the deck left from its in-game menu and resumed, every mini-game skipped once its skip
+// button wakes, the three stories, the ending.
 TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
     TempDir home;
     const std::string shots = SCREENS_DIR;
@@ -258,9 +259,14 @@ TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
                              "MiniGameCannonBall", "MiniGamePuzzle"})
         EXPECT_NE(run.log.find(std::string(game) + "::DoState()"), std::string::npos) << game;
     EXPECT_EQ(Count(run.log, "SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2"), 3u);
+    // The deck, resumed, sat still for a minute of game time: its log stayed quiet.
+    const size_t still = run.log.find("The deck sits still."),
+                 again = run.log.find("The deck is played again.");
+    ASSERT_TRUE(still != std::string::npos && again != std::string::npos && still < again);
+    EXPECT_LE(Count(run.log.substr(still, again - still), "\n"), 3u) << run.log.substr(still, again - still);
     // After the ending the game starts over from the main menu.
     EXPECT_TRUE(Before(run.log, "SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2",
                        "ReefRunnerScript::DoState() - RRS_STATE_SHOWMENU"));
-    for (const char* name : {"play_03_beach", "play_08_beeper", "play_11_jigsaw", "play_12_ending"})
+    for (const char* name : {"play_03_beach", "play_08_beeper", "play_12_jigsaw", "play_13_ending"})
         EXPECT_GT(fs::file_size(shots + name + ".png"), 1000u) << name;
 }
