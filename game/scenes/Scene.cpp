@@ -447,6 +447,38 @@ bool Scene::HandleSceneInput(const std::vector<HLF::Control*>&, int, LLF::PointF
 
 // -- shared play
 
+std::unique_ptr<HLF::Emitter> Scene::MakeParticles(const WString& name) {
+    constexpr const char16_t* kParticles = u"scripts/psystems.xml";
+    std::unique_ptr<HLF::Control> made =
+        HLF::ControlFactory::GetInstance().CreateFromFile(kParticles, u"particlesystems", name);
+    auto* emitter = dynamic_cast<HLF::Emitter*>(made.get());
+    if (!emitter) {
+        Log(u"Error: Can't create particle system " + name + u" from " + kParticles + u".");
+        return nullptr;
+    }
+    made.release();
+    return std::unique_ptr<HLF::Emitter>(emitter);
+}
+
+void Scene::PlaySoundIfAny(const WString& name) {
+    LLF::Sound* sound = LLF::SoundSystem::GetInstance().FindSound(name);
+    if (LLF::ISoundDriver* driver = LLF::SoundSystem::CurrentDriver(); sound && driver)
+        driver->PlaySound(sound);
+}
+
+std::unique_ptr<HLF::Fader> Scene::MakeFader(HLF::FadeType type, uint32_t ms, uint32_t delay) {
+    auto fader = std::make_unique<HLF::Fader>();
+    fader->SetFadeType(type);
+    fader->SetDuration(ms);
+    fader->SetStartDelay(delay);
+    return fader;
+}
+
+WString Scene::FormatLevelTime(uint32_t ms) {
+    const uint32_t seconds = (ms / 1000) % 60;
+    return LLF::ToString(ms / 60000) + u":" + (seconds < 10 ? u"0" : u"") + LLF::ToString(seconds);
+}
+
 bool Scene::StartMiniGame() {
     if (entry_.miniGame.empty())
         return false;

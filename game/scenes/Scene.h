@@ -53,6 +53,7 @@
 // "save/scenes/Scene__<episode>__<scene>"; every kind writes "scene_progress" there.
 //
 // Threads: the main thread only; the asset loader's worker reports through messages.
+#include "framework/animation/Modifiers.h"
 #include "framework/assets/AssetsLoader.h"
 #include "framework/core/Control.h"
 #include "framework/core/XmlDocEx.h"
@@ -64,7 +65,8 @@
 
 namespace HLF {
 class Dialog;
-}
+class Emitter;
+} // namespace HLF
 
 namespace RR {
 
@@ -249,6 +251,14 @@ public:
     virtual bool ShowSceneRibbon();
     // "0,0,<inner>,<outer>": the ring a found particle burst starts in.
     static LLF::WString FoundRingRegion(float inner, float outer);
+    // A particle system of "scripts/psystems.xml", or null (with one log line).
+    static std::unique_ptr<HLF::Emitter> MakeParticles(const LLF::WString& name);
+    // Plays the sound when the sound system knows it.
+    static void PlaySoundIfAny(const LLF::WString& name);
+    // A fader of that type, duration and start delay, not started.
+    static std::unique_ptr<HLF::Fader> MakeFader(HLF::FadeType type, uint32_t ms, uint32_t delay = 0);
+    // A level time as minutes ":" two-digit seconds.
+    static LLF::WString FormatLevelTime(uint32_t ms);
 
     HLF::Dialog* GetInGameMenu() const { return menu_; }
     HLF::Dialog* GetLevelCompleteDialog() const { return levelDialog_; }

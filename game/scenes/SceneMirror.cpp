@@ -36,7 +36,6 @@ using LLF::WString;
 namespace {
 
 constexpr const char16_t* kEffectsFile = u"scripts/effects.xml";
-constexpr const char16_t* kParticlesFile = u"scripts/psystems.xml";
 constexpr const char16_t* kUiFile = u"scripts/game/scenemirror_ui.xml";
 constexpr const char16_t* kBottomPanel = u"scenemirror_ui_bottom_panel";
 constexpr const char16_t* kFoundMark = u"_found_";
@@ -74,42 +73,11 @@ std::unique_ptr<HLF::Player> Profile() {
 }
 
 // A fader over `ms` on its own: mode FADEOUT raises the alpha 0 -> 255, FADEIN lowers it.
-std::unique_ptr<HLF::Fader> MakeFader(HLF::FadeType type, uint32_t ms, uint32_t delay = 0) {
-    auto fader = std::make_unique<HLF::Fader>();
-    fader->SetFadeType(type);
-    fader->SetDuration(ms);
-    fader->SetStartDelay(delay);
-    return fader;
-}
-
-WString FormatTime(uint32_t ms) {
-    const uint32_t seconds = (ms / 1000) % 60;
-    return LLF::ToString(ms / 60000) + u":" + (seconds < 10 ? u"0" : u"") + LLF::ToString(seconds);
-}
-
 } // namespace
 
 SceneMirror::~SceneMirror() {
     // The modifiers and particles of the children report to this scene: they go first.
     Unload();
-}
-
-std::unique_ptr<HLF::Emitter> SceneMirror::MakeParticles(const WString& name) {
-    std::unique_ptr<Control> made =
-        HLF::ControlFactory::GetInstance().CreateFromFile(kParticlesFile, u"particlesystems", name);
-    auto* emitter = dynamic_cast<HLF::Emitter*>(made.get());
-    if (!emitter) {
-        Log(u"Error: Can't create particle system " + name + u" from " + kParticlesFile + u".");
-        return nullptr;
-    }
-    made.release();
-    return std::unique_ptr<HLF::Emitter>(emitter);
-}
-
-void SceneMirror::PlaySoundIfAny(const WString& name) {
-    LLF::Sound* sound = LLF::SoundSystem::GetInstance().FindSound(name);
-    if (LLF::ISoundDriver* driver = LLF::SoundSystem::CurrentDriver(); sound && driver)
-        driver->PlaySound(sound);
 }
 
 Control* SceneMirror::GetUiControl(const WString& name) const {
@@ -386,7 +354,7 @@ SceneLevelStats SceneMirror::GetLevelStats() const {
 void SceneMirror::Update(uint32_t dt) {
     if (GetState() == SCENE_STATE_READY) {
         levelTime_ += dt;
-        SetText(GetUiControl(u"scenemirror_ui_time"), FormatTime(levelTime_));
+        SetText(GetUiControl(u"scenemirror_ui_time"), FormatLevelTime(levelTime_));
         if (ReefRunnerScript* script = GetScript())
             script->GetPlayer().SetGameTime(script->GetPlayer().GetGameTime() + dt);
     }

@@ -152,8 +152,6 @@ private:
     // After the last find: the mini-game state kCompletionDelayMs later, requested once.
     void RequestCompletion();
     bool IsDifference(const SceneObject& object) const;
-    static std::unique_ptr<HLF::Emitter> MakeParticles(const LLF::WString& name);
-    static void PlaySoundIfAny(const LLF::WString& name);
 
     int32_t goldEarned_ = 0;
     uint32_t fastestSearch_ = kUntouchedFastest;

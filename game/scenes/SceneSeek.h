@@ -226,8 +226,6 @@ private:
     HLF::Control* FindGroupControl(size_t index) const;
     int FindGroup(const LLF::WString& id) const;
     // A particle system of "scripts/psystems.xml"; null (and a log line) when it is missing.
-    static std::unique_ptr<HLF::Emitter> MakeParticles(const LLF::WString& name);
-    static void PlaySoundIfAny(const LLF::WString& name);
 
     int32_t goldEarned_ = 0;
     uint32_t fastestSearch_ = kUntouchedFastest;
