@@ -1,0 +1,450 @@
+// The in-game editor against a game whose data folder is a temporary folder holding the editor's
+// layouts: opening and closing, the GUI layout editor's load, edit and save, the list editors'
+// documents, the file chooser's paths and the saves.
+#include "framework/editor/Editor.h"
+#include "engine/core/EngineParts.h"
+#include "engine/core/File.h"
+#include "engine/core/OSUtils.h"
+#include "engine/core/Strings.h"
+#include "engine/xml/XmlDoc.h"
+#include "framework/app/Game.h"
+#include "framework/core/ControlFactory.h"
+#include "framework/core/TextProperty.h"
+#include "framework/dialogs/Dialogs.h"
+#include "framework/dialogs/MessageDialogs.h"
+#include "framework/editor/EditorDialogs.h"
+#include "framework/editor/EditorFileDialog.h"
+#include "framework/widgets/Button.h"
+#include "framework/widgets/Edit.h"
+#include "framework/widgets/Label.h"
+#include "framework/widgets/Listbox.h"
+#include "framework/widgets/StaticImage.h"
+#include "framework/widgets/Widgets.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace HLF;
+using LLF::WString;
+using LLFTest::ReadFileBytes;
+using LLFTest::WriteFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kImages[] =
+    "<game><assets><ui><image name=\"logo\" src=\"pics/logo.png\" cells=\"2\" loops=\"1\"/></ui>"
+    "</assets></game>";
+constexpr char kSounds[] =
+    "<game><assets><sfx><sound name=\"click\" src=\"snd/click.ogg\"/></sfx></assets></game>";
+constexpr char kStrings[] =
+    "<game><vars><var name=\"title\" value=\"Options\"/><var name=\"ok\" value=\"OK\"/></vars></game>";
+
+class EditorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        LLF::EngineParts::RegisterImageCodecs();
+        LLF::EngineParts::RegisterFontCodecs();
+    }
+    void SetUp() override {
+        oldDir_ = LLF::OS_GetCurrentDir();
+        fs::create_directories(data.File("editor"));
+        fs::create_directories(data.File("scripts"));
+        for (const auto& entry : fs::directory_iterator(EDITOR_LAYOUTS_DIR))
+            fs::copy_file(entry.path(), data.File("editor/" + entry.path().filename().string()));
+        WriteFileBytes(data.File("scripts/images.xml"), kImages);
+        WriteFileBytes(data.File("scripts/sounds.xml"), kSounds);
+        WriteFileBytes(data.File("scripts/strings.xml"), kStrings);
+        ASSERT_TRUE(LLF::OS_SetCurrentDir(data.WPath()));
+        ControlFactory& factory = ControlFactory::GetInstance();
+        factory.Clear();
+        RegisterControlPrototypes();
+        RegisterWidgetPrototypes();
+        RegisterDialogPrototypes();
+        game = std::make_unique<Game>();
+        std::error_code ec;
+        fs::remove_all(LLF::ToUtf8(game->GetUserDataFolder()), ec);
+        fs::create_directories(LLF::ToUtf8(game->GetUserDataFolder()));
+        ASSERT_TRUE(game->LoadConfigDocs());
+        ASSERT_TRUE(editor().Init());
+        log.Clear();
+    }
+    void TearDown() override {
+        game.reset(); // releases the editor
+        ControlFactory::GetInstance().Clear();
+        LLF::OS_SetCurrentDir(oldDir_);
+    }
+    static Editor& editor() { return Editor::GetInstance(); }
+    EditorGUIEditDialog* OpenGUIEditor() {
+        editor().Open();
+        EditorMainDialog* main = editor().GetMainDialog();
+        static_cast<Button*>(main->FindChild(u"GUIEditorButton"))->Click();
+        return static_cast<EditorGUIEditDialog*>(main->GetGUIEditDialog());
+    }
+    std::string Text(const std::string& file) const {
+        LLF::TextFile f;
+        WString text;
+        if (!f.LoadText(data.WFile(file), text))
+            return {};
+        return LLF::ToUtf8(text);
+    }
+    // The file written as the XML writer writes it, so that a faithful save gives the same bytes.
+    void WriteCanonical(const std::string& file, const std::string& xml) const {
+        LLF::XmlDoc doc;
+        ASSERT_TRUE(doc.Parse(LLF::FromUtf8(xml)));
+        ASSERT_TRUE(doc.Save(data.WFile(file)));
+        fs::remove(data.File(file + ".bak"));
+    }
+    Control* Element(Control* in, const WString& name) const {
+        return in ? in->FindControl(u"WSELEMENT_" + name) : nullptr;
+    }
+
+    LLFTest::TempDir data;
+    LLFTest::LogCapture log;
+    std::unique_ptr<Game> game;
+
+private:
+    WString oldDir_;
+};
+
+} // namespace
+
+// Opening hides the game layer and shows the main dialog on the editor layer; closing brings the
+// game layer back as it was.
+TEST_F(EditorTest, OpeningSwapsTheLayersAndClosingRestoresThem) {
+    Control* gameLayer = game->GetGameLayer();
+    Control* mine = gameLayer->Add<Control>(u"Mine");
+    mine->SetPos(12, 34);
+    editor().Open();
+    EXPECT_TRUE(editor().IsOpen());
+    EXPECT_TRUE(game->IsEditorOpen());
+    EXPECT_FALSE(gameLayer->IsVisible());
+    ASSERT_NE(editor().GetMainDialog(), nullptr);
+    EXPECT_EQ(editor().GetMainDialog()->GetParent(), game->GetEditorLayer());
+    EXPECT_TRUE(editor().GetMainDialog()->IsVisible());
+    EXPECT_TRUE(log.Contains("Opening editor..."));
+    // Every editor text is drawn in the editor font.
+    auto* strings = static_cast<Button*>(editor().GetMainDialog()->FindChild(u"StringsButton"));
+    EXPECT_EQ(strings->GetFont(), editor().GetFont());
+    EXPECT_EQ(game->GetConsoleFont(), editor().GetFont());
+    editor().Close();
+    EXPECT_FALSE(editor().IsOpen());
+    EXPECT_TRUE(gameLayer->IsVisible());
+    EXPECT_FALSE(game->GetEditorLayer()->IsVisible());
+    EXPECT_EQ(gameLayer->FindChild(u"Mine"), mine);
+    EXPECT_EQ(mine->GetPos().x, 12);
+    EXPECT_TRUE(log.Contains("Closing editor..."));
+}
+
+// Each editor dialog names the first required child its layout lacks, and is not created.
+TEST_F(EditorTest, ADialogWithoutARequiredChildIsNotCreated) {
+    struct Case {
+        const char16_t* xml;
+        const char* line;
+    } cases[] = {
+        {u"<editormaindlg><button name=\"ImagesButton\"/></editormaindlg>",
+         "Error: EditorMainDialog dialog must have control StringsButton of class Button."},
+        {u"<editorguieditdlg><button name=\"NewButton\"/><button name=\"LoadButton\"/></editorguieditdlg>",
+         "Error: EditorGUIEditDialog dialog must have control CloseButton of class Button."},
+        {u"<editorgamestringsdlg><label name=\"CaptionLabel\"/><label "
+         u"name=\"StringsListbox\"/></editorgamestringsdlg>",
+         "Error: EditorGameStringsDialog dialog must have control StringsListbox of class Listbox."},
+        {u"<filedlg><label name=\"CaptionLabel\"/></filedlg>",
+         "Error: EditorFileDialog dialog must have control FilesListbox of class Listbox."},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        EXPECT_EQ(ControlFactory::GetInstance().CreateFromText(c.xml), nullptr) << c.line;
+        EXPECT_TRUE(log.Contains(c.line)) << c.line;
+    }
+}
+
+// A file whose root is neither "game" nor a control leaves an empty workspace and says why.
+TEST_F(EditorTest, AGUIFileThatIsNoLayoutLeavesAnEmptyWorkspace) {
+    EditorGUIEditDialog* gui = OpenGUIEditor();
+    ASSERT_NE(gui, nullptr);
+    WriteFileBytes(data.File("notgui.xml"), "<profiles><profile name=\"a\"/></profiles>");
+    EXPECT_FALSE(gui->LoadLayout(u"notgui.xml"));
+    EXPECT_TRUE(log.Contains("Error: GUI files should start with game element in the root."));
+    ASSERT_NE(gui->GetWorkspace(), nullptr);
+    EXPECT_EQ(gui->GetWorkspace()->GetChildsCount(), 0u);
+    EXPECT_FALSE(gui->IsVisible());
+    EXPECT_FALSE(editor().GetMainDialog()->IsVisible());
+}
+
+// Loading and saving unchanged gives the same file: comments, variables, includes, styles and
+// attributes set through variables all stay. A move and a new text change just those attributes.
+TEST_F(EditorTest, SavingALoadedLayoutChangesOnlyWhatWasEdited) {
+    const std::string layout = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<!-- a dialog -->\n"
+                               "<dialog name=\"Dlg\" pos=\"100,50\" size=\"400,300\">\n"
+                               "<vars><var name=\"caption\" value=\"Hello\"/><include "
+                               "file=\"scripts/strings.xml\" path=\"game/vars\"/></vars>\n"
+                               "<label name=\"Title\" pos=\"10,10\" size=\"200,30\" text=\"#title;\"/>\n"
+                               "<!-- the buttons -->\n"
+                               "<button name=\"OkButton\" pos=\"20,200\" size=\"100,30\" text=\"#ok;\"/>\n"
+                               "<label name=\"Note\" pos=\"10,60\" text=\"#caption;\"/>\n"
+                               "</dialog>\n";
+    WriteCanonical("scripts/dialogs_test.xml", layout);
+    const std::string original = ReadFileBytes(data.File("scripts/dialogs_test.xml"));
+    EditorGUIEditDialog* gui = OpenGUIEditor();
+    ASSERT_TRUE(gui->LoadLayout(u"scripts/dialogs_test.xml"));
+    ASSERT_EQ(gui->GetWorkspace()->GetChildsCount(), 1u);
+    Control* title = Element(gui->GetWorkspace(), u"Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(static_cast<Label*>(title)->GetText(), u"Options");
+    ASSERT_TRUE(gui->SaveLayout(u"same.xml"));
+    EXPECT_EQ(ReadFileBytes(data.File("same.xml")), original);
+
+    title->SetPos(30, 15);
+    ASSERT_TRUE(title->SetEditorProperty(TextProperty::kGroup, u"Text", u"Settings"));
+    ASSERT_TRUE(gui->SaveLayout(u"changed.xml"));
+    LLF::XmlDoc expected;
+    ASSERT_TRUE(expected.Load(data.WFile("scripts/dialogs_test.xml")));
+    LLF::XmlElement* label = expected.GetRoot()->FindElement(u"dialog/label");
+    label->FindAttribute(u"pos")->SetValue(u"30,15");
+    label->FindAttribute(u"text")->SetValue(u"Settings");
+    EXPECT_EQ(Text("changed.xml"), LLF::ToUtf8(expected.ToXml(u"UTF-8")));
+}
+
+// A deleted element leaves the file and an added one is written in full, with the editor's
+// default button: 100 x 30, "Sample text" in the editor font, where the add menu stood, no name.
+TEST_F(EditorTest, AddedAndDeletedElementsReachTheSavedFile) {
+    WriteCanonical("game_layout.xml",
+                   "<game><vars><include file=\"scripts/strings.xml\" path=\"game/vars\"/></vars>"
+                   "<label name=\"A\" pos=\"1,2\" size=\"50,20\"/><label name=\"B\" pos=\"3,4\" "
+                   "size=\"50,20\"/></game>");
+    EditorGUIEditDialog* gui = OpenGUIEditor();
+    ASSERT_TRUE(gui->LoadLayout(u"game_layout.xml"));
+    ASSERT_EQ(gui->GetWorkspace()->GetChildsCount(), 2u);
+    gui->DeleteElement(Element(gui->GetWorkspace(), u"A"));
+    Control* added = gui->AddElement(u"button", gui->GetWorkspace(), LLF::PointF(70, 80));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetSize(), LLF::Point(100, 30));
+    EXPECT_EQ(added->GetPos(), LLF::PointF(70, 80));
+    EXPECT_EQ(static_cast<Button*>(added)->GetText(), u"Sample text");
+    EXPECT_EQ(static_cast<Button*>(added)->GetFont(), editor().GetFont());
+    ASSERT_TRUE(gui->SaveLayout(u"out.xml"));
+    LLF::XmlDoc saved;
+    ASSERT_TRUE(saved.Load(data.WFile("out.xml")));
+    const LLF::XmlElement* root = saved.GetRoot()->FindChild(u"game");
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> names;
+    for (const LLF::XmlElement* e : root->Children())
+        names.push_back(LLF::ToUtf8(e->GetName()) + ":" +
+                        LLF::ToUtf8(e->GetAttribute(u"name", u"").GetValue()));
+    EXPECT_EQ(names, (std::vector<std::string>{"vars:", "label:B", "button:"}));
+    const LLF::XmlElement* button = root->FindChild(u"button");
+    EXPECT_EQ(button->GetAttribute(u"text", u"").GetValue(), u"Sample text");
+    EXPECT_EQ(button->GetAttribute(u"pos", u"").GetValue(), u"70,80");
+}
+
+// A new workspace is written as a "game" element: the elements under their own names, then the
+// "vars" that include the game strings, without an XML declaration.
+TEST_F(EditorTest, ANewWorkspaceIsSavedAsAGameElement) {
+    EditorGUIEditDialog* gui = OpenGUIEditor();
+    Control* ws = gui->CreateWorkspace();
+    ASSERT_NE(ws, nullptr);
+    for (const char16_t* name : {u"panel", u"ok"}) {
+        Control* c = gui->AddElement(u"control", ws, LLF::PointF(0, 0));
+        ASSERT_NE(c, nullptr);
+        c->SetName(WString(u"WSELEMENT_") + name);
+    }
+    ASSERT_TRUE(gui->SaveLayout(u"new.xml"));
+    const std::string text = Text("new.xml");
+    EXPECT_EQ(text.find("<?xml"), std::string::npos);
+    LLF::XmlDoc saved;
+    ASSERT_TRUE(saved.Load(data.WFile("new.xml")));
+    const LLF::XmlElement* root = saved.GetRoot()->FindChild(u"game");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 3u);
+    EXPECT_EQ(root->GetChildAt(0)->GetAttribute(u"name", u"").GetValue(), u"panel");
+    EXPECT_EQ(root->GetChildAt(1)->GetAttribute(u"name", u"").GetValue(), u"ok");
+    EXPECT_EQ(root->GetAttributeByPath(u"vars/include", u"file", u"").GetValue(), u"scripts/strings.xml");
+    EXPECT_EQ(root->GetAttributeByPath(u"vars/include", u"path", u"").GetValue(), u"game/vars");
+}
+
+// The properties dialog lists the element's groups; typing a name into "Control properties" /
+// "Name" renames the element with the workspace prefix, and the dialog shows it without.
+TEST_F(EditorTest, ThePropertiesDialogRenamesTheElement) {
+    EditorGUIEditDialog* gui = OpenGUIEditor();
+    Control* ws = gui->CreateWorkspace();
+    Control* button = gui->AddElement(u"button", ws, LLF::PointF(10, 10));
+    gui->SetCurrentElement(button);
+    gui->OpenPropertiesDialog(ws, LLF::PointF(120, 10));
+    Dialog* props = gui->GetPropertiesDialog();
+    ASSERT_NE(props, nullptr);
+    auto* name = static_cast<Edit*>(props->FindChild(u"PROPGROUPEDIT*Control properties*Name"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(props->FindChild(u"PROPGROUPEDIT*Button properties*Multiline"), nullptr);
+    name->SetText(u"title");
+    name->NotifyChanged();
+    EXPECT_EQ(button->GetName(), u"WSELEMENT_title");
+    auto* size = static_cast<Edit*>(props->FindChild(u"PROPGROUPEDIT*Control properties*Size"));
+    size->SetText(u"160,40");
+    size->NotifyChanged();
+    EXPECT_EQ(button->GetSize(), LLF::Point(160, 40));
+    gui->OpenPropertiesDialog(ws, LLF::PointF(120, 10));
+    name =
+        static_cast<Edit*>(gui->GetPropertiesDialog()->FindChild(u"PROPGROUPEDIT*Control properties*Name"));
+    EXPECT_EQ(name->GetText(), u"title");
+    // The dialog stays on the screen.
+    const LLF::RectF r = gui->GetPropertiesDialog()->GetRect();
+    EXPECT_LE(r.y + r.height, 600.0f);
+    EXPECT_LE(r.x + r.width, 800.0f);
+}
+
+// Ids that are not XML names are mapped to one (or refused when nothing is left), with a line.
+TEST_F(EditorTest, ImageAndSoundIdsBecomeXmlNames) {
+    ASSERT_TRUE(editor().SetImage(u"ui", u"new img", WString(), u"Select image file", u"1", u"1"));
+    EXPECT_TRUE(
+        log.Contains("No image with name \"new_img\" in images list in asset \"ui\". Adding a new one."));
+    LLF::XmlDoc saved;
+    ASSERT_TRUE(saved.Load(data.WFile("scripts/images.xml")));
+    const LLF::XmlElement* ui = saved.GetRoot()->FindElement(u"game/assets/ui");
+    ASSERT_NE(ui, nullptr);
+    ASSERT_EQ(ui->GetChildCount(), 2u);
+    const LLF::XmlElement* added = ui->GetChildAt(1);
+    EXPECT_EQ(added->GetAttribute(u"name", u"").GetValue(), u"new_img");
+    EXPECT_EQ(added->GetAttribute(u"src", u"").GetValue(), u"Select image file");
+    EXPECT_EQ(added->GetAttribute(u"cells", u"").GetValue(), u"1");
+    EXPECT_EQ(added->GetAttribute(u"loops", u"").GetValue(), u"1");
+
+    struct Case {
+        const char16_t* id;
+        const char16_t* stored; // empty: refused
+    } cases[] = {{u"click", u"click"}, {u"9lives", u"lives"}, {u"a<b>&c", u"a_b__c"}, {u"***", u""}};
+    for (const Case& c : cases) {
+        log.Clear();
+        EXPECT_EQ(Editor::ToXmlName(c.id, u"sound"), WString(c.stored)) << LLF::ToUtf8(c.id);
+        if (WString(c.stored) != c.id) {
+            EXPECT_FALSE(log.Lines().empty()) << LLF::ToUtf8(c.id);
+        }
+    }
+    EXPECT_FALSE(editor().SetSound(u"sfx", u"***", WString(), u"x.ogg", 100, false));
+    ASSERT_TRUE(editor().SetSound(u"sfx", u"click", u"tap", u"snd/tap.ogg", 50, true));
+    ASSERT_TRUE(saved.Load(data.WFile("scripts/sounds.xml")));
+    const LLF::XmlElement* sfx = saved.GetRoot()->FindElement(u"game/assets/sfx");
+    ASSERT_EQ(sfx->GetChildCount(), 1u);
+    EXPECT_EQ(sfx->GetChildAt(0)->GetAttribute(u"name", u"").GetValue(), u"tap");
+    EXPECT_EQ(sfx->GetChildAt(0)->GetAttribute(u"looped", u"").GetValue(), u"true");
+}
+
+// Cells and loops typed as 0 or emptied leave the image's value alone; a number above 0 takes.
+TEST_F(EditorTest, CellsAndLoopsTakeOnlyNumbersAboveZero) {
+    editor().Open();
+    static_cast<Button*>(editor().GetMainDialog()->FindChild(u"ImagesButton"))->Click();
+    auto* images = static_cast<EditorGameImagesDialog*>(editor().GetMainDialog()->GetImagesDialog());
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(images->GetList()->GetItem(0), u"[ ui ]");
+    images->ShowGroup(u"ui");
+    images->GetList()->SelectItem(1);
+    EXPECT_EQ(images->GetCells(), 2);
+    auto* cells = static_cast<Edit*>(images->FindChild(u"CellsEdit"));
+    for (const char16_t* typed : {u"0", u""}) {
+        cells->SetText(typed);
+        cells->NotifyChanged();
+        EXPECT_EQ(images->GetCells(), 2) << LLF::ToUtf8(typed);
+    }
+    cells->SetText(u"4");
+    cells->NotifyChanged();
+    EXPECT_EQ(images->GetCells(), 4);
+}
+
+// The preview shrinks a frame larger than the preview to fit, the same on both axes, and never
+// enlarges one.
+TEST_F(EditorTest, ThePreviewScaleFitsTheFrame) {
+    struct Case {
+        LLF::Point image;
+        int cells, loops;
+        float scale;
+    } cases[] = {{{740, 100}, 1, 1, 0.5f},
+                 {{200, 100}, 1, 1, 1.0f},
+                 {{740, 550}, 2, 1, 0.5f},
+                 {{100, 1100}, 1, 2, 0.5f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(EditorGameImagesDialog::PreviewScale(c.image, c.cells, c.loops, {370, 275}), c.scale)
+            << c.image.x << "x" << c.image.y;
+}
+
+// The strings go to the document the game reads whatever the configuration names; the save
+// replaces the file whole and keeps the previous one as ".bak".
+TEST_F(EditorTest, StringsAreSavedAtomicallyWithABackup) {
+    game->GetGameConfig()
+        .GetRoot()
+        ->FindElement(u"config/game")
+        ->AddChild(u"language")
+        ->AddAttribute(u"file", u"lang/de.xml");
+    const std::string before = ReadFileBytes(data.File("scripts/strings.xml"));
+    ASSERT_TRUE(editor().SetString(u"title", u"Settings", WString()));
+    EXPECT_EQ(ReadFileBytes(data.File("scripts/strings.xml.bak")), before);
+    EXPECT_FALSE(fs::exists(data.File("lang/de.xml")));
+    EXPECT_NE(Text("scripts/strings.xml").find("value=\"Settings\""), std::string::npos);
+    ASSERT_TRUE(editor().SetString(u"fresh", u"New", WString()));
+    EXPECT_TRUE(
+        log.Contains("No var with name \"fresh\" in strings list. Adding a new one with value \"New\""));
+    EXPECT_NE(Text("scripts/strings.xml").find("name=\"fresh\""), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(data.File("scripts")))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A save that fails returns false, logs its line and says so on the editor layer; SetString
+// reports it too.
+TEST_F(EditorTest, AFailedSaveIsReportedOnScreenAndInTheLog) {
+    EditorGUIEditDialog* gui = OpenGUIEditor();
+    gui->CreateWorkspace();
+    EXPECT_FALSE(gui->SaveLayout(u"scripts/strings.xml/out.xml"));
+    EXPECT_TRUE(log.Contains("Error: Editor: can't save the layout to scripts/strings.xml/out.xml."));
+    auto* box = static_cast<MessageDialog*>(game->GetEditorLayer()->FindChild(u"EditorMessageDlg"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetTextLabel()->GetText(),
+              u"Error: Editor: can't save the layout to scripts/strings.xml/out.xml.");
+
+    fs::remove(data.File("scripts/strings.xml"));
+    fs::create_directories(data.File("scripts/strings.xml")); // a folder where the file should be
+    log.Clear();
+    EXPECT_FALSE(editor().SetString(u"title", u"X", WString()));
+    EXPECT_TRUE(log.Contains("Error: Editor: can't save the game strings to scripts/strings.xml."));
+}
+
+// The file chooser keeps every path inside the data folder.
+TEST_F(EditorTest, TheFileChooserRefusesPathsOutOfTheDataFolder) {
+    fs::create_directories(data.File("pics"));
+    WriteFileBytes(data.File("pics/a.png"), "x");
+    std::error_code ec;
+    fs::create_directory_symlink("/tmp", data.File("out"), ec);
+    fs::create_directory_symlink(data.File("pics"), data.File("inside"), ec);
+    struct Case {
+        const char16_t* path;
+        const char16_t* accepted; // empty: refused
+    } cases[] = {
+        {u"pics/a.png", u"pics/a.png"},
+        {u"./pics//a.png", u"pics/a.png"},
+        {u"inside/a.png", u"inside/a.png"},
+        {u"new.xml", u"new.xml"},
+        {u"", u""},
+        {u"/etc/passwd", u""},
+        {u"../x.xml", u""},
+        {u"pics/../../x.xml", u""},
+        {u"out/x.xml", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EditorFileDialog::CheckDataPath(c.path), WString(c.accepted)) << LLF::ToUtf8(c.path);
+
+    std::unique_ptr<Control> made = Editor::CreateLayout(u"ImageFileDlg.xml");
+    ASSERT_NE(made, nullptr);
+    auto* chooser = static_cast<EditorFileDialog*>(made.get());
+    auto* list = static_cast<Listbox*>(chooser->FindChild(u"FilesListbox"));
+    std::vector<WString> items;
+    for (int i = 0; i < list->GetItemsCount(); ++i)
+        items.push_back(list->GetItem(i));
+    EXPECT_EQ(items, (std::vector<WString>{u"[ editor ]", u"[ inside ]", u"[ pics ]", u"[ scripts ]"}));
+    EXPECT_FALSE(chooser->ShowFolder(u"out"));
+    EXPECT_TRUE(chooser->ShowFolder(u"pics"));
+    EXPECT_EQ(list->GetItem(0), u"[ .. ]");
+    EXPECT_EQ(list->GetItem(1), u"a.png");
+}
