@@ -82,7 +82,8 @@ private:
 // elements are the layout's controls, renamed "WSELEMENT_" + name, which show and drag while the
 // editor is open (the built-in parts of list boxes, scroll bars and sliders keep their names).
 // A right click on the workspace or an element opens the workspace menu ("WORKSPACEMENU"): "Add"
-// (the add menu "WORKSPACEADDMENU": a double click on a type adds a control of that type there),
+// (the add menu "WORKSPACEADDMENU": a double click on a type, or its "Add" button, adds a control of
+// that type there),
 // "Save" and "Exit" on the workspace, "Edit" (the properties dialog "PROPERTIESDIALOG" with the
 // element's editor property groups, each entry an edit that sets the property as it is typed)
 // and "Delete" on an element.

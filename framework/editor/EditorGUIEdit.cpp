@@ -98,6 +98,18 @@ LLF::PointF Minus(LLF::PointF a, LLF::PointF b) {
     return LLF::PointF(a.x - b.x, a.y - b.y);
 }
 
+// The editor's font has no name in the font registry: a control added in the editor writes an
+// empty "font", which the game could not load. Without the attribute it takes the default.
+LLF::XmlElement* DropEmptyFonts(LLF::XmlElement* element) {
+    if (!element)
+        return nullptr;
+    if (const LLF::XmlAttribute* font = element->FindAttribute(u"font"); font && font->GetValue().empty())
+        element->RemoveAttribute(u"font");
+    for (LLF::XmlElement* child : element->Children())
+        DropEmptyFonts(child);
+    return element;
+}
+
 std::unique_ptr<Control> Make(const WString& xml) {
     return ControlFactory::GetInstance().CreateFromText(xml);
 }
@@ -268,7 +280,7 @@ void EditorGUIEditDialog::Merge(Control* control, LLF::XmlElement* element) {
             continue;
         auto found = origins_.find(child);
         if (found == origins_.end()) {
-            if (LLF::XmlElement* written = child->SaveToXml(element))
+            if (LLF::XmlElement* written = DropEmptyFonts(child->SaveToXml(element)))
                 Link(child, written, element);
         } else if (found->second.element) {
             Merge(child, found->second.element);
@@ -292,7 +304,7 @@ bool EditorGUIEditDialog::SaveLayout(const WString& path) {
                     rootControl = child;
             } else if (found == origins_.end()) {
                 // In a one-control file, a control added beside it goes inside it.
-                if (LLF::XmlElement* written = child->SaveToXml(sourceRoot_)) {
+                if (LLF::XmlElement* written = DropEmptyFonts(child->SaveToXml(sourceRoot_))) {
                     if (singleRoot_ && rootControl) {
                         const LLF::PointF at = Minus(child->GetPos(), rootControl->GetPos());
                         if (LLF::XmlAttribute* pos = written->FindAttribute(u"pos"))
@@ -308,7 +320,7 @@ bool EditorGUIEditDialog::SaveLayout(const WString& path) {
     for (size_t i = 0; i < workspace_->GetChildsCount(); ++i) {
         Control* child = workspace_->GetChild(i);
         if (IsElement(child))
-            child->SaveToXml(&game);
+            DropEmptyFonts(child->SaveToXml(&game));
     }
     LLF::XmlElement* include = game.AddChild(u"vars")->AddChild(u"include");
     include->AddAttribute(u"file", u"scripts/strings.xml");
@@ -400,7 +412,7 @@ void EditorGUIEditDialog::OpenAddMenu(Control* on, LLF::PointF at) {
     menu->SetName(u"WORKSPACEADDMENU");
     menu->SetPos(at);
     menu->SetSize(200, 350);
-    std::unique_ptr<Control> made = Make(u"<listbox name=\"CTRLSLIST\" pos=\"5,10\" size=\"190,335\" "
+    std::unique_ptr<Control> made = Make(u"<listbox name=\"CTRLSLIST\" pos=\"5,10\" size=\"190,300\" "
                                          u"font=\"##font_editor;\" alignment=\"1\"/>");
     if (made && made->Is<Listbox>()) {
         auto* list = static_cast<Listbox*>(made.get());
@@ -409,6 +421,14 @@ void EditorGUIEditDialog::OpenAddMenu(Control* on, LLF::PointF at) {
             list->AddItem(factory.GetPrototype(i)->GetTypeName());
         list->AddReceiver(this);
         menu->AddChild(std::move(made));
+    }
+    // Besides the double click, this button adds the type selected.
+    std::unique_ptr<Control> add =
+        Make(u"<button name=\"OkButton\" pos=\"5,315\" size=\"190,30\" text=\"Add\" "
+             u"font=\"##font_editor;\" alignment=\"18\"/>");
+    if (add) {
+        add->AddReceiver(this);
+        menu->AddChild(std::move(add));
     }
     addMenu_ = on->AddChild(std::move(menu));
 }
@@ -423,9 +443,9 @@ void EditorGUIEditDialog::OpenPropertiesDialog(Control* on, LLF::PointF at) {
     const int row = (font ? font->GetFontHeight() : 14) + 5;
     const LLF::Point client = GameServices().GetClientSize();
     // Columns of rows; a new column starts when the next row would leave the screen.
-    constexpr int kColumn = 300;
-    constexpr int kLabel = 125;
-    const int maxY = std::max(client.y - 10, row * 4);
+    constexpr int kColumn = 395;
+    constexpr int kLabel = 185;
+    const int maxY = std::max(client.y - 45, row * 4); // room for the close button
     int x = 0, y = 5, height = 5;
     auto place = [&](int rows) {
         if (y + rows * row > maxY && y > 5) {
@@ -445,8 +465,8 @@ void EditorGUIEditDialog::OpenPropertiesDialog(Control* on, LLF::PointF at) {
     for (const EditorPropertyGroup& group : current_->GetEditorProperties()) {
         place(2);
         std::unique_ptr<Control> title =
-            Make(u"<label pos=\"" + LLF::ToString(x + 5) + u"," + LLF::ToString(y) + u"\" size=\"290," +
-                 LLF::ToString(row) + u"\" text=\"" + text(group.title) +
+            Make(u"<label pos=\"" + LLF::ToString(x + 5) + u"," + LLF::ToString(y) + u"\" size=\"" +
+                 LLF::ToString(kColumn - 10) + u"," + LLF::ToString(row) + u"\" text=\"" + text(group.title) +
                  u"\" font=\"##font_editor;\" alignment=\"16\" textColor=\"255,220,120\"/>");
         if (title)
             dialog->AddChild(std::move(title));
@@ -477,6 +497,15 @@ void EditorGUIEditDialog::OpenPropertiesDialog(Control* on, LLF::PointF at) {
         height = std::max(height, y);
     }
     const int width = x + kColumn;
+    // The dialog covers much of the screen: it closes with its own button too.
+    std::unique_ptr<Control> close = Make(
+        u"<button name=\"CancelButton\" pos=\"" + LLF::ToString(width - 105) + u"," + LLF::ToString(height) +
+        u"\" size=\"100,25\" text=\"Close\" font=\"##font_editor;\" alignment=\"18\"/>");
+    if (close) {
+        close->AddReceiver(this);
+        dialog->AddChild(std::move(close));
+        height += 30;
+    }
     dialog->SetSize(width, height);
     // Kept on the screen: beside the element when it fits, else as far right or down as it can.
     LLF::PointF pos = at;
@@ -494,8 +523,13 @@ void EditorGUIEditDialog::OpenFileDialog(const WString& layout, Control* parent)
         return;
     made->AddReceiver(this);
     fileDialog_ = static_cast<EditorFileDialog*>(parent->AddChild(std::move(made)));
-    if (fileDialog_)
-        fileDialog_->CenterOnScreen();
+    if (!fileDialog_)
+        return;
+    // Centred in the window, whatever the parent's size.
+    const LLF::Point client = GameServices().GetClientSize();
+    const LLF::Point size = fileDialog_->GetSize();
+    const LLF::PointF at((float(client.x) - float(size.x)) / 2, (float(client.y) - float(size.y)) / 2);
+    fileDialog_->SetPos(Minus(at, parent->GetAbsolutePos()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,10 +587,13 @@ bool EditorGUIEditDialog::HandleMenu(const Message& msg) {
 }
 
 bool EditorGUIEditDialog::HandleAddMenu(const Message& msg) {
-    if (!addMenu_ || msg.GetCode() != int(ListboxMsg::DoubleClick))
+    if (!addMenu_)
         return false;
     Control* list = addMenu_->FindChild(u"CTRLSLIST");
-    if (!list || msg.GetSender() != list)
+    Control* add = addMenu_->FindChild(u"OkButton");
+    const bool chosen = (list && msg.GetSender() == list && msg.GetCode() == int(ListboxMsg::DoubleClick)) ||
+                        (add && msg.GetSender() == add && msg.GetCode() == int(ButtonMsg::Clicked));
+    if (!chosen || static_cast<Listbox*>(list)->GetSelectedIndex() < 0)
         return false;
     const WString type = static_cast<Listbox*>(list)->GetSelectedItem();
     Control* parent = addMenu_->GetParent();
@@ -567,6 +604,11 @@ bool EditorGUIEditDialog::HandleAddMenu(const Message& msg) {
 }
 
 bool EditorGUIEditDialog::HandleProperties(const Message& msg) {
+    if (properties_ && msg.GetCode() == int(ButtonMsg::Clicked) &&
+        msg.GetSender() == properties_->FindChild(u"CancelButton")) {
+        CloseMenu(properties_);
+        return true;
+    }
     if (!properties_ || !current_ || msg.GetCode() != int(EditMsg::TextChanged))
         return false;
     const auto* edit = dynamic_cast<const Edit*>(msg.GetSender());

@@ -448,3 +448,47 @@ TEST_F(EditorTest, TheFileChooserRefusesPathsOutOfTheDataFolder) {
     EXPECT_EQ(list->GetItem(0), u"[ .. ]");
     EXPECT_EQ(list->GetItem(1), u"a.png");
 }
+
+// The list editors ask for a new id in their name dialog and confirm deletions in their message
+// dialog; every change is in the file at once. An image id with a space becomes an XML name.
+TEST_F(EditorTest, TheListEditorsAddAndDeleteThroughTheirDialogs) {
+    editor().Open();
+    EditorMainDialog* main = editor().GetMainDialog();
+    static_cast<Button*>(main->FindChild(u"StringsButton"))->Click();
+    auto* strings = static_cast<EditorGameStringsDialog*>(main->GetStringsDialog());
+    ASSERT_NE(strings, nullptr);
+    EXPECT_EQ(strings->GetList()->GetItemsCount(), 2);
+    static_cast<Button*>(strings->FindChild(u"AddButton"))->Click();
+    auto* ask = dynamic_cast<EnterNameDialog*>(strings->GetChildDialog());
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->GetCaptionLabel()->GetText(), u"Enter new string ID:");
+    ask->GetNameEdit()->SetText(u"fresh");
+    ask->GetOkButton()->Click();
+    EXPECT_EQ(strings->GetList()->GetSelectedItem(), u"fresh");
+    EXPECT_NE(Text("scripts/strings.xml").find("name=\"fresh\""), std::string::npos);
+
+    static_cast<Button*>(main->FindChild(u"ImagesButton"))->Click();
+    auto* images = static_cast<EditorGameImagesDialog*>(main->GetImagesDialog());
+    ASSERT_NE(images, nullptr);
+    images->ShowGroup(u"ui");
+    static_cast<Button*>(images->FindChild(u"AddButton"))->Click();
+    ask = dynamic_cast<EnterNameDialog*>(images->GetChildDialog());
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->GetCaptionLabel()->GetText(), u"Enter new image ID:");
+    ask->GetNameEdit()->SetText(u"new img");
+    ask->GetOkButton()->Click();
+    EXPECT_EQ(images->GetList()->GetSelectedItem(), u"new_img");
+    EXPECT_TRUE(
+        log.Contains("No image with name \"new_img\" in images list in asset \"ui\". Adding a new one."));
+    EXPECT_NE(
+        Text("scripts/images.xml").find("name=\"new_img\" src=\"Select image file\" cells=\"1\" loops=\"1\""),
+        std::string::npos);
+
+    static_cast<Button*>(images->FindChild(u"DelButton"))->Click();
+    auto* confirm = dynamic_cast<MessageDialog*>(images->GetChildDialog());
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->GetTextLabel()->GetText(), u"Delete \"new_img\" image?");
+    confirm->GetOkButton()->Click();
+    EXPECT_EQ(Text("scripts/images.xml").find("new_img"), std::string::npos);
+    EXPECT_NE(Text("scripts/images.xml").find("name=\"logo\""), std::string::npos);
+}
