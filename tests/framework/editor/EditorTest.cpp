@@ -14,6 +14,8 @@
 #include "framework/dialogs/MessageDialogs.h"
 #include "framework/editor/EditorDialogs.h"
 #include "framework/editor/EditorFileDialog.h"
+#include "framework/menus/Menus.h"
+#include "framework/particles/Emitter.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Edit.h"
 #include "framework/widgets/Label.h"
@@ -491,4 +493,39 @@ TEST_F(EditorTest, TheListEditorsAddAndDeleteThroughTheirDialogs) {
     confirm->GetOkButton()->Click();
     EXPECT_EQ(Text("scripts/images.xml").find("new_img"), std::string::npos);
     EXPECT_NE(Text("scripts/images.xml").find("name=\"logo\""), std::string::npos);
+}
+
+// Every control type the factory knows lists its editor groups in the properties dialog, and
+// every entry takes back the value it shows.
+TEST_F(EditorTest, EveryControlTypeIsEditableThroughItsProperties) {
+    RegisterMenuPrototypes();
+    RegisterParticlePrototypes();
+    EditorGUIEditDialog* gui = OpenGUIEditor();
+    Control* ws = gui->CreateWorkspace();
+    ControlFactory& factory = ControlFactory::GetInstance();
+    for (size_t i = 0; i < factory.GetPrototypesCount(); ++i) {
+        const WString type = factory.GetPrototype(i)->GetTypeName();
+        Control* element = ws->AddChild(factory.GetPrototype(i)->CreateDefault());
+        ASSERT_NE(element, nullptr) << LLF::ToUtf8(type);
+        gui->MakeWorkspaceElement(element);
+        gui->SetCurrentElement(element);
+        gui->OpenPropertiesDialog(ws, LLF::PointF(0, 0));
+        ASSERT_NE(gui->GetPropertiesDialog(), nullptr) << LLF::ToUtf8(type);
+        const EditorProperties groups = element->GetEditorProperties();
+        ASSERT_FALSE(groups.empty()) << LLF::ToUtf8(type);
+        EXPECT_EQ(groups.back().title, u"Control properties") << LLF::ToUtf8(type);
+        for (const EditorPropertyGroup& group : groups)
+            for (const auto& [name, value] : group.properties) {
+                EXPECT_NE(
+                    gui->GetPropertiesDialog()->FindChild(u"PROPGROUPEDIT*" + group.title + u"*" + name),
+                    nullptr)
+                    << LLF::ToUtf8(type) << " " << LLF::ToUtf8(name);
+                if (!value.empty()) {
+                    EXPECT_TRUE(element->SetEditorProperty(group.title, name, value))
+                        << LLF::ToUtf8(type) << " " << LLF::ToUtf8(group.title) << "/" << LLF::ToUtf8(name)
+                        << " = " << LLF::ToUtf8(value);
+                }
+            }
+        gui->DeleteElement(element);
+    }
 }
