@@ -153,6 +153,7 @@ private:
     Button* closeButton_ = nullptr;
     Control* workspace_ = nullptr;
     Control* current_ = nullptr;
+    Control* edited_ = nullptr; // the element the properties dialog shows
     Dialog* menu_ = nullptr;
     Dialog* addMenu_ = nullptr;
     Dialog* properties_ = nullptr;

@@ -141,7 +141,7 @@ bool EditorGUIEditDialog::IsValid() {
 void EditorGUIEditDialog::DeleteWorkspace() {
     menu_ = addMenu_ = properties_ = nullptr;
     fileDialog_ = nullptr;
-    current_ = nullptr;
+    current_ = edited_ = nullptr;
     origins_.clear();
     source_.reset();
     sourceRoot_ = nullptr;
@@ -332,6 +332,8 @@ void EditorGUIEditDialog::Forget(Control* control) {
     origins_.erase(control);
     if (current_ == control)
         current_ = nullptr;
+    if (edited_ == control)
+        edited_ = nullptr;
     for (size_t i = 0; i < control->GetChildsCount(); ++i)
         Forget(control->GetChild(i));
 }
@@ -435,6 +437,7 @@ void EditorGUIEditDialog::OpenAddMenu(Control* on, LLF::PointF at) {
 
 void EditorGUIEditDialog::OpenPropertiesDialog(Control* on, LLF::PointF at) {
     CloseMenu(properties_);
+    edited_ = current_;
     if (!on || !current_)
         return;
     auto dialog = std::make_unique<Dialog>();
@@ -573,6 +576,7 @@ bool EditorGUIEditDialog::HandleMenu(const Message& msg) {
         current_ = nullptr;
     } else if (name == u"SAVE") {
         CloseMenu(properties_);
+        CloseMenu(addMenu_);
         CloseMenu(menu_);
         OpenFileDialog(u"WorkSpace_SaveDialog.xml", workspace_);
     } else if (name == u"EXIT") {
@@ -609,7 +613,7 @@ bool EditorGUIEditDialog::HandleProperties(const Message& msg) {
         CloseMenu(properties_);
         return true;
     }
-    if (!properties_ || !current_ || msg.GetCode() != int(EditMsg::TextChanged))
+    if (!properties_ || !edited_ || msg.GetCode() != int(EditMsg::TextChanged))
         return false;
     const auto* edit = dynamic_cast<const Edit*>(msg.GetSender());
     if (!edit || edit->GetName().find(kEditPrefix) == WString::npos)
@@ -623,7 +627,7 @@ bool EditorGUIEditDialog::HandleProperties(const Message& msg) {
     WString value = edit->GetText();
     if (group == u"Control properties" && property == u"Name")
         value = kPrefix + value;
-    current_->SetEditorProperty(group, property, value);
+    edited_->SetEditorProperty(group, property, value);
     return true;
 }
 

@@ -6,6 +6,9 @@
 #include "engine/core/File.h"
 #include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImagesManager.h"
+#include "engine/platform/AppWindow.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/app/Game.h"
 #include "framework/core/ControlFactory.h"
@@ -528,4 +531,87 @@ TEST_F(EditorTest, EveryControlTypeIsEditableThroughItsProperties) {
             }
         gui->DeleteElement(element);
     }
+}
+
+// Selecting an image loads its file into the preview, shrunk to fit; a file that does not load
+// hides the preview.
+TEST_F(EditorTest, SelectingAnImageShowsItsPreview) {
+    fs::create_directories(data.File("pics"));
+    LLF::Image wide(740, 100, 1);
+    ASSERT_TRUE(LLF::ImagesManager::GetInstance().SaveImage(&wide, data.WFile("pics/wide.png")));
+    ASSERT_TRUE(editor().SetImage(u"ui", u"logo", WString(), u"pics/wide.png", u"1", u"1"));
+    editor().Open();
+    static_cast<Button*>(editor().GetMainDialog()->FindChild(u"ImagesButton"))->Click();
+    auto* images = static_cast<EditorGameImagesDialog*>(editor().GetMainDialog()->GetImagesDialog());
+    ASSERT_NE(images, nullptr);
+    images->ShowGroup(u"ui");
+    images->GetList()->SelectItem(1);
+    ASSERT_TRUE(images->GetPreview()->IsVisible());
+    EXPECT_FLOAT_EQ(images->GetPreview()->GetScale().x, 0.5f);
+    EXPECT_FLOAT_EQ(images->GetPreview()->GetScale().y, 0.5f);
+    EXPECT_EQ(static_cast<Edit*>(images->FindChild(u"FileEdit"))->GetText(), u"pics/wide.png");
+
+    ASSERT_TRUE(editor().SetImage(u"ui", u"logo", WString(), u"pics/missing.png", u"1", u"1"));
+    images->ShowGroup(u"ui");
+    images->GetList()->SelectItem(1);
+    EXPECT_FALSE(images->GetPreview()->IsVisible());
+}
+
+// A right click opens the workspace menu on what was clicked; its buttons open the add menu and
+// the properties dialog, delete the element, and leave the workspace.
+TEST_F(EditorTest, TheWorkspaceMenuActsOnTheClickedElement) {
+    EditorGUIEditDialog* gui = OpenGUIEditor();
+    Control* ws = gui->CreateWorkspace();
+    Control* label = gui->AddElement(u"label", ws, LLF::PointF(100, 50));
+    auto rightClick = [](Control* on, int x, int y) {
+        on->Send(LLF::Message(on, ControlMsg::MouseUp, LLF::INPUT_MOUSE_RIGHT, x, y));
+    };
+    auto press = [&](const char16_t* item) {
+        ASSERT_NE(gui->GetWorkspaceMenu(), nullptr) << LLF::ToUtf8(item);
+        auto* button = static_cast<Button*>(gui->GetWorkspaceMenu()->FindChild(item));
+        ASSERT_NE(button, nullptr) << LLF::ToUtf8(item);
+        button->Click();
+    };
+    rightClick(label, 110, 60);
+    ASSERT_NE(gui->GetWorkspaceMenu(), nullptr);
+    EXPECT_EQ(gui->GetWorkspaceMenu()->GetParent(), label);
+    EXPECT_EQ(gui->GetWorkspaceMenu()->GetPos(), LLF::PointF(10, 10));
+    EXPECT_EQ(gui->GetCurrentElement(), label);
+    press(u"EDIT");
+    ASSERT_NE(gui->GetPropertiesDialog(), nullptr);
+    EXPECT_EQ(gui->GetWorkspaceMenu(), nullptr);
+
+    // Properties edit the element they were opened for, even after another menu opened.
+    rightClick(ws, 400, 300);
+    EXPECT_EQ(gui->GetCurrentElement(), ws);
+    auto* pos = static_cast<Edit*>(
+        gui->GetPropertiesDialog()->FindChild(u"PROPGROUPEDIT*Control properties*Position"));
+    ASSERT_NE(pos, nullptr);
+    pos->SetText(u"120,70");
+    pos->NotifyChanged();
+    EXPECT_EQ(label->GetPos(), LLF::PointF(120, 70));
+    EXPECT_EQ(ws->GetPos(), LLF::PointF(0, 0));
+
+    press(u"ADD");
+    ASSERT_NE(gui->GetAddMenu(), nullptr);
+    EXPECT_EQ(gui->GetPropertiesDialog(), nullptr);
+    auto* types = static_cast<Listbox*>(gui->GetAddMenu()->FindChild(u"CTRLSLIST"));
+    for (int i = 0; i < types->GetItemsCount(); ++i)
+        if (types->GetItem(i) == u"button")
+            types->SelectItem(i);
+    static_cast<Button*>(gui->GetAddMenu()->FindChild(u"OkButton"))->Click();
+    EXPECT_EQ(gui->GetAddMenu(), nullptr);
+    ASSERT_EQ(ws->GetChildsCount(), 2u);
+    EXPECT_EQ(ws->GetChild(1)->GetTypeName(), u"button");
+    EXPECT_EQ(ws->GetChild(1)->GetPos(), LLF::PointF(400, 300));
+
+    rightClick(label, 130, 80);
+    press(u"DELETE");
+    EXPECT_EQ(ws->GetChildsCount(), 1u);
+    EXPECT_EQ(gui->GetCurrentElement(), nullptr);
+
+    rightClick(ws, 10, 10);
+    press(u"EXIT");
+    EXPECT_EQ(gui->GetWorkspace(), nullptr);
+    EXPECT_TRUE(gui->IsVisible());
 }
