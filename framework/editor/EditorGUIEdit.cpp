@@ -597,7 +597,7 @@ bool EditorGUIEditDialog::HandleAddMenu(const Message& msg) {
     Control* add = addMenu_->FindChild(u"OkButton");
     const bool chosen = (list && msg.GetSender() == list && msg.GetCode() == int(ListboxMsg::DoubleClick)) ||
                         (add && msg.GetSender() == add && msg.GetCode() == int(ButtonMsg::Clicked));
-    if (!chosen || static_cast<Listbox*>(list)->GetSelectedIndex() < 0)
+    if (!chosen || !list || static_cast<Listbox*>(list)->GetSelectedIndex() < 0)
         return false;
     const WString type = static_cast<Listbox*>(list)->GetSelectedItem();
     Control* parent = addMenu_->GetParent();

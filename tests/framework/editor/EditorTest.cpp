@@ -168,17 +168,29 @@ TEST_F(EditorTest, ADialogWithoutARequiredChildIsNotCreated) {
     }
 }
 
-// A file whose root is neither "game" nor a control leaves an empty workspace and says why.
+// A file whose root is neither "game" nor a control, or that does not parse, leaves an empty
+// workspace and says why.
 TEST_F(EditorTest, AGUIFileThatIsNoLayoutLeavesAnEmptyWorkspace) {
+    struct Case {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"<profiles><profile name=\"a\"/></profiles>",
+         "Error: GUI files should start with game element in the root."},
+        {"<game><label name=\"a\"", "Error: Editor: can't read the layout notgui.xml."},
+    };
     EditorGUIEditDialog* gui = OpenGUIEditor();
     ASSERT_NE(gui, nullptr);
-    WriteFileBytes(data.File("notgui.xml"), "<profiles><profile name=\"a\"/></profiles>");
-    EXPECT_FALSE(gui->LoadLayout(u"notgui.xml"));
-    EXPECT_TRUE(log.Contains("Error: GUI files should start with game element in the root."));
-    ASSERT_NE(gui->GetWorkspace(), nullptr);
-    EXPECT_EQ(gui->GetWorkspace()->GetChildsCount(), 0u);
-    EXPECT_FALSE(gui->IsVisible());
-    EXPECT_FALSE(editor().GetMainDialog()->IsVisible());
+    for (const Case& c : cases) {
+        log.Clear();
+        WriteFileBytes(data.File("notgui.xml"), c.text);
+        EXPECT_FALSE(gui->LoadLayout(u"notgui.xml")) << c.text;
+        EXPECT_TRUE(log.Contains(c.line)) << c.text;
+        ASSERT_NE(gui->GetWorkspace(), nullptr);
+        EXPECT_EQ(gui->GetWorkspace()->GetChildsCount(), 0u);
+        EXPECT_FALSE(gui->IsVisible());
+        EXPECT_FALSE(editor().GetMainDialog()->IsVisible());
+    }
 }
 
 // Loading and saving unchanged gives the same file: comments, variables, includes, styles and
