@@ -81,18 +81,20 @@ private:
 // dialog is hidden. The workspace ("WORKSPACE") covers the window on the "EDITOR" layer; its
 // elements are the layout's controls, renamed "WSELEMENT_" + name, which show and drag while the
 // editor is open (the built-in parts of list boxes, scroll bars and sliders keep their names).
-// A right click on the workspace or an element opens the workspace menu ("WORKSPACEMENU"): "Add"
-// (the add menu "WORKSPACEADDMENU": a double click on a type, or its "Add" button, adds a control of
-// that type there),
-// "Save" and "Exit" on the workspace, "Edit" (the properties dialog "PROPERTIESDIALOG" with the
-// element's editor property groups, each entry an edit that sets the property as it is typed)
-// and "Delete" on an element.
+// A right click on the workspace or an element opens the workspace menu ("WORKSPACEMENU") there:
+// "Add" (the add menu "WORKSPACEADDMENU" lists the factory's control types; a double click on one,
+// or its "Add" button, adds a control of that type where the menu stood), "Save" and "Exit" on the
+// workspace, "Edit" and "Delete" on an element. "Edit" opens the properties dialog
+// ("PROPERTIESDIALOG") beside the element, kept on the screen in as many columns as it needs: the
+// element's editor property groups, each entry an edit that sets the property as it is typed, and
+// a "Close" button. It keeps editing that element until it closes.
 //
 // Layout files. A layout whose first element is "game" gives one workspace element per child
 // (except "vars"); a layout whose first element is itself a control (a dialog file) gives one
-// element. Any other file logs "Error: GUI files should start with game element in the root." and
-// leaves the empty workspace. Saving a loaded layout rewrites the document it came from: only
-// the attributes that changed since the load are written (an attribute set by a variable or a
+// element, and controls added beside it are saved inside it. A file that does not parse logs
+// "Error: Editor: can't read the layout <path>."; any other file logs "Error: GUI files should start with
+// game element in the root." and leaves the empty workspace. Saving a loaded layout rewrites the document it
+// came from: only the attributes that changed since the load are written (an attribute set by a variable or a
 // style keeps its reference), deleted elements leave it and added ones are appended; comments,
 // variables and includes stay. A new workspace is saved as a "game" element with the elements and
 // a "vars" that includes the game strings.
