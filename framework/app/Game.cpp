@@ -18,6 +18,7 @@
 #include "framework/core/ErrorPolicy.h"
 #include "framework/core/StateMachine.h"
 #include "framework/dialogs/Dialogs.h"
+#include "framework/editor/Editor.h"
 #include "framework/menus/Menus.h"
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Widgets.h"
@@ -146,6 +147,7 @@ Game::~Game() {
     deleteLater_.Flush();
     while (rootControl_.GetChildsCount() > 0)
         rootControl_.RemoveChild(0);
+    Editor::GetInstance().Release();
     mouseOver_ = dragTarget_ = popup_ = nullptr;
     if (Console::GetInstance().GetHost() == this)
         Console::GetInstance().SetHost(nullptr);
@@ -228,6 +230,7 @@ void Game::OnShutdown() {
     deleteLater_.Flush();
     rootControl_.RemoveChild(u"GAME");
     rootControl_.RemoveChild(u"EDITOR");
+    Editor::GetInstance().Release();
     ControlFactory::GetInstance().Clear();
     if (receiversRegistered_) {
         LLF::AppWindow::GetInstance().RemoveReceiver(&Console::GetInstance());
@@ -632,6 +635,26 @@ Control* Game::GetEditorLayer() const {
 }
 Control* Game::GetControlAt(PointF point) const {
     return rootControl_.GetControlAt(point);
+}
+
+LLF::Font* Game::GetEditorFont() const {
+    return Editor::GetInstance().GetFont();
+}
+
+bool Game::IsEditorInitialised() const {
+    return Editor::GetInstance().IsInitialised();
+}
+
+bool Game::InitEditor() {
+    return Editor::GetInstance().Init();
+}
+
+void Game::OpenEditor() {
+    Editor::GetInstance().Open();
+}
+
+void Game::CloseEditor() {
+    Editor::GetInstance().Close();
 }
 
 bool Game::IsEditorOpen() const {

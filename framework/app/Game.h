@@ -155,11 +155,18 @@ public:
     bool IsInputMessage(const LLF::Message& msg) const override;
     LLF::Point GetClientSize() const override;
     bool IsEditorOpen() const override;
-    LLF::Font* GetEditorFont() const override { return nullptr; }
+    // The in-game editor's font once the editor is initialised (HLF::Editor), else null.
+    LLF::Font* GetEditorFont() const override;
 
     // IConsoleHost
     const LLF::XmlElement* GetGameConfigRoot() const override { return config_.GetRoot(); }
     std::vector<ConsoleTreeNode> GetControlTree() const override;
+    // The in-game editor (HLF::Editor); the console draws with the editor's font.
+    bool IsEditorInitialised() const override;
+    bool InitEditor() override;
+    void OpenEditor() override;
+    void CloseEditor() override;
+    LLF::Font* GetConsoleFont() override { return GetEditorFont(); }
 
     AssetsLoader& GetAssetsLoader() { return assetsLoader_; }
     // The data folder ParseCommandLine makes the working directory; empty (the default) finds it
