@@ -27,6 +27,7 @@
 //   dumptree [PATH]           writes the control tree (to stdout without a path)
 //   focus lost|gained         the window loses or regains the focus
 //   log TEXT                  writes a line to the game's log
+//   memory [LABEL]            prints the process's resident memory ("Memory LABEL: N KiB")
 //   findall [left|right] [N]  plays the scene on screen as a player would: every 800 ms of game
 //                             time clicks a visible pixel of a listed object (a difference, on
 //                             the half asked for) until nothing is left, or N are found; a tip
@@ -50,6 +51,7 @@
 #include "tools/gamedriver/SceneTargets.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -410,6 +412,15 @@ private:
             }
             find_.active = true;
             find_.line = s.line;
+        } else if (s.verb == "memory") {
+            long pages = 0, resident = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+                    resident = 0;
+                std::fclose(statm);
+            }
+            std::cout << "Memory " << s.rest << ": " << resident * (sysconf(_SC_PAGESIZE) / 1024) << " KiB"
+                      << std::endl;
         } else if (s.verb == "log") {
             LLF::Log::GetInstance().PrintLine(LLF::FromUtf8(s.rest));
         } else if (s.verb == "quit") {
