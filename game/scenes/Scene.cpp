@@ -1,5 +1,7 @@
 #include "game/scenes/Scene.h"
 
+#include <bit>
+#include <limits>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -231,6 +233,7 @@ void Scene::Unload() {
     levelDialog_ = nullptr;
     tutorial_ = nullptr;
     miniGame_ = nullptr;
+    coinCounter_ = nullptr;
     while (GetChildsCount() > 0)
         RemoveChild(static_cast<int>(GetChildsCount()) - 1);
     loader_.Terminate();
@@ -365,7 +368,7 @@ bool Scene::ReceiveMsg(const LLF::Message& msg) {
         }
         return true;
     }
-    if (ReceiveMiniGameMsg(msg))
+    if (ReceiveMiniGameMsg(msg) || ReceiveGoldCounterMsg(msg))
         return true;
     if (msg.GetSender() == &loader_ && background_) {
         bool handled = false;
@@ -477,6 +480,46 @@ std::unique_ptr<HLF::Fader> Scene::MakeFader(HLF::FadeType type, uint32_t ms, ui
 WString Scene::FormatLevelTime(uint32_t ms) {
     const uint32_t seconds = (ms / 1000) % 60;
     return LLF::ToString(ms / 60000) + u":" + (seconds < 10 ? u"0" : u"") + LLF::ToString(seconds);
+}
+
+std::pair<int32_t, int32_t> Scene::ChangeGold(int32_t amount) {
+    ReefRunnerScript* script = GetScript();
+    if (!script)
+        return {0, 0};
+    GamePlayer& player = script->GetPlayer();
+    const int32_t before = player.GetGold();
+    const int64_t wanted = int64_t(before) + amount;
+    const int32_t after =
+        wanted < 0 ? 0 : int32_t(std::min<int64_t>(wanted, std::numeric_limits<int32_t>::max()));
+    player.SetGold(after);
+    goldBeforeChange_ = before;
+    if (after != before) {
+        if (coinCounter_)
+            DeleteModifier(std::exchange(coinCounter_, nullptr));
+        auto counter = std::make_unique<HLF::Modifier>();
+        counter->SetDuration(1000);
+        counter->SetTimeWarp(std::make_unique<HLF::TimeWarpAccelerate>());
+        counter->AddReceiver(this);
+        coinCounter_ = AddAndStartModifier(std::move(counter));
+    }
+    return {before, after};
+}
+
+bool Scene::ReceiveGoldCounterMsg(const LLF::Message& msg) {
+    if (!coinCounter_ || msg.GetSender() != static_cast<LLF::MessageSender*>(coinCounter_))
+        return false;
+    if (msg.GetCode() == HLF::MODIFIER_MSG_APPLIED) {
+        ReefRunnerScript* script = GetScript();
+        const int32_t now = script ? script->GetPlayer().GetGold() : goldBeforeChange_;
+        const float p = std::bit_cast<float>(msg.GetDataPrimary());
+        const long long shown = (long long)(goldBeforeChange_ + double(now - goldBeforeChange_) * p);
+        HLF::Game* game = HLF::GetGame();
+        SetGoldLabel(game ? game->FormatNumber(shown) : LLF::ToString(shown));
+    } else if (msg.GetCode() == HLF::MODIFIER_MSG_FINISHED) {
+        coinCounter_ = nullptr;
+        OnGoldCounted();
+    }
+    return true;
 }
 
 bool Scene::StartMiniGame() {

@@ -61,6 +61,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace HLF {
@@ -220,6 +221,14 @@ public:
     virtual void OnMiniGameWon() {}
     // The map button of the scene or of its mini-game.
     virtual void LeaveToMap() { StartLeave(true); }
+    // Changes the player's gold by amount (never below 0 nor past the largest int32) and, when it
+    // changed, counts the kind's gold label up or down to it over one second (SetGoldLabel, then
+    // OnGoldCounted). Returns the gold before and after; both 0 without a game script.
+    std::pair<int32_t, int32_t> ChangeGold(int32_t amount);
+    // The kind's gold label shows text.
+    virtual void SetGoldLabel(const LLF::WString& /*text*/) {}
+    // The gold label finished counting.
+    virtual void OnGoldCounted() {}
     virtual SceneKindStates GetKindStates() const { return {}; }
     virtual SceneLevelStats GetLevelStats() const { return {}; }
 
@@ -277,10 +286,15 @@ protected:
     // The running mini-game (a child) and whether it was won; the kinds save the flag.
     HLF::Control* miniGame_ = nullptr;
     bool miniGameWon_ = false;
+    // The gold label's counting and the gold it counts from.
+    HLF::Modifier* coinCounter_ = nullptr;
+    int32_t goldBeforeChange_ = 0;
 
 private:
     // The mini-game's messages: won (10), leave to the map (11), open the menu (12).
     bool ReceiveMiniGameMsg(const LLF::Message& msg);
+    // The gold label's counting; true when the message was its.
+    bool ReceiveGoldCounterMsg(const LLF::Message& msg);
     friend class SceneLoaderPump;
     void StartPump();
     void StopPump();

@@ -573,23 +573,8 @@ void SceneMirror::ShowBottomPanel(bool show, uint32_t delay) {
 }
 
 void SceneMirror::AddCoins(int32_t amount) {
-    if (ReefRunnerScript* script = GetScript()) {
-        GamePlayer& player = script->GetPlayer();
-        const int32_t before = player.GetGold();
-        const int64_t wanted = int64_t(before) + amount;
-        const int32_t after =
-            wanted < 0 ? 0 : int32_t(std::min<int64_t>(wanted, std::numeric_limits<int32_t>::max()));
-        player.SetGold(after);
-        goldBeforeChange_ = before;
-        if (after != before) {
-            if (coinCounter_)
-                DeleteModifier(std::exchange(coinCounter_, nullptr));
-            auto counter = std::make_unique<HLF::Modifier>();
-            counter->SetDuration(1000);
-            counter->SetTimeWarp(std::make_unique<HLF::TimeWarpAccelerate>());
-            counter->AddReceiver(this);
-            coinCounter_ = AddAndStartModifier(std::move(counter));
-        }
+    if (GetScript()) {
+        const auto [before, after] = ChangeGold(amount);
         if (amount > 0 && after > before) {
             if (Control* panel = GetUiControl(kBottomPanel)) {
                 if (std::unique_ptr<HLF::Emitter> coins = MakeParticles(u"MirrorSceneCoinsAdded")) {
@@ -699,20 +684,6 @@ void SceneMirror::OpenInGameMenu() {
 bool SceneMirror::ReceiveMsg(const LLF::Message& msg) {
     LLF::MessageSender* sender = msg.GetSender();
     const int code = msg.GetCode();
-    if (sender && coinCounter_ && sender == static_cast<LLF::MessageSender*>(coinCounter_)) {
-        if (code == HLF::MODIFIER_MSG_APPLIED) {
-            ReefRunnerScript* script = GetScript();
-            const int32_t now = script ? script->GetPlayer().GetGold() : goldBeforeChange_;
-            const float p = std::bit_cast<float>(msg.GetDataPrimary());
-            const long long shown = (long long)(goldBeforeChange_ + double(now - goldBeforeChange_) * p);
-            HLF::Game* game = HLF::GetGame();
-            SetGoldLabel(game ? game->FormatNumber(shown) : LLF::ToString(shown));
-        } else if (code == HLF::MODIFIER_MSG_FINISHED) {
-            coinCounter_ = nullptr;
-            RefreshLabels();
-        }
-        return true;
-    }
     if (sender && hintTimer_ && sender == static_cast<LLF::MessageSender*>(hintTimer_)) {
         if (code == HLF::MODIFIER_MSG_FINISHED)
             OnHintRecharged();

@@ -148,7 +148,8 @@ private:
     void StartHintRecharge();
     void OnWrongClick(LLF::PointF point);
     void AddFoundParticles(HLF::Control* parent, LLF::PointF at, float radius);
-    void SetGoldLabel(const LLF::WString& text);
+    void SetGoldLabel(const LLF::WString& text) override;
+    void OnGoldCounted() override { RefreshLabels(); }
     // After the last find: the mini-game state kCompletionDelayMs later, requested once.
     void RequestCompletion();
     bool IsDifference(const SceneObject& object) const;
@@ -161,8 +162,6 @@ private:
     uint32_t lastFindTime_ = 0;
     uint32_t lastWrongClickTime_ = 0;
     uint32_t wrongStreak_ = 0;
-    HLF::Modifier* coinCounter_ = nullptr;
-    int32_t goldBeforeChange_ = 0;
     HLF::Modifier* hintTimer_ = nullptr;
     HLF::Control* hintParticles_ = nullptr;
     bool completionRequested_ = false;

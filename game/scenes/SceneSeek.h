@@ -222,7 +222,8 @@ private:
     void StartHintRecharge();
     void OnWrongClick(LLF::PointF point);
     void AddCoinParticles(HLF::Control* parent, int32_t difference, const LLF::PointF* at);
-    void SetGoldLabel(const LLF::WString& text);
+    void SetGoldLabel(const LLF::WString& text) override;
+    void OnGoldCounted() override { RefreshGoldLabel(); }
     HLF::Control* FindGroupControl(size_t index) const;
     int FindGroup(const LLF::WString& id) const;
     // A particle system of "scripts/psystems.xml"; null (and a log line) when it is missing.
@@ -235,8 +236,6 @@ private:
     uint32_t lastFindTime_ = 0;
     uint32_t lastWrongClickTime_ = 0;
     uint32_t wrongStreak_ = 0;
-    HLF::Modifier* coinCounter_ = nullptr;
-    int32_t goldBeforeChange_ = 0;
     HLF::Modifier* hintTimer_ = nullptr;
     HLF::Control* hintParticles_ = nullptr;
     bool goalShown_ = false;
