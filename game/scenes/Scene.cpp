@@ -234,6 +234,7 @@ void Scene::Unload() {
     tutorial_ = nullptr;
     miniGame_ = nullptr;
     coinCounter_ = nullptr;
+    black_ = nullptr;
     while (GetChildsCount() > 0)
         RemoveChild(static_cast<int>(GetChildsCount()) - 1);
     loader_.Terminate();
@@ -520,6 +521,42 @@ bool Scene::ReceiveGoldCounterMsg(const LLF::Message& msg) {
         OnGoldCounted();
     }
     return true;
+}
+
+void Scene::AddPenaltyOverlay() {
+    auto black = std::make_unique<HLF::Control>(u"black_control");
+    black->SetPos(0, 0);
+    black->SetSize(800, 600);
+    black->SetDefCtrlColor(LLF::Color(0, 0, 0, 255));
+    black->SetVisible(false);
+    black_ = AddChild(std::move(black));
+}
+
+void Scene::OnWrongClick(LLF::PointF point, uint32_t levelTime, const WString& puff) {
+    constexpr uint32_t kWrongClickWindowMs = 1000;
+    if (levelTime - lastWrongClickTime_ > kWrongClickWindowMs)
+        wrongStreak_ = 0;
+    else
+        ++wrongStreak_;
+    if (wrongStreak_ > 0) {
+        if (std::unique_ptr<HLF::Emitter> particles = MakeParticles(puff)) {
+            particles->SetPos(point);
+            particles->Start();
+            AddChild(std::move(particles));
+        }
+    }
+    PlaySoundIfAny(u"wrong_move");
+    lastWrongClickTime_ = levelTime;
+    if (wrongStreak_ >= 3 && black_) {
+        black_->SetVisible(true);
+        black_->SetAlpha(255);
+        black_->AddAndStartModifier(MakeFader(HLF::FadeType::FADEOUT, 100));
+        auto fade = MakeFader(HLF::FadeType::FADEIN, 3000, 100);
+        fade->SetTimeWarp(std::make_unique<HLF::TimeWarpAccelerate>());
+        fade->SetHideOnZeroAlpha(true);
+        black_->AddAndStartModifier(std::move(fade));
+        ShowTutorial(u"WrongClicks");
+    }
 }
 
 bool Scene::StartMiniGame() {

@@ -229,6 +229,12 @@ public:
     virtual void SetGoldLabel(const LLF::WString& /*text*/) {}
     // The gold label finished counting.
     virtual void OnGoldCounted() {}
+    // A click that found nothing, at levelTime: a puff of the particle system puff there from the
+    // second wrong click within a second on, the "wrong_move" sound, and on the fourth in a row
+    // the penalty: "black_control" covers the screen at once and brightens over three seconds,
+    // hiding itself at the end, and the "WrongClicks" tip is asked for.
+    void OnWrongClick(LLF::PointF point, uint32_t levelTime, const LLF::WString& puff);
+    uint32_t GetWrongClickStreak() const { return wrongStreak_; }
     virtual SceneKindStates GetKindStates() const { return {}; }
     virtual SceneLevelStats GetLevelStats() const { return {}; }
 
@@ -289,6 +295,12 @@ protected:
     // The gold label's counting and the gold it counts from.
     HLF::Modifier* coinCounter_ = nullptr;
     int32_t goldBeforeChange_ = 0;
+    // The wrong-click penalty's overlay "black_control" (added by AddPenaltyOverlay, hidden), the
+    // level time of the last wrong click and the clicks in a row since the first of the streak.
+    HLF::Control* black_ = nullptr;
+    uint32_t lastWrongClickTime_ = 0;
+    uint32_t wrongStreak_ = 0;
+    void AddPenaltyOverlay();
 
 private:
     // The mini-game's messages: won (10), leave to the map (11), open the menu (12).

@@ -39,7 +39,6 @@ constexpr const char16_t* kEffectsFile = u"scripts/effects.xml";
 constexpr const char16_t* kUiFile = u"scripts/game/scenemirror_ui.xml";
 constexpr const char16_t* kBottomPanel = u"scenemirror_ui_bottom_panel";
 constexpr const char16_t* kFoundMark = u"_found_";
-constexpr uint32_t kWrongClickWindowMs = 1000;
 constexpr uint32_t kFoundFadeMs = 2500;
 // The second cursor shows over the pictures only, not over the bottom panel.
 constexpr float kCursorMaxY = 557;
@@ -136,12 +135,7 @@ bool SceneMirror::BuildObjectsTree() {
         return false;
     completionRequested_ = completionStarted_ = false;
 
-    auto black = std::make_unique<Control>(u"black_control");
-    black->SetPos(0, 0);
-    black->SetSize(800, 600);
-    black->SetDefCtrlColor(LLF::Color(0, 0, 0, 255));
-    black->SetVisible(false);
-    black_ = AddChild(std::move(black));
+    AddPenaltyOverlay();
 
     ui_ = nullptr;
     if (std::unique_ptr<Control> ui =
@@ -466,34 +460,8 @@ bool SceneMirror::HandleSceneInput(const std::vector<Control*>& hits, int code, 
         ++diffsFound_;
         return true;
     }
-    OnWrongClick(point);
+    OnWrongClick(point, levelTime_, u"MirrorSceneWrongMove");
     return true;
-}
-
-void SceneMirror::OnWrongClick(LLF::PointF point) {
-    if (levelTime_ - lastWrongClickTime_ > kWrongClickWindowMs)
-        wrongStreak_ = 0;
-    else
-        ++wrongStreak_;
-    if (wrongStreak_ > 0) {
-        if (std::unique_ptr<HLF::Emitter> puff = MakeParticles(u"MirrorSceneWrongMove")) {
-            puff->SetPos(point);
-            puff->Start();
-            AddChild(std::move(puff));
-        }
-    }
-    PlaySoundIfAny(u"wrong_move");
-    lastWrongClickTime_ = levelTime_;
-    if (wrongStreak_ >= 3 && black_) {
-        black_->SetVisible(true);
-        black_->SetAlpha(255);
-        black_->AddAndStartModifier(MakeFader(HLF::FadeType::FADEOUT, 100));
-        auto fade = MakeFader(HLF::FadeType::FADEIN, 3000, 100);
-        fade->SetTimeWarp(std::make_unique<HLF::TimeWarpAccelerate>());
-        fade->SetHideOnZeroAlpha(true);
-        black_->AddAndStartModifier(std::move(fade));
-        ShowTutorial(u"WrongClicks");
-    }
 }
 
 void SceneMirror::AddFoundParticles(Control* parent, LLF::PointF at, float radius) {

@@ -146,7 +146,6 @@ public:
 private:
     template <typename Transform> void TransformSide(const LLF::WString& side, Transform&& transform);
     void StartHintRecharge();
-    void OnWrongClick(LLF::PointF point);
     void AddFoundParticles(HLF::Control* parent, LLF::PointF at, float radius);
     void SetGoldLabel(const LLF::WString& text) override;
     void OnGoldCounted() override { RefreshLabels(); }
@@ -160,8 +159,6 @@ private:
     int32_t diffsFound_ = 0;
     uint32_t levelTime_ = 0;
     uint32_t lastFindTime_ = 0;
-    uint32_t lastWrongClickTime_ = 0;
-    uint32_t wrongStreak_ = 0;
     HLF::Modifier* hintTimer_ = nullptr;
     HLF::Control* hintParticles_ = nullptr;
     bool completionRequested_ = false;
@@ -169,7 +166,6 @@ private:
     LLF::WString mode_;
 
     HLF::Control* ui_ = nullptr;
-    HLF::Control* black_ = nullptr;
     HLF::Control* cursor_ = nullptr;
     HLF::Control* menuButton_ = nullptr;
     HLF::Control* hintButton_ = nullptr;

@@ -40,7 +40,6 @@ namespace {
 constexpr const char16_t* kEffectsFile = u"scripts/effects.xml";
 constexpr const char16_t* kUiFile = u"scripts/game/sceneseek_ui.xml";
 constexpr const char16_t* kFoundMark = u"_found_";
-constexpr uint32_t kWrongClickWindowMs = 1000;
 constexpr uint8_t kDoneEntryAlpha = 24;
 
 void Log(const WString& line) {
@@ -146,12 +145,7 @@ bool SceneSeek::BuildObjectsTree() {
     if (!Scene::BuildObjectsTree())
         return false;
 
-    auto black = std::make_unique<Control>(u"black_control");
-    black->SetPos(0, 0);
-    black->SetSize(800, 600);
-    black->SetDefCtrlColor(LLF::Color(0, 0, 0, 255));
-    black->SetVisible(false);
-    black_ = AddChild(std::move(black));
+    AddPenaltyOverlay();
 
     ui_ = nullptr;
     if (std::unique_ptr<Control> ui =
@@ -507,34 +501,8 @@ bool SceneSeek::HandleSceneInput(const std::vector<Control*>& hits, int code, LL
         slowestSearch_ = std::max(slowestSearch_, dt);
         return true;
     }
-    OnWrongClick(point);
+    OnWrongClick(point, levelTime_, u"SeekSceneWrongMove");
     return true;
-}
-
-void SceneSeek::OnWrongClick(LLF::PointF point) {
-    if (levelTime_ - lastWrongClickTime_ > kWrongClickWindowMs)
-        wrongStreak_ = 0;
-    else
-        ++wrongStreak_;
-    if (wrongStreak_ > 0) {
-        if (std::unique_ptr<HLF::Emitter> puff = MakeParticles(u"SeekSceneWrongMove")) {
-            puff->SetPos(point);
-            puff->Start();
-            AddChild(std::move(puff));
-        }
-    }
-    PlaySoundIfAny(u"wrong_move");
-    lastWrongClickTime_ = levelTime_;
-    if (wrongStreak_ >= 3 && black_) {
-        black_->SetVisible(true);
-        black_->SetAlpha(255);
-        black_->AddAndStartModifier(MakeFader(HLF::FadeType::FADEOUT, 100));
-        auto fade = MakeFader(HLF::FadeType::FADEIN, 3000, 100);
-        fade->SetTimeWarp(std::make_unique<HLF::TimeWarpAccelerate>());
-        fade->SetHideOnZeroAlpha(true);
-        black_->AddAndStartModifier(std::move(fade));
-        ShowTutorial(u"WrongClicks");
-    }
 }
 
 void SceneSeek::MarkFound(const WString& id, bool instant, bool quiet) {

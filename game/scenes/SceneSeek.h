@@ -200,7 +200,6 @@ public:
     uint32_t GetSlowestSearch() const { return slowestSearch_; }
     int32_t GetHintsUsed() const { return hintsUsed_; }
     uint32_t GetLevelTime() const { return levelTime_; }
-    uint32_t GetWrongClickStreak() const { return wrongStreak_; }
     bool IsHintRecharging() const { return hintTimer_ != nullptr; }
     bool IsSilhouetteMode() const;
     // "sceneseek_ui_itemname_" + two digits of the 1-based index ("01" .. "09", "10").
@@ -220,7 +219,6 @@ private:
     void PowerupFind(const LLF::WString& id);
     void ForgetPowerupTimer();
     void StartHintRecharge();
-    void OnWrongClick(LLF::PointF point);
     void AddCoinParticles(HLF::Control* parent, int32_t difference, const LLF::PointF* at);
     void SetGoldLabel(const LLF::WString& text) override;
     void OnGoldCounted() override { RefreshGoldLabel(); }
@@ -234,8 +232,6 @@ private:
     int32_t hintsUsed_ = 0;
     uint32_t levelTime_ = 0;
     uint32_t lastFindTime_ = 0;
-    uint32_t lastWrongClickTime_ = 0;
-    uint32_t wrongStreak_ = 0;
     HLF::Modifier* hintTimer_ = nullptr;
     HLF::Control* hintParticles_ = nullptr;
     bool goalShown_ = false;
@@ -243,7 +239,6 @@ private:
     LLF::WString mode_;
 
     HLF::Control* ui_ = nullptr;
-    HLF::Control* black_ = nullptr;
     HLF::Control* mapButton_ = nullptr;
     HLF::Control* menuButton_ = nullptr;
     HLF::Control* hintButton_ = nullptr;

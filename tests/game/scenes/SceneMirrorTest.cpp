@@ -49,36 +49,9 @@ struct Diff {
     std::string image = {}; // the picture's name; empty: one of its own
 };
 
-class SceneMirrorTest : public ::testing::Test {
+class SceneMirrorTest : public SceneTest::BuiltDataGame {
 protected:
-    static void SetUpTestSuite() { FwTest::RegisterFrameworkAndEngineParts(); }
-    void SetUp() override {
-        oldDir_ = LLF::OS_GetCurrentDir();
-        ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
-        game = std::make_unique<RR::ReefRunnerGame>();
-        fs::create_directories(LLF::ToUtf8(game->GetUserDataFolder()));
-        (void)game->LoadConfigDocs();
-        game->OnActivate();
-        game->DeleteProfile(u"ANNA");
-        game->SetCurrentProfile(u"ANNA");
-        ASSERT_TRUE(FwTest::ChooseSilentSound());
-        HLF::AssetsLoader& loader = game->GetAssetsLoader();
-        ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"CURSORS"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/images.xml", u"GUI"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/images.xml", u"SCENES"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/fonts.xml", u"GUI"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/sounds.xml", u"GUI"));
-        ASSERT_TRUE(loader.LoadNow());
-        RR::GetScript()->GetPlayer().Load();
-        log.Clear();
-    }
-    void TearDown() override {
-        Drop();
-        game->GetAssetsLoader().UnloadGroups();
-        LLF::EngineParts::ReleaseSoundDriver();
-        game.reset();
-        LLF::OS_SetCurrentDir(oldDir_);
-    }
+    void DropScene() override { Drop(); }
 
     // A scene folder: an 800 x 600 background, the halves "Left" (id_2) and "Right" (id_3), then
     // the differences (ids "id_4" on, in order), each with a picture of its own.
@@ -172,13 +145,8 @@ protected:
     }
 
     TempDir data;
-    LogCapture log;
-    std::unique_ptr<HLF::Game> game;
     RR::SceneMirror* scene = nullptr;
     FwTest::Recorder heard;
-
-private:
-    WString oldDir_;
 };
 
 std::vector<Diff> SevenDiffs() {

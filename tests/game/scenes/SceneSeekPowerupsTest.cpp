@@ -45,35 +45,9 @@ struct Obj {
     int x, y;
 };
 
-class SceneSeekPowerupsTest : public ::testing::Test {
+class SceneSeekPowerupsTest : public SceneTest::BuiltDataGame {
 protected:
-    static void SetUpTestSuite() { FwTest::RegisterFrameworkAndEngineParts(); }
-    void SetUp() override {
-        oldDir_ = LLF::OS_GetCurrentDir();
-        ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
-        game = std::make_unique<RR::ReefRunnerGame>();
-        fs::create_directories(LLF::ToUtf8(game->GetUserDataFolder()));
-        (void)game->LoadConfigDocs();
-        game->OnActivate();
-        game->DeleteProfile(u"ANNA");
-        game->SetCurrentProfile(u"ANNA");
-        ASSERT_TRUE(FwTest::ChooseSilentSound());
-        HLF::AssetsLoader& loader = game->GetAssetsLoader();
-        ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"GUI"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/images.xml", u"SCENES"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/fonts.xml", u"GUI"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/sounds.xml", u"GUI"));
-        ASSERT_TRUE(loader.LoadNow());
-        Player().Load();
-        log.Clear();
-    }
-    void TearDown() override {
-        Drop();
-        game->GetAssetsLoader().UnloadGroups();
-        LLF::EngineParts::ReleaseSoundDriver();
-        game.reset();
-        LLF::OS_SetCurrentDir(oldDir_);
-    }
+    void DropScene() override { Drop(); }
 
     static RR::GamePlayer& Player() { return RR::GetScript()->GetPlayer(); }
     static int32_t Owned(const WString& id) {
@@ -155,12 +129,7 @@ protected:
     }
 
     TempDir data;
-    LogCapture log;
-    std::unique_ptr<HLF::Game> game;
     RR::SceneSeek* scene = nullptr;
-
-private:
-    WString oldDir_;
 };
 
 std::vector<Obj> Things(int count) {
