@@ -1,8 +1,8 @@
 // A shipped hidden-object scene on the software renderer: how long it takes to load (the scene
-// file read and its pictures decoded on the loader's worker, uploaded on the main thread, until
-// the scene reports its tree built) against decoding the same pictures one after the other on
-// one thread; then the frame time of the temple in play under its spotlight, with the cursor
-// moving every frame so the whole screen changes. Times are medians of several runs:
+// file read and its pictures decoded by the loader, with one thread and on every core, uploaded
+// on the main thread, until the scene reports its tree built) against decoding the same pictures
+// one after the other on one thread; then the frame time of the temple in play under its spotlight, with the
+// cursor moving every frame so the whole screen changes. Times are medians of several runs:
 // `bench_scene_frame [runs]`, 5 by default. Runs from the build's data folder.
 #include "engine/core/EngineParts.h"
 #include "engine/core/OSUtils.h"
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -92,9 +93,9 @@ int main(int argc, char** argv) {
     if (!entry)
         return 1;
 
-    std::vector<double> decode, load, frame;
-    for (int run = 0; run < runs; ++run) {
-        decode.push_back(DecodeMs("scenes/temple"));
+    // Enters the temple with the given number of decoding threads (0: one per core); the main
+    // thread runs a frame every 0.2 ms meanwhile, as a paced game loop would, without spinning.
+    auto enter = [&](unsigned threads, double& ms) -> RR::SceneSeek* {
         RR::GetScript()->GetPlayer().ResetProgress();
         ReadyWatch watch;
         const auto start = Steady::now();
@@ -103,11 +104,35 @@ int main(int argc, char** argv) {
         made->SetFlowEntry(*entry);
         made->AddReceiver(&watch);
         auto* scene = static_cast<RR::SceneSeek*>(game->GetGameLayer()->AddChild(std::move(made)));
+        scene->GetLoader().SetDecodeThreads(threads);
         if (!scene->Load(u"scenes/temple/", false))
-            return 1;
-        while (!watch.ready && Ms(start) < 60000)
+            return nullptr;
+        while (!watch.ready && Ms(start) < 60000) {
             game->UpdateFrame(0);
-        load.push_back(Ms(start));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ms = Ms(start);
+        scene->RemoveReceiver(&watch);
+        return scene;
+    };
+    auto leave = [&](RR::SceneSeek* scene) {
+        game->GetGameLayer()->RemoveChild(scene);
+        game->FlushDeleteLater();
+    };
+
+    std::vector<double> decode, loadOne, load, frame;
+    for (int run = 0; run < runs; ++run) {
+        decode.push_back(DecodeMs("scenes/temple"));
+        double ms = 0;
+        RR::SceneSeek* scene = enter(1, ms);
+        if (!scene)
+            return 1;
+        loadOne.push_back(ms);
+        leave(scene);
+        scene = enter(0, ms);
+        if (!scene)
+            return 1;
+        load.push_back(ms);
         for (int i = 0; i < 30; ++i) // into play: the ready delay, the tips
             game->UpdateFrame(16);
 
@@ -125,13 +150,16 @@ int main(int argc, char** argv) {
             frames.push_back(Ms(t));
         }
         frame.push_back(Median(frames));
-        game->GetGameLayer()->RemoveChild(scene);
-        game->FlushDeleteLater();
+        leave(scene);
     }
     std::printf("Medians of %d runs (wall time)\n", runs);
     std::printf("Temple pictures decoded one after another on one thread: %.1f ms\n", Median(decode));
-    std::printf("Temple loaded through the worker until its tree is built: %.1f ms (%.2fx)\n", Median(load),
-                Median(load) / Median(decode));
+    std::printf("Temple loaded through the worker, one decoding thread, until its tree is built: %.1f ms "
+                "(%.2fx)\n",
+                Median(loadOne), Median(loadOne) / Median(decode));
+    std::printf("Temple loaded through the worker, decoding on every core (%u), until its tree is built: "
+                "%.1f ms (%.2fx)\n",
+                std::thread::hardware_concurrency(), Median(load), Median(load) / Median(decode));
     std::printf("Temple frame under the spotlight, cursor moving: %.2f ms\n", Median(frame));
     game->GetAssetsLoader().UnloadGroups();
     LLF::RendersManager::GetInstance().SetCurrent(nullptr);

@@ -7,6 +7,9 @@
 #include "engine/sound/SoundSystem.h"
 #include "framework/core/XmlDocEx.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace HLF {
 
 using LLF::Log;
@@ -14,6 +17,9 @@ using LLF::WString;
 using LLF::XmlElement;
 
 namespace {
+
+// More decoding threads than this only compete for memory bandwidth.
+constexpr unsigned kMaxDecodeThreads = 8;
 
 const char16_t kDefaultFontCharset[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.!";
 
@@ -49,7 +55,7 @@ bool AssetsLoader::Start(void* argument) {
 void AssetsLoader::Terminate() {
     LLF::Thread::Terminate();
     LLF::MutexLock guard(queueLock_);
-    std::erase_if(pending_, [](const Pending& p) { return p.hasMessage; });
+    pending_.clear();
 }
 
 bool AssetsLoader::RefuseWhileRunning(const char* operation) const {
@@ -151,48 +157,30 @@ size_t AssetsLoader::GetPendingCount() const {
     return pending_.size();
 }
 
-void AssetsLoader::Hold(Kind kind, const WString& key, void* resource, bool upload) {
+void AssetsLoader::Hold(Kind kind, const WString& key, void* resource) {
     LLF::MutexLock guard(queueLock_);
     held_.push_back(Held{kind, key, resource});
-    if (upload) {
-        Pending p;
-        p.upload = held_.back();
-        pending_.push_back(std::move(p));
-    }
 }
 
 void AssetsLoader::Queue(AssetsLoaderMsg code, int processed, int total, int index) {
-    Pending p;
-    p.hasMessage = true;
-    p.message = LLF::Message(static_cast<LLF::MessageSender*>(this), code, 0, processed, total,
-                             LLF::W(std::to_string(index)));
     LLF::MutexLock guard(queueLock_);
-    pending_.push_back(std::move(p));
+    QueueLocked(code, processed, total, index);
+}
+
+void AssetsLoader::QueueLocked(AssetsLoaderMsg code, int processed, int total, int index) {
+    pending_.emplace_back(static_cast<LLF::MessageSender*>(this), code, 0, processed, total,
+                          LLF::W(std::to_string(index)));
 }
 
 size_t AssetsLoader::DeliverPending() {
-    std::vector<Pending> batch;
+    std::vector<LLF::Message> batch;
     {
         LLF::MutexLock guard(queueLock_);
         batch.swap(pending_);
     }
-    size_t sent = 0;
-    for (Pending& p : batch) {
-        if (!p.hasMessage) {
-            // The picture may have been released since it was decoded (UnloadGroups, or another
-            // owner): only a still-registered one is uploaded.
-            if (!StillRegistered(p.upload))
-                continue;
-            if (p.upload.kind == Kind::Image)
-                static_cast<LLF::Image*>(p.upload.resource)->Update(0, 0, true);
-            else if (p.upload.kind == Kind::Font)
-                static_cast<LLF::Font*>(p.upload.resource)->GetImage().Update(0, 0, true);
-            continue;
-        }
-        Send(p.message);
-        ++sent;
-    }
-    return sent;
+    for (const LLF::Message& message : batch)
+        Send(message);
+    return batch.size();
 }
 
 bool AssetsLoader::LoadNow() {
@@ -208,36 +196,68 @@ intptr_t AssetsLoader::Run(void*) {
         return 0;
     Log& log = Log::GetInstance();
     log.PrintLine(u"Entering loading assets thread ...");
-    int total = 0;
-    for (const auto& group : groups_)
-        for (const XmlElement* child : group->Children())
-            total += IsAsset(child) ? 1 : 0;
+    struct Job {
+        const XmlElement* element;
+        int group;
+    };
+    std::vector<Job> jobs;
+    for (size_t g = 0; g < groups_.size(); ++g)
+        for (const XmlElement* child : groups_[g]->Children())
+            if (IsAsset(child))
+                jobs.push_back(Job{child, int(g)});
+    const int total = int(jobs.size());
     log.Print("Resources assets for loading: %d", int(groups_.size()));
     log.Print("Resources total count for loading: %d", total);
     failed_ = false;
-    int processed = 0;
-    for (size_t g = 0; g < groups_.size(); ++g) {
-        for (const XmlElement* child : groups_[g]->Children()) {
-            if (!IsAsset(child))
-                continue;
+
+    // Pictures decode on every core: this thread and helpers take the next asset in turn. Fonts,
+    // sounds and musics load one at a time, as their managers expect.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stopped{false};
+    int processed = 0; // guarded by queueLock_, so progress messages count up in order
+    LLF::Mutex serialLock;
+    auto work = [&] {
+        for (;;) {
             if (StopRequested()) {
-                log.PrintLine(u"Loading thread stopped.");
-                return 1;
+                stopped = true;
+                return;
             }
+            const size_t i = next++;
+            if (i >= jobs.size())
+                return;
+            const XmlElement& element = *jobs[i].element;
+            const LLF::WStringView name = element.GetName();
             bool loaded = true;
-            const LLF::WStringView name = child->GetName();
-            if (name == u"image")
-                loaded = LoadImageAsset(*child);
-            else if (name == u"font")
-                loaded = LoadFontAsset(*child);
-            else if (name == u"music")
-                loaded = LoadMusicAsset(*child);
-            else if (name == u"sound")
-                loaded = LoadSoundAsset(*child);
+            if (name == u"image") {
+                loaded = LoadImageAsset(element);
+            } else {
+                LLF::MutexLock guard(serialLock);
+                if (name == u"font")
+                    loaded = LoadFontAsset(element);
+                else if (name == u"music")
+                    loaded = LoadMusicAsset(element);
+                else if (name == u"sound")
+                    loaded = LoadSoundAsset(element);
+            }
             if (!loaded)
                 failed_ = true;
-            Queue(AssetsLoaderMsg::Progress, ++processed, total, int(g));
+            LLF::MutexLock guard(queueLock_);
+            QueueLocked(AssetsLoaderMsg::Progress, ++processed, total, jobs[i].group);
         }
+    };
+    const unsigned wanted = decodeThreads_ > 0 ? decodeThreads_ : std::thread::hardware_concurrency();
+    const unsigned threads = std::clamp(wanted, 1u, kMaxDecodeThreads);
+    const size_t helperCount = std::min<size_t>(threads - 1, jobs.size());
+    std::vector<std::thread> helpers;
+    helpers.reserve(helperCount);
+    for (size_t h = 0; h < helperCount; ++h)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (stopped) {
+        log.PrintLine(u"Loading thread stopped.");
+        return 1;
     }
     log.PrintLine(u"Resources loading complete.");
     Queue(failed_ ? AssetsLoaderMsg::Failed : AssetsLoaderMsg::Loaded, total, total, int(groups_.size()));
@@ -247,15 +267,16 @@ intptr_t AssetsLoader::Run(void*) {
 
 bool AssetsLoader::LoadImageAsset(const XmlElement& element) {
     const WString name = Text(element, u"name"), src = Text(element, u"src");
-    // Decoded here, uploaded on the main thread by DeliverPending.
-    LLF::Image* image = LLF::ImagesManager::GetInstance().LoadImage(src, name, false, true);
+    // Decoded and handed to the back-end here, before the picture is registered: the software
+    // back-end converts it on this thread, a back-end that uploads on the main thread queues it.
+    LLF::Image* image = LLF::ImagesManager::GetInstance().LoadImage(src, name, false, false);
     if (!image)
         return false;
     const int cells = element.GetAttribute(u"cells", 1).GetInt();
     const int loops = element.GetAttribute(u"loops", 1).GetInt();
     image->SetCells(unsigned(cells > 0 ? cells : 0), true);
     image->SetLoops(unsigned(loops > 0 ? loops : 0), true);
-    Hold(Kind::Image, KeyOf(name, src), image, true);
+    Hold(Kind::Image, KeyOf(name, src), image);
     return true;
 }
 
@@ -264,10 +285,10 @@ bool AssetsLoader::LoadFontAsset(const XmlElement& element) {
     const WString charset(element.GetAttribute(u"charset", WString(kDefaultFontCharset)).GetValue());
     const int height = element.GetAttribute(u"height", 14).GetInt();
     LLF::Font* font =
-        LLF::FontsManager::GetInstance().LoadFont(src, height, charset, name, false, true, LLF::Point(2, 2));
+        LLF::FontsManager::GetInstance().LoadFont(src, height, charset, name, false, false, LLF::Point(2, 2));
     if (!font)
         return false;
-    Hold(Kind::Font, KeyOf(name, src), font, true);
+    Hold(Kind::Font, KeyOf(name, src), font);
     return true;
 }
 
@@ -279,7 +300,7 @@ bool AssetsLoader::LoadSoundAsset(const XmlElement& element) {
         element.GetAttribute(u"volumeKoeff", 100.0f).GetFloat(), name);
     if (!sound)
         return false;
-    Hold(Kind::Sound, KeyOf(name, src), sound, false);
+    Hold(Kind::Sound, KeyOf(name, src), sound);
     return true;
 }
 
@@ -291,7 +312,7 @@ bool AssetsLoader::LoadMusicAsset(const XmlElement& element) {
         element.GetAttribute(u"volumeKoeff", 100.0f).GetFloat(), name);
     if (!music)
         return false;
-    Hold(Kind::Music, KeyOf(name, src), music, false);
+    Hold(Kind::Music, KeyOf(name, src), music);
     return true;
 }
 

@@ -92,7 +92,7 @@ protected:
 
 } // namespace
 
-TEST_F(AssetsLoaderTest, ProgressAndCompletionArriveOnTheMainThreadAfterUpload) {
+TEST_F(AssetsLoaderTest, PicturesAreUploadedOnTheWorkerAndMessagesArriveOnTheMainThread) {
     AssetsLoader loader;
     Listener listener;
     loader.AddReceiver(&listener);
@@ -100,9 +100,9 @@ TEST_F(AssetsLoaderTest, ProgressAndCompletionArriveOnTheMainThreadAfterUpload) 
     ASSERT_TRUE(loader.Start());
     loader.Wait();
 
-    // Decoded and registered on the worker, but neither uploaded nor announced yet.
+    // Decoded, converted for the software back-end and registered on the worker, not announced yet.
     ASSERT_NE(FindImage(u"red"), nullptr);
-    EXPECT_EQ(FindImage(u"red")->GetRenderData(), nullptr);
+    EXPECT_NE(FindImage(u"red")->GetRenderData(), nullptr);
     EXPECT_TRUE(listener.got.empty());
 
     EXPECT_EQ(loader.DeliverPending(), 7u);
@@ -133,6 +133,53 @@ TEST_F(AssetsLoaderTest, ProgressAndCompletionArriveOnTheMainThreadAfterUpload) 
 
 // A control that still shows a picture of an unloaded group keeps it alive; the picture goes with
 // its last holder.
+TEST_F(AssetsLoaderTest, ManyPicturesDecodeOnSeveralThreadsAndAllArrive) {
+    // Two groups of pictures of different sizes, one of them listed twice under the same name:
+    // threads may race to register it, and the loader must hold both references.
+    LLFTest::TempDir dir;
+    XmlElement first(u"FIRST"), second(u"SECOND");
+    const int count = 24;
+    for (int i = 0; i < count; ++i) {
+        Image image(unsigned(8 + i), unsigned(3 + i % 5), IMGFORMAT_R8G8B8A8);
+        const std::string file = "p" + std::to_string(i) + ".png";
+        ASSERT_TRUE(ImagesManager::GetInstance().SaveImage(&image, dir.WFile(file)));
+        XmlElement* e = (i % 2 ? second : first).AddChild(u"image");
+        e->AddAttribute(u"name", FromUtf8("p" + std::to_string(i)));
+        e->AddAttribute(u"src", dir.WFile(file));
+    }
+    XmlElement* twice = second.AddChild(u"image");
+    twice->AddAttribute(u"name", u"p0");
+    twice->AddAttribute(u"src", dir.WFile("p0.png"));
+
+    AssetsLoader loader;
+    Listener listener;
+    loader.AddReceiver(&listener);
+    loader.SetDecodeThreads(4);
+    ASSERT_TRUE(loader.SetGroup(&first));
+    ASSERT_TRUE(loader.AddGroup(&second));
+    EXPECT_TRUE(loader.LoadNow());
+
+    const int total = count + 1;
+    ASSERT_EQ(listener.got.size(), size_t(total + 1));
+    int fromSecond = 0;
+    for (int i = 0; i < total; ++i) {
+        EXPECT_EQ(listener.got[i].code, HLF::ASSETSLOADER_PROGRESS);
+        EXPECT_EQ(listener.got[i].processed, i + 1); // counts up by one whatever finished first
+        fromSecond += listener.got[i].text == "1";
+    }
+    EXPECT_EQ(fromSecond, count / 2 + 1);
+    EXPECT_EQ(listener.got[total].code, HLF::ASSETSLOADER_LOADED);
+    for (int i = 0; i < count; ++i) {
+        Image* image = FindImage(FromUtf8("p" + std::to_string(i)).c_str());
+        ASSERT_NE(image, nullptr) << i;
+        EXPECT_EQ(image->GetWidth(), unsigned(8 + i));
+        EXPECT_NE(image->GetRenderData(), nullptr);
+    }
+    EXPECT_EQ(ImagesManager::GetInstance().GetRefCount(u"p0"), 2);
+    loader.UnloadGroups();
+    EXPECT_EQ(ImagesManager::GetInstance().GetCount(), 0u);
+}
+
 TEST_F(AssetsLoaderTest, APictureShownByAControlOutlivesItsUnloadedGroup) {
     AssetsLoader loader;
     ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"MAIN"));
@@ -242,7 +289,7 @@ TEST_F(AssetsLoaderTest, FontsSoundsAndMusicsLoadAndUnload) {
     Font* font = FontsManager::GetInstance().Find(u"font_small");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetGlyphs().size(), 2u);
-    EXPECT_NE(font->GetImage().GetRenderData(), nullptr); // uploaded at delivery
+    EXPECT_NE(font->GetImage().GetRenderData(), nullptr); // uploaded as it loaded
     ASSERT_NE(sounds.FindSound(u"beep"), nullptr);
     EXPECT_TRUE(sounds.FindSound(u"beep")->IsLooped());
     EXPECT_FLOAT_EQ(sounds.FindSound(u"beep")->GetVolume(), 50.0f);
@@ -299,6 +346,7 @@ TEST_F(StoppedLoad, TerminateStopsBetweenAssetsAndSendsNothingMore) {
     Listener listener;
     loader.AddReceiver(&listener);
     codec_.watched = &loader;
+    loader.SetDecodeThreads(1); // one at a time: green waits behind the blocked file
     ASSERT_TRUE(loader.SetGroup(&group_));
     ASSERT_TRUE(loader.Start());
     WaitUntilBlocked();
@@ -318,6 +366,7 @@ TEST_F(StoppedLoad, TerminateStopsBetweenAssetsAndSendsNothingMore) {
 TEST_F(StoppedLoad, AnOwnerGoingAwayStopsAndJoinsTheWorker) {
     auto loader = std::make_unique<AssetsLoader>();
     codec_.watched = loader.get();
+    loader->SetDecodeThreads(1);
     ASSERT_TRUE(loader->SetGroup(&group_));
     ASSERT_TRUE(loader->Start());
     WaitUntilBlocked();
