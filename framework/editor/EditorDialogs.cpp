@@ -1,6 +1,7 @@
 #include "framework/editor/EditorDialogs.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImagesManager.h"
@@ -527,9 +528,11 @@ void EditorGameImagesDialog::RefreshPreview() {
     fileEdit_->SetText(file_);
     idEdit_->SetText(list_->GetSelectedItem());
     const WString path = EditorFileDialog::CheckDataPath(file_);
-    LLF::Image* image = path.empty() ? nullptr
-                                     : LLF::ImagesManager::GetInstance().LoadImage(
-                                           path, u"EditorGameImagesDialog::PreviewImage", true);
+    // A new entry's "Select image file" names no file yet: nothing to preview, nothing to report.
+    LLF::Image* image = path.empty() || !LLF::OS_FileExists(path)
+                            ? nullptr
+                            : LLF::ImagesManager::GetInstance().LoadImage(
+                                  path, u"EditorGameImagesDialog::PreviewImage", true);
     if (!image) {
         preview_->SetVisible(false);
         return;
