@@ -18,6 +18,7 @@
 //   press X Y [BUTTON]        button down (left, right or middle; default left)
 //   release X Y [BUTTON]      button up
 //   click X Y [BUTTON]        press then release
+//   doubleclick X Y [BUTTON]  two clicks, the second one a double click
 //   wheel X Y NOTCHES         mouse wheel
 //   key NAME                  key down then up (F1..F12, PrintScreen, Escape, Enter, Space, Tab,
 //   keydown NAME / keyup NAME  Backspace, Left, Right, Up, Down, Grave, A..Z, 0..9)
@@ -33,6 +34,9 @@
 //                             the half asked for) until nothing is left, or N are found; a tip
 //                             or dialog that stops play is answered with Enter. Fails after 60 s
 //                             with no scene or 200 clicks
+//   bot [SEED] [SCENES]       plays the game from where it stands to the ending as a player would
+//                             (tools/gamedriver/PlayerBot.h), or until SCENES more scenes are
+//                             complete; then the script goes on. A report follows the run
 //   quit                      closes the window as its close button does, so the game saves
 //                             first (the end of the script does too)
 // Every step but wait and idle takes one frame. Relative paths are taken from the folder the
@@ -48,6 +52,7 @@
 #include "game/scenes/Scene.h"
 #include "game/shell/ReefRunnerGame.h"
 #include "game/shell/ReefRunnerScript.h"
+#include "tools/gamedriver/PlayerBot.h"
 #include "tools/gamedriver/SceneTargets.h"
 
 #include <sys/resource.h>
@@ -158,6 +163,8 @@ void DumpTree(const std::vector<HLF::ConsoleTreeNode>& nodes, const std::string&
         DumpTree(n.children, indent + "  ", out);
     }
 }
+
+void ParseScript(std::istream& in, std::vector<Step>& steps);
 
 class DriverGame : public RR::ReefRunnerGame {
 public:
@@ -345,7 +352,8 @@ private:
             waitGameMs_ = 0;
             waitStart_ = Steady::now();
             waitLine_ = s.line;
-        } else if (s.verb == "move" || s.verb == "press" || s.verb == "release" || s.verb == "click") {
+        } else if (s.verb == "move" || s.verb == "press" || s.verb == "release" || s.verb == "click" ||
+                   s.verb == "doubleclick") {
             if (w.size() < 2)
                 return Fail(s, s.verb + " needs X Y");
             const int button = ButtonCode(w.size() > 2 ? w[2] : "");
@@ -357,6 +365,15 @@ private:
                 Post(LLF::MSG_MOUSE_DOWN, button, num(0), num(1));
             if (s.verb == "release" || s.verb == "click")
                 Post(LLF::MSG_MOUSE_UP, button, num(0), num(1));
+            if (s.verb == "doubleclick") {
+                // What the window sends for two quick clicks: the second release is followed by
+                // the double click.
+                for (int i = 0; i < 2; ++i) {
+                    Post(LLF::MSG_MOUSE_DOWN, button, num(0), num(1));
+                    Post(LLF::MSG_MOUSE_UP, button, num(0), num(1));
+                }
+                Post(LLF::MSG_MOUSE_DBLCLICK, button, num(0), num(1));
+            }
         } else if (s.verb == "wheel") {
             if (w.size() != 3)
                 return Fail(s, "wheel needs X Y NOTCHES");
@@ -423,6 +440,8 @@ private:
                       << std::endl;
         } else if (s.verb == "log") {
             LLF::Log::GetInstance().PrintLine(LLF::FromUtf8(s.rest));
+        } else if (s.verb == "bot") {
+            RunBot(Step(s));
         } else if (s.verb == "quit") {
             CloseLikeThePlayer();
         } else {
@@ -430,6 +449,38 @@ private:
         }
     }
 
+    // One turn of the bot: the steps it wants next run before the bot step comes round again.
+    void RunBot(Step self) {
+        if (!bot_) {
+            const uint32_t seed =
+                self.words.size() > 0 ? uint32_t(std::strtoul(self.words[0].c_str(), nullptr, 10)) : 1;
+            const int budget = self.words.size() > 1 ? std::atoi(self.words[1].c_str()) : 0;
+            bot_ = std::make_unique<Driver::PlayerBot>(seed, budget);
+            botStartMs_ = Now();
+        }
+        if (Now() - botStartMs_ > 4u * 3600 * 1000)
+            return Fail(self, "the bot did not finish within four hours of game time");
+        const std::vector<std::string> lines = bot_->Next(Now());
+        if (lines.empty())
+            return;
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        std::istringstream in(text);
+        std::vector<Step> more;
+        ParseScript(in, more);
+        for (Step& m : more)
+            m.line = self.line;
+        more.push_back(std::move(self));
+        steps_.insert(steps_.begin() + std::ptrdiff_t(next_), more.begin(), more.end());
+    }
+
+    uint32_t Now() const { return LLF::GetTickMs(); }
+
+public:
+    const Driver::PlayerBot* GetBot() const { return bot_.get(); }
+
+private:
     // What the window's close button does: the game saves first. (A game that refuses to close
     // is closed all the same: a script must end.)
     void CloseLikeThePlayer() {
@@ -453,6 +504,8 @@ private:
     }
 
     std::vector<Step> steps_;
+    std::unique_ptr<Driver::PlayerBot> bot_;
+    uint32_t botStartMs_ = 0;
     bool realtime_;
     uint32_t frameMs_;
     std::string startFolder_;
@@ -572,7 +625,15 @@ int main(int argc, char** argv) {
         game.SetDataFolder(LLF::FromUtf8(data));
     }
     const int status = LLF::RunApplication(u"", game);
-    std::cout << "Log: " << LLF::ToUtf8(game.GetUserDataFolder()) << "log.txt" << std::endl;
+    const std::string logPath = LLF::ToUtf8(game.GetUserDataFolder()) + "log.txt";
+    if (const Driver::PlayerBot* bot = game.GetBot()) {
+        int errors = 0;
+        std::ifstream log(logPath);
+        for (std::string line; std::getline(log, line);)
+            errors += line.find("Error") != std::string::npos ? 1 : 0;
+        bot->PrintReport(std::cout, errors);
+    }
+    std::cout << "Log: " << logPath << std::endl;
     LLF::SetClockSource(nullptr);
     return status != 0 || game.failed() ? 1 : 0;
 }

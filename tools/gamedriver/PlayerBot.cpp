@@ -1,0 +1,296 @@
+#include "tools/gamedriver/PlayerBot.h"
+
+#include "engine/core/Strings.h"
+#include "framework/app/Game.h"
+#include "game/scenes/Scene.h"
+#include "game/scenes/SceneMirror.h"
+#include "game/scenes/SceneSeek.h"
+#include "game/scenes/SceneStory.h"
+#include "game/shell/RRMainMenu.h"
+#include "game/shell/ReefRunnerScript.h"
+#include "tools/gamedriver/SceneTargets.h"
+
+#include <algorithm>
+#include <iomanip>
+
+namespace Driver {
+
+namespace {
+
+using Steps = std::vector<std::string>;
+
+// Shown on screen: the control and every parent visible.
+bool Shown(const HLF::Control* c) {
+    for (; c; c = c->GetParent())
+        if (!c->IsVisible())
+            return false;
+    return true;
+}
+
+// The named control when a player can see and use it.
+HLF::Control* Usable(const HLF::Control* root, const char16_t* name) {
+    HLF::Control* c = root ? root->FindControl(name) : nullptr;
+    return c && Shown(c) && c->IsEnabled() ? c : nullptr;
+}
+
+HLF::Control* GameLayer() {
+    HLF::Game* game = HLF::GetGame();
+    return game ? game->GetGameLayer() : nullptr;
+}
+
+// Moves to the middle of the control and clicks there.
+void ClickOn(const HLF::Control& c, Steps& steps) {
+    const LLF::Rect r = c.GetAbsoluteRect();
+    const int x = r.x + r.width / 2, y = r.y + r.height / 2;
+    steps.push_back("move " + std::to_string(x) + " " + std::to_string(y));
+    steps.push_back("click " + std::to_string(x) + " " + std::to_string(y));
+}
+
+std::string Utf8(const LLF::WString& s) {
+    return LLF::ToUtf8(s);
+}
+
+// A scene control is named "<episode>.<scene>.<title>".
+std::pair<std::string, std::string> SceneIdOf(const RR::Scene& scene) {
+    const std::string name = Utf8(scene.GetName());
+    const size_t a = name.find('.'), b = a == std::string::npos ? a : name.find('.', a + 1);
+    if (b == std::string::npos)
+        return {std::string(), name};
+    return {name.substr(0, a), name.substr(a + 1, b - a - 1)};
+}
+
+// Every scene of the game line complete (false while the line is not loaded yet).
+bool EveryoneComplete(RR::ReefRunnerScript& script) {
+    if (script.GetGameFlow().GetEpisodes().empty())
+        return false;
+    for (const RR::GameEpisode& episode : script.GetGameFlow().GetEpisodes())
+        for (const RR::GameSceneEntry& scene : episode.scenes)
+            if (!script.GetPlayer().IsSceneComplete(episode.id, scene.id))
+                return false;
+    return true;
+}
+
+bool OwnsAPowerup(const RR::GamePlayer& player) {
+    for (const auto& item : player.GetStoreItems())
+        if (item.count > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+PlayerBot::PlayerBot(uint32_t seed, int sceneBudget) : rng_(seed), sceneBudget_(sceneBudget) {}
+
+std::vector<std::string> PlayerBot::Next(uint32_t nowMs) {
+    if (finished_)
+        return {};
+    RR::ReefRunnerScript* script = RR::GetScript();
+    if (!script)
+        return {"wait 200"};
+    if (script->GetState() == RR::RRS_STATE_SPLASHSHOW)
+        return {"key Space", "wait 200"};
+    if (RR::Scene* scene = script->GetCurrentScene(); scene && Shown(scene))
+        return OnScene(nowMs);
+    RR::RRMainMenu* menu = script->GetMainMenu();
+    if (!menu || !Shown(menu))
+        return {"wait 200"};
+    if (menu->GetState() == RR::MM_STATE_MENU)
+        return OnMenu();
+    if (menu->GetState() == RR::RRMM_STATE_MAP)
+        return OnMap(nowMs);
+    return {"wait 200"};
+}
+
+std::vector<std::string> PlayerBot::OnMenu() {
+    RR::ReefRunnerScript& script = *RR::GetScript();
+    NoteFinishedScenes(0);
+    if (EveryoneComplete(script)) {
+        Finish(true); // the ending was played and the menu is back
+        return {};
+    }
+    HLF::Control* play = Usable(script.GetMainMenu(), u"play_button");
+    if (!play)
+        return {"wait 200"};
+    Steps steps;
+    ClickOn(*play, steps);
+    steps.push_back("wait 1500");
+    if (HLF::GetGame()->GetCurrentProfileName().empty()) {
+        // A new player is asked for a name first.
+        steps.insert(steps.end(), {"type Robin", "key Enter", "wait 3000"});
+    }
+    return steps;
+}
+
+void PlayerBot::NoteFinishedScenes(uint32_t nowMs) {
+    RR::GamePlayer& player = RR::GetScript()->GetPlayer();
+    for (auto& [id, log] : scenes_)
+        if (!log.finished && player.IsSceneComplete(LLF::FromUtf8(log.episode), LLF::FromUtf8(id))) {
+            log.finished = true;
+            log.endMs = nowMs ? nowMs : log.endMs;
+        }
+}
+
+std::vector<std::string> PlayerBot::OnMap(uint32_t nowMs) {
+    RR::ReefRunnerScript& script = *RR::GetScript();
+    NoteFinishedScenes(nowMs);
+    int finished = 0;
+    for (const auto& entry : scenes_)
+        finished += entry.second.finished ? 1 : 0;
+    if (sceneBudget_ > 0 && finished >= sceneBudget_) {
+        Finish(false);
+        return {};
+    }
+    HLF::Control* layer = GameLayer();
+    Steps steps;
+    // The travel store, once some gold has been earned: the first power-up on offer.
+    if (storeStep_ == "open") {
+        HLF::Control* store = Usable(layer, u"TravelStoreDlg");
+        if (!store)
+            return {"wait 500"};
+        if (HLF::Control* item = Usable(store, u"ItemButton")) {
+            ClickOn(*item, steps);
+            steps.push_back("wait 1500");
+        }
+        if (HLF::Control* ok = Usable(store, u"OkButton")) {
+            ClickOn(*ok, steps);
+            steps.push_back("wait 1500");
+        }
+        storeStep_.clear();
+        storeVisited_ = true;
+        return steps;
+    }
+    if (!storeVisited_ && finished >= 1 && script.GetPlayer().GetGold() > 0) {
+        if (HLF::Control* button = Usable(layer, u"button_travelstore")) {
+            ClickOn(*button, steps);
+            steps.push_back("wait 2000");
+            storeStep_ = "open";
+            return steps;
+        }
+    }
+    // The first scene of the game line that is open and not complete yet.
+    HLF::Control* map = script.GetMainMenu()->FindControl(u"map_background");
+    for (const RR::GameEpisode& episode : script.GetGameFlow().GetEpisodes())
+        for (const RR::GameSceneEntry& scene : episode.scenes) {
+            if (script.GetPlayer().IsSceneComplete(episode.id, scene.id))
+                continue;
+            HLF::Control* marker = map ? map->FindChild(scene.id) : nullptr;
+            HLF::Control* button = marker && Shown(marker) ? Usable(marker, u"button_scene") : nullptr;
+            if (!button)
+                continue;
+            ClickOn(*button, steps);
+            steps.push_back("wait 2000");
+            return steps;
+        }
+    return {"wait 500"};
+}
+
+std::vector<std::string> PlayerBot::OnScene(uint32_t nowMs) {
+    RR::ReefRunnerScript& script = *RR::GetScript();
+    RR::Scene& scene = *script.GetCurrentScene();
+    if (dynamic_cast<RR::SceneStory*>(&scene))
+        return {"wait 1000"};
+    const auto [episode, id] = SceneIdOf(scene);
+    if (!scenes_.count(id)) {
+        scenes_[id] = SceneLog{episode, nowMs, 0, false};
+        order_.push_back(id);
+    }
+    SceneLog& log = scenes_[id];
+    HLF::Control* layer = GameLayer();
+    Steps steps;
+    if (scene.IsMiniGameRunning()) {
+        if (miniGamesPlayed_.insert(id).second)
+            ++miniGames_;
+        // Skipped once its skip button wakes.
+        if (HLF::Control* skip = Usable(layer, u"minigame_skip_button")) {
+            ClickOn(*skip, steps);
+            steps.push_back("wait 1000");
+            return steps;
+        }
+        return {"wait 1000"};
+    }
+    if (powerStep_ == "open") {
+        HLF::Control* dialog = Usable(layer, u"PowerupsDlg");
+        if (!dialog)
+            return {"wait 300"};
+        powerStep_.clear();
+        if (HLF::Control* item = Usable(dialog, u"ItemButton")) {
+            ClickOn(*item, steps);
+        } else if (HLF::Control* ok = Usable(dialog, u"OkButton")) {
+            ClickOn(*ok, steps);
+        }
+        // A beeper or a compass answers the pointer: sweep it over the picture.
+        steps.insert(steps.end(), {"wait 1000", "move 100 100", "wait 300", "move 300 300", "wait 300",
+                                   "move 500 200", "wait 300"});
+        return steps;
+    }
+    const int remaining = RemainingTargets(scene);
+    if (scene.GetState() != RR::SCENE_STATE_READY || remaining == 0)
+        return {"key Enter", "wait 700"}; // a tip, a dialog, the level complete
+    const bool seek = dynamic_cast<RR::SceneSeek*>(&scene) != nullptr;
+    const int done =
+        int(std::count_if(scenes_.begin(), scenes_.end(), [](const auto& e) { return e.second.finished; }));
+    // The third scene is left half done for the map once, and played again later.
+    if (!leftOnce_ && seek && done >= 2 && remaining <= 7) {
+        if (HLF::Control* map = Usable(&scene, u"sceneseek_ui_button_map")) {
+            leftOnce_ = true;
+            ClickOn(*map, steps);
+            steps.push_back("wait 4000");
+            return steps;
+        }
+    }
+    if (!powerupUsed_ && seek && OwnsAPowerup(script.GetPlayer())) {
+        if (HLF::Control* power = Usable(&scene, u"sceneseek_ui_bottom_powerbtn")) {
+            powerupUsed_ = true;
+            powerStep_ = "open";
+            ClickOn(*power, steps);
+            steps.push_back("wait 1200");
+            return steps;
+        }
+    }
+    if (!hinted_[id] && nowMs - log.startMs > 45000 && Roll() < 50) {
+        if (HLF::Control* hint =
+                Usable(&scene, seek ? u"sceneseek_ui_button_hint" : u"scenemirror_ui_button_hint")) {
+            hinted_[id] = true;
+            ++hints_;
+            ClickOn(*hint, steps);
+            steps.push_back("wait 2000");
+            return steps;
+        }
+    }
+    if (Roll() < 10) {
+        // A miss somewhere in the picture, slowly enough not to count as frantic clicking.
+        ++wrongClicks_;
+        const int x = 80 + int(rng_() % 640), y = 80 + int(rng_() % 360);
+        return {"move " + std::to_string(x) + " " + std::to_string(y),
+                "click " + std::to_string(x) + " " + std::to_string(y), "wait 1500"};
+    }
+    return {"findall 1"};
+}
+
+void PlayerBot::Finish(bool gameOver) {
+    finished_ = true;
+    gameOver_ = gameOver;
+    gold_ = RR::GetScript()->GetPlayer().GetGold();
+}
+
+void PlayerBot::PrintReport(std::ostream& out, int errorLines) const {
+    int finished = 0;
+    out << "Bot report:" << std::endl;
+    for (const std::string& id : order_) {
+        const SceneLog& log = scenes_.at(id);
+        finished += log.finished ? 1 : 0;
+        out << "  " << log.episode << "." << id << ": ";
+        if (log.finished)
+            out << "finished after " << std::fixed << std::setprecision(1)
+                << (log.endMs - log.startMs) / 1000.0 << " s of game time" << std::endl;
+        else
+            out << "not finished" << std::endl;
+    }
+    out << "  scenes finished: " << finished << ", gold: " << gold_ << ", wrong clicks: " << wrongClicks_
+        << ", hints: " << hints_ << ", mini-games: " << miniGames_
+        << ", power-ups bought: " << (storeVisited_ ? 1 : 0)
+        << ", game finished: " << (gameOver_ ? "yes" : "no") << ", error lines in the log: " << errorLines
+        << std::endl;
+}
+
+} // namespace Driver
