@@ -13,7 +13,11 @@ LLF_BUILD_PACKAGES=(
 LLF_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libtinyxml2-dev
   imagemagick pngcheck file xvfb libopenal1 libclang-rt-14-dev clang-format
+  appstream desktop-file-utils
 )
+# Packages the Debian package adds (package.sh): dpkg-shlibdeps, and file, which CPack uses to
+# find the executables whose libraries become the package's dependencies.
+LLF_PACKAGE_PACKAGES=(dpkg-dev file)
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 
