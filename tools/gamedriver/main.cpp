@@ -37,8 +37,8 @@
 //                             works out the moves and plays them, one every MS ms of game time
 //                             (default 700), printing each as a driver line ("solve: click X Y").
 //                             Ends when the game reports it solved; fails when no mini-game shows
-//                             within 60 s, nothing solves the board, or twice the moves first
-//                             planned did not solve it
+//                             within 60 s, it takes no move for 60 s (paused), nothing solves
+//                             the board, or twice the moves first planned did not solve it
 //   quit                      closes the window as its close button does, so the game saves
 //                             first (the end of the script does too)
 // Every step but wait and idle takes one frame. Relative paths are taken from the folder the
@@ -331,8 +331,10 @@ private:
             solve_.active = false;
             return false;
         }
-        if (solve_.sinceMove < solve_.ms || !Driver::IsReadyForMove(*game))
+        if (solve_.sinceMove < solve_.ms)
             return true;
+        if (!Driver::IsReadyForMove(*game))
+            return solve_.sinceMove < 60000 ? true : fail("the mini-game has taken no move for 60 s");
         const std::optional<Driver::MiniGamePlan> plan = Driver::PlanNextMove(*game);
         if (!plan)
             return fail("no moves solve this board");
