@@ -153,9 +153,10 @@ private:
     int requested_ = -1;
 };
 
-// "barrels", "cannonball", "treasurefall", "hidethetreasure", "knots" (case-sensitive); null for
-// any other name. A name that matches one of them only when capitals are ignored is refused with
-// "Error: Mini game name <name> is not known; names are case-sensitive.". The caller owns it.
+// "barrels", "cannonball", "treasurefall" (the cannon-ball game), "hidethetreasure", "knots",
+// "puzzle" (case-sensitive); null for any other name. A name that matches one of them only when
+// capitals are ignored is refused with "Error: Mini game name <name> is not known; names are
+// case-sensitive.". The caller owns it.
 std::unique_ptr<MiniGame> CreateMiniGame(const LLF::WString& name);
 
 } // namespace RR

@@ -6,6 +6,7 @@
 #include "framework/animation/Modifiers.h"
 #include "framework/animation/TimeWarp.h"
 #include "framework/widgets/Button.h"
+#include "game/minigames/MiniGameSearch.h"
 
 #include <cstdlib>
 
@@ -72,6 +73,68 @@ LLF::Point MiniGameCannonBall::FindCannon() const {
 
 LLF::Point MiniGameCannonBall::FindBall() const {
     return FindNamed(u"cannon-ball");
+}
+
+std::optional<MiniGameCannonBall::Layout> MiniGameCannonBall::LayoutOf(const MiniGameBoard& board) {
+    if (board.width < 1 || board.width > kColumns || board.height < 1 || board.height > kRows ||
+        board.tokens.size() != size_t(board.width * board.height))
+        return std::nullopt;
+    Layout layout;
+    const int left = (kColumns - board.width) / 2, top = (kRows - board.height) / 2;
+    for (int x = 0; x < board.width; ++x)
+        for (int y = 0; y < board.height; ++y) {
+            const WString& token = board.At(x, y);
+            const int c = left + x, r = top + y;
+            if (token == u"1" || token == u"3")
+                layout.cells[size_t(c * kRows + r)] = char(token[0]);
+            else if (token == u"2")
+                layout.ball = layout.start = {c, r};
+        }
+    if (layout.ball.x < 0)
+        return std::nullopt;
+    return layout;
+}
+
+MiniGameCannonBall::Layout MiniGameCannonBall::GetLayout() const {
+    Layout layout;
+    for (size_t i = 0; i < board_.size(); ++i)
+        if (const Control* cell = board_[i]) {
+            if (cell->GetName() == u"box")
+                layout.cells[i] = '1';
+            else if (cell->GetName() == u"cannon-back")
+                layout.cells[i] = '3';
+        }
+    layout.ball = FindBall();
+    layout.start = start_;
+    return layout;
+}
+
+std::optional<std::vector<int>> MiniGameCannonBall::Solve(const Layout& layout) {
+    if (layout.ball.x < 0)
+        return std::nullopt;
+    // A state is the ball's cell, 5 c + r; kInCannon once it has rolled in.
+    constexpr int kInCannon = -1;
+    const auto push = [&layout](int at, int direction) {
+        if (at == kInCannon)
+            return at;
+        const int dc = direction == DIR_LEFT ? -1 : direction == DIR_RIGHT ? 1 : 0;
+        const int dr = direction == DIR_UP ? -1 : direction == DIR_DOWN ? 1 : 0;
+        int free = -1;
+        for (int c = at / kRows + dc, r = at % kRows + dr; c >= 0 && c < kColumns && r >= 0 && r < kRows;
+             c += dc, r += dr) {
+            const char cell = layout.cells[size_t(c * kRows + r)];
+            if (!cell) {
+                free = c * kRows + r;
+                continue;
+            }
+            if (direction == DIR_RIGHT && cell == '3')
+                return kInCannon;
+            return free >= 0 ? free : at;
+        }
+        return layout.start.x * kRows + layout.start.y;
+    };
+    return ShortestMoves(layout.ball.x * kRows + layout.ball.y, 4, push,
+                         [](int at) { return at == kInCannon; });
 }
 
 void MiniGameCannonBall::Unload() {

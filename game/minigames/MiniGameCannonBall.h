@@ -14,9 +14,14 @@
 //
 // The game listens to the main window from Load until it is won or its map button is clicked, and
 // plays only in state 0 (the in-game menu, state 2, pauses it).
+//
+// Solving: a Layout is the board as the rules see it, read from data (LayoutOf) or from the game
+// being played (GetLayout); Solve finds the fewest pushes that roll the ball into the cannon.
 #include "game/minigames/MiniGame.h"
 
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace RR {
 
@@ -26,6 +31,20 @@ public:
     static constexpr int kColumns = 10;
     static constexpr int kRows = 5;
     static constexpr uint32_t kCellMs = 250;
+
+    // The board without its pictures: each cell (column-major, 5 c + r) is 0 (empty), '1' (a box)
+    // or '3' (the cannon's back); the ball stands in its own cell, which is 0.
+    struct Layout {
+        std::array<char, kColumns * kRows> cells{};
+        LLF::Point ball{-1, -1};
+        LLF::Point start{-1, -1}; // where the ball comes back to after rolling off the board
+    };
+    // The board that data makes (centred as Load places it); null when the data is refused or
+    // has no ball.
+    static std::optional<Layout> LayoutOf(const MiniGameBoard& board);
+    // The fewest pushes (DIR_*) that roll the ball into the cannon, by the rules of PushBall; null
+    // when no push leads there.
+    static std::optional<std::vector<int>> Solve(const Layout& layout);
 
     MiniGameCannonBall();
     ~MiniGameCannonBall() override;
@@ -56,6 +75,8 @@ public:
     LLF::Point GetStartCell() const { return start_; }
     LLF::PointF GetBallPos() const { return ballPos_; }
     bool IsWon() const { return won_; }
+    // The board as it is now: the ball in the cell it stands in (or rolls to).
+    Layout GetLayout() const;
 
 private:
     LLF::Point FindNamed(const char16_t* name) const;

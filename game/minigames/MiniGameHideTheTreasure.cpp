@@ -7,7 +7,9 @@
 #include "framework/animation/Modifiers.h"
 #include "framework/animation/TimeWarp.h"
 #include "framework/widgets/Button.h"
+#include "game/minigames/MiniGameSearch.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace RR {
@@ -44,6 +46,65 @@ int MiniGameHideTheTreasure::Neighbour(int cell, int direction) {
     if (c < 0 || c >= kColumns || r < 0 || r >= kRows)
         return -1;
     return Index(c, r);
+}
+
+std::optional<MiniGameHideTheTreasure::Layout> MiniGameHideTheTreasure::LayoutOf(const MiniGameBoard& board) {
+    if (board.width < 1 || board.width > kColumns || board.height < 1 || board.height > kRows ||
+        board.tokens.size() != size_t(board.width * board.height))
+        return std::nullopt;
+    Layout layout;
+    const int left = (kColumns - board.width) / 2, top = (kRows - board.height) / 2;
+    for (int x = 0; x < board.width; ++x)
+        for (int y = 0; y < board.height; ++y) {
+            const WString& token = board.At(x, y);
+            const size_t cell = size_t(Index(left + x, top + y));
+            if (token == u"1" || token == u"2")
+                layout.pieces[cell] = char(token[0]);
+            else if (token == u"3")
+                layout.chests[cell] = true;
+        }
+    return layout;
+}
+
+MiniGameHideTheTreasure::Layout MiniGameHideTheTreasure::GetLayout() const {
+    Layout layout;
+    for (size_t cell = 0; cell < pieces_.size(); ++cell) {
+        if (pieces_[cell])
+            layout.pieces[cell] = IsTreasure(pieces_[cell]) ? '2' : '1';
+        layout.chests[cell] = chests_[cell] != nullptr;
+    }
+    return layout;
+}
+
+std::optional<std::vector<int>> MiniGameHideTheTreasure::Solve(const Layout& layout) {
+    // A state is the sorted list of the treasures' cells; the boxes never move.
+    using State = std::vector<uint8_t>;
+    State start;
+    for (size_t cell = 0; cell < layout.pieces.size(); ++cell)
+        if (layout.pieces[cell] == '2')
+            start.push_back(uint8_t(cell));
+    const auto tilt = [&layout](const State& treasures, int direction) {
+        std::array<bool, kColumns * kRows> held{};
+        for (uint8_t cell : treasures)
+            held[cell] = true;
+        // As CanSlide: free ahead, or a treasure ahead that can slide itself.
+        const auto canSlide = [&](int cell, const auto& self) -> bool {
+            const int next = Neighbour(cell, direction);
+            if (next < 0 || layout.pieces[size_t(next)] == '1')
+                return false;
+            return !held[size_t(next)] || self(next, self);
+        };
+        State after;
+        for (uint8_t cell : treasures)
+            after.push_back(uint8_t(canSlide(cell, canSlide) ? Neighbour(cell, direction) : cell));
+        std::sort(after.begin(), after.end());
+        return after;
+    };
+    const auto hidden = [&layout](const State& treasures) {
+        return std::all_of(treasures.begin(), treasures.end(),
+                           [&](uint8_t cell) { return layout.chests[cell]; });
+    };
+    return ShortestMoves(start, 4, tilt, hidden);
 }
 
 void MiniGameHideTheTreasure::Unload() {

@@ -14,9 +14,14 @@
 //
 // The game listens to the main window from Load until it is won or its map button is clicked; it
 // tilts only in state 0 with no state change pending.
+//
+// Solving: a Layout is the board as the rules see it, read from data (LayoutOf) or from the game
+// being played (GetLayout); Solve finds the fewest tilts that put every treasure on a chest.
 #include "game/minigames/MiniGame.h"
 
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace RR {
 
@@ -27,6 +32,18 @@ public:
     static constexpr int kRows = 7;
     static constexpr uint32_t kTiltMs = 500;
     using Grid = std::array<HLF::Control*, kColumns * kRows>;
+
+    // The board without its pictures, column-major (7 c + r) like the grids: pieces 0 (empty),
+    // '1' (a box) or '2' (a treasure); chests where a chest stands.
+    struct Layout {
+        std::array<char, kColumns * kRows> pieces{};
+        std::array<bool, kColumns * kRows> chests{};
+    };
+    // The board that data makes (centred as Load places it); null when the data is refused.
+    static std::optional<Layout> LayoutOf(const MiniGameBoard& board);
+    // The fewest tilts (DIR_*) after which every treasure stands on a chest, by the rules of
+    // TiltBoard; empty when they all do already, null when no tilts get them there.
+    static std::optional<std::vector<int>> Solve(const Layout& layout);
 
     MiniGameHideTheTreasure() = default;
     ~MiniGameHideTheTreasure() override;
@@ -52,6 +69,8 @@ public:
     static int Index(int column, int row) { return column * kRows + row; }
     const Grid& GetPieces() const { return pieces_; }
     const Grid& GetChests() const { return chests_; }
+    // The board as it is now (treasures in the cells they stand in or slide to).
+    Layout GetLayout() const;
     HLF::Control* GetArrow() const { return arrow_; }
 
 private:

@@ -71,6 +71,22 @@ bool MiniGameKnots::Fits(char16_t type, int q, int m) {
     }
 }
 
+int MiniGameKnots::TurnsToFit(char16_t type, int q, int m) {
+    for (int turns = 0; turns < 4; ++turns)
+        if (Fits(type, (q + turns) % 4, m))
+            return turns;
+    return -1;
+}
+
+int MiniGameKnots::GetQuarter(int column, int row) const {
+    const Control* cell = GetKnot(column, row);
+    const Control* img = cell ? cell->FindChild(u"knot_img") : nullptr;
+    if (!img)
+        return -1;
+    // A turn in progress ends a quarter further on.
+    return (Quarter(img) + (img->GetModifiersCount() > 0 ? 1 : 0)) % 4;
+}
+
 void MiniGameKnots::Unload() {
     grid_.fill(nullptr);
     MiniGame::Unload();

@@ -42,8 +42,14 @@ public:
     static LLF::PointF CellPos(int column, int row) { return {80.0f + 64.0f * column, 170.0f + 64.0f * row}; }
     // Whether a piece of that type, turned to quarter q (0..3), fits orientation m.
     static bool Fits(char16_t type, int q, int m);
+    // The clicks (0..3) that bring a piece of that type from quarter q to one that fits m; -1 when
+    // no quarter fits (a type that needs exactly m with m above 3).
+    static int TurnsToFit(char16_t type, int q, int m);
     // The cell control at (column, row); null when empty or outside the board.
     HLF::Control* GetKnot(int column, int row) const;
+    // The quarter (0..3) the piece at (column, row) stands at now, or ends at when it is turning;
+    // -1 when there is none.
+    int GetQuarter(int column, int row) const;
 
 private:
     std::array<HLF::Control*, kColumns * kRows> grid_{};

@@ -200,13 +200,7 @@ std::vector<std::string> PlayerBot::OnScene(uint32_t nowMs) {
     if (scene.IsMiniGameRunning()) {
         if (miniGamesPlayed_.insert(id).second)
             ++miniGames_;
-        // Skipped once its skip button wakes.
-        if (HLF::Control* skip = Usable(layer, u"minigame_skip_button")) {
-            ClickOn(*skip, steps);
-            steps.push_back("wait 1000");
-            return steps;
-        }
-        return {"wait 1000"};
+        return {"solve", "wait 1000"};
     }
     if (powerStep_ == "open") {
         HLF::Control* dialog = Usable(layer, u"PowerupsDlg");

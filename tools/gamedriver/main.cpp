@@ -34,6 +34,12 @@
 //                             the half asked for) until nothing is left, or N are found; a tip
 //                             or dialog that stops play is answered with Enter. Fails after 60 s
 //                             with no scene or 200 clicks
+//   solve [MS]                solves the mini-game on screen as a player would: reads its board,
+//                             works out the moves and plays them, one every MS ms of game time
+//                             (default 700), printing each as a driver line ("solve: click X Y").
+//                             Ends when the game reports it solved; fails when no mini-game shows
+//                             within 60 s, it takes no move for 60 s (paused), nothing solves
+//                             the board, or twice the moves first planned did not solve it
 //   bot [SEED] [SCENES]       plays the game from where it stands to the ending as a player would
 //                             (tools/gamedriver/PlayerBot.h), or until SCENES more scenes are
 //                             complete; then the script goes on. A report follows the run
@@ -49,9 +55,11 @@
 #include "engine/graphics/RenderSystem.h"
 #include "engine/platform/AppWindow.h"
 #include "framework/console/Console.h"
+#include "game/minigames/MiniGame.h"
 #include "game/scenes/Scene.h"
 #include "game/shell/ReefRunnerGame.h"
 #include "game/shell/ReefRunnerScript.h"
+#include "tools/gamedriver/MiniGameSolver.h"
 #include "tools/gamedriver/PlayerBot.h"
 #include "tools/gamedriver/SceneTargets.h"
 
@@ -304,9 +312,62 @@ private:
         return true;
     }
 
+    // One frame of a solve; true while it goes on.
+    bool Solving() {
+        if (!solve_.active)
+            return false;
+        if (!realtime_)
+            g_manualNow += frameMs_;
+        solve_.sinceMove += frameMs_;
+        auto fail = [&](const std::string& why) {
+            std::cerr << "Script line " << solve_.line << ": solve: " << why << std::endl;
+            solve_.active = false;
+            failed_ = true;
+            LLF::AppWindow::GetInstance().RequestClose();
+            return true;
+        };
+        RR::ReefRunnerScript* script = RR::GetScript();
+        RR::Scene* scene = script ? script->GetCurrentScene() : nullptr;
+        RR::MiniGame* game = scene && scene->IsVisible() ? Driver::FindMiniGame(*scene) : nullptr;
+        if (!game) {
+            solve_.waited += frameMs_;
+            return solve_.waited < 60000 ? true : fail("no mini-game is being played");
+        }
+        if (Driver::IsSolved(*game)) {
+            std::cout << "solve: solved after " << solve_.moves << " moves" << std::endl;
+            solve_.active = false;
+            return false;
+        }
+        if (solve_.sinceMove < solve_.ms)
+            return true;
+        if (!Driver::IsReadyForMove(*game))
+            return solve_.sinceMove < 60000 ? true : fail("the mini-game has taken no move for 60 s");
+        const std::optional<Driver::MiniGamePlan> plan = Driver::PlanNextMove(*game);
+        if (!plan)
+            return fail("no moves solve this board");
+        if (solve_.planned < 0)
+            solve_.planned = plan->movesLeft;
+        // Room for moves made again (a jigsaw piece hidden under the picture, say).
+        if (plan->movesLeft == 0 || solve_.moves >= 2 * solve_.planned)
+            return fail("not solved after " + std::to_string(solve_.moves) + " moves (" +
+                        std::to_string(solve_.planned) + " planned)");
+        for (const Driver::MouseStep& step : plan->next) {
+            std::cout << "solve: " << step.Line() << std::endl;
+            if (step.verb == "move")
+                Post(LLF::MSG_MOUSE_MOVE, 0, step.x, step.y);
+            if (step.verb == "press" || step.verb == "click")
+                Post(LLF::MSG_MOUSE_DOWN, LLF::INPUT_MOUSE_LEFT, step.x, step.y);
+            if (step.verb == "release" || step.verb == "click")
+                Post(LLF::MSG_MOUSE_UP, LLF::INPUT_MOUSE_LEFT, step.x, step.y);
+        }
+        ++solve_.moves;
+        solve_.sinceMove = 0;
+        return true;
+    }
+
     // One frame of the script: either a frame of a wait, or one step.
     void RunStep() {
-        if (WaitingForLog() || Finding())
+        if (WaitingForLog() || Finding() || Solving())
             return;
         if (waitLeft_ > 0) {
             const uint32_t d = std::min(waitLeft_, frameMs_);
@@ -429,6 +490,13 @@ private:
             }
             find_.active = true;
             find_.line = s.line;
+        } else if (s.verb == "solve") {
+            if (w.size() > 1 || (w.size() == 1 && num(0) <= 0))
+                return Fail(s, "solve takes a time in milliseconds between moves");
+            solve_ = Solve{};
+            solve_.active = true;
+            solve_.ms = w.empty() ? 700u : uint32_t(num(0));
+            solve_.line = s.line;
         } else if (s.verb == "memory") {
             long pages = 0, resident = 0;
             if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -532,6 +600,16 @@ private:
         int line = 0;
     };
     FindAll find_;
+    // solve: playing the mini-game on screen.
+    struct Solve {
+        bool active = false;
+        uint32_t ms = 700; // between moves
+        uint32_t sinceMove = 0, waited = 0;
+        int moves = 0;    // played
+        int planned = -1; // what the first plan needed
+        int line = 0;
+    };
+    Solve solve_;
     int waitLine_ = 0;
     bool watching_ = false;
     bool closing_ = false;

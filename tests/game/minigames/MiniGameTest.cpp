@@ -25,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -102,6 +101,32 @@ protected:
     static void Key(int key) { Window(LLF::MSG_KEY_UP, key); }
     static void ClickAt(float x, float y) {
         Window(LLF::MSG_MOUSE_UP, LLF::INPUT_MOUSE_LEFT, int(x), int(y));
+    }
+    // Plays the moves (DIR_*) through the game's arrow keys, each once the last has settled, on a
+    // new game; true when it then reports its win, once.
+    bool WinsWith(const WString& name, const WString& data, const std::vector<int>& moves) {
+        heard.codes.clear();
+        MiniGame* mg = Start(name, data);
+        if (!mg)
+            return false;
+        Run(600);
+        const int keys[] = {LLF::KEY_LEFT, LLF::KEY_RIGHT, LLF::KEY_UP, LLF::KEY_DOWN};
+        auto* cannon = dynamic_cast<MiniGameCannonBall*>(mg);
+        const auto busy = [&] {
+            return mg->GetState() != RR::MINIGAME_STATE_READY ||
+                   mg->GetRequestedState() != RR::MINIGAME_STATE_READY ||
+                   (cannon && cannon->GetBall()->GetModifiersCount() > 0);
+        };
+        for (int d : moves) {
+            for (int settle = 0; settle < 100 && busy(); ++settle)
+                Run(100);
+            Key(keys[d]);
+            Run(100);
+        }
+        Run(6000);
+        host->RemoveChild(mg);
+        game->FlushDeleteLater();
+        return heard.Count(int(RR::MiniGameMsg::Won)) == 1;
     }
     static WString Text(Control* control) {
         auto* text = dynamic_cast<HLF::TextProperty*>(control);
@@ -578,186 +603,185 @@ TEST_F(MiniGameTest, KnotsFourTurnsBringAPieceBack) {
     EXPECT_EQ(img->GetRotation(), 0.0f);
 }
 
-// ------------------------------------------------------------------------------- shipped boards
+// ------------------------------------------------------------------------------- solving
 
-// The cannon-ball's rule on a plain grid: the cells the ball can reach and the moves to the win.
-struct Solver {
-    int w = MiniGameCannonBall::kColumns, h = MiniGameCannonBall::kRows;
-    std::map<std::pair<int, int>, char> cells; // '1' box, '3' cannon back
-    LLF::Point start{-1, -1};
-
-    explicit Solver(const RR::MiniGameBoard& board) {
-        const int left = (w - board.width) / 2, top = (h - board.height) / 2;
-        for (int x = 0; x < board.width; ++x)
-            for (int y = 0; y < board.height; ++y) {
-                const WString& t = board.At(x, y);
-                if (t == u"1" || t == u"3")
-                    cells[{left + x, top + y}] = char(t[0]);
-                if (t == u"2")
-                    start = {left + x, top + y};
-            }
-    }
-    // The cell after a push; (-9, -9) for the win.
-    LLF::Point Push(LLF::Point p, int d) const {
-        const int dc = d == 0 ? -1 : d == 1 ? 1 : 0, dr = d == 2 ? -1 : d == 3 ? 1 : 0;
-        LLF::Point free{-1, -1};
-        for (int c = p.x + dc, r = p.y + dr; c >= 0 && c < w && r >= 0 && r < h; c += dc, r += dr) {
-            auto it = cells.find({c, r});
-            if (it == cells.end()) {
-                free = {c, r};
-                continue;
-            }
-            if (d == 1 && it->second == '3')
-                return {-9, -9};
-            return free.x >= 0 ? free : p;
+// The shared search on small boards: a solvable board gives the fewest moves, and the game itself
+// is won by them; a board that cannot be won gives none.
+TEST_F(MiniGameTest, SearchFindsTheFewestMovesThatWinTheGame) {
+    struct Case {
+        const char* what;
+        const char16_t* game;
+        const char16_t* data;
+        int fewest; // -1: no solution
+    };
+    const Case cases[] = {
+        {"ball straight in", u"cannonball", u"3,1,2,0,3", 1},
+        {"ball down to a box, then in", u"cannonball", u"4,3,2,0,0,1,0,0,0,3,1,0,0,0", 2},
+        {"ball blocked by a box", u"cannonball", u"3,1,2,1,3", -1},
+        {"treasure slides two cells", u"hidethetreasure", u"3,1,2,0,3", 2},
+        {"treasures slide together", u"hidethetreasure", u"4,1,2,2,3,3", 2},
+        {"treasure around a box", u"hidethetreasure", u"3,2,2,0,0,1,3,0", 2},
+        {"more treasures than chests", u"hidethetreasure", u"5,1,2,2,2,3,3", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool cannon = WString(c.game) == u"cannonball";
+        std::optional<RR::MiniGameBoard> board =
+            MiniGame::ParseBoard(c.game, c.data, cannon ? 10 : 12, cannon ? 5 : 7);
+        ASSERT_TRUE(board);
+        std::optional<std::vector<int>> moves;
+        if (cannon)
+            moves = MiniGameCannonBall::Solve(*MiniGameCannonBall::LayoutOf(*board));
+        else
+            moves = MiniGameHideTheTreasure::Solve(*MiniGameHideTheTreasure::LayoutOf(*board));
+        if (c.fewest < 0) {
+            EXPECT_FALSE(moves);
+            continue;
         }
-        return start;
+        ASSERT_TRUE(moves);
+        EXPECT_EQ(int(moves->size()), c.fewest);
+        EXPECT_TRUE(WinsWith(c.game, c.data, *moves));
     }
-    // The shortest list of pushes that wins; empty when none does.
-    std::vector<int> Solve() const {
-        std::map<std::pair<int, int>, std::pair<std::pair<int, int>, int>> from;
-        std::deque<LLF::Point> queue{start};
-        from[{start.x, start.y}] = {{-1, -1}, -1};
-        while (!queue.empty()) {
-            const LLF::Point p = queue.front();
-            queue.pop_front();
-            for (int d = 0; d < 4; ++d) {
-                const LLF::Point n = Push(p, d);
-                if (n.x == -9) {
-                    std::vector<int> moves{d};
-                    for (std::pair<int, int> at{p.x, p.y}; from[at].second >= 0; at = from[at].first)
-                        moves.insert(moves.begin(), from[at].second);
-                    return moves;
-                }
-                if (from.emplace(std::make_pair(n.x, n.y), std::make_pair(std::make_pair(p.x, p.y), d))
-                        .second)
-                    queue.push_back(n);
-            }
-        }
-        return {};
-    }
-};
-
-// Every cannon-ball board of the game flow can be won, takes some thought (at least six pushes),
-// and the game itself follows the search's pushes to the win.
-TEST_F(MiniGameTest, ShippedCannonBallBoardsAreSolvable) {
-    RR::GameFlow flow;
-    ASSERT_TRUE(flow.Load(u"scripts/game/gameflow.xml"));
-    int boards = 0;
-    for (const RR::GameEpisode& episode : flow.GetEpisodes())
-        for (const RR::GameSceneEntry& entry : episode.scenes) {
-            if (entry.miniGame != u"cannonball" && entry.miniGame != u"treasurefall")
-                continue;
-            SCOPED_TRACE(LLF::ToUtf8(entry.id));
-            ++boards;
-            std::optional<RR::MiniGameBoard> board =
-                MiniGame::ParseBoard(u"cannonball", entry.miniGameData, 10, 5);
-            ASSERT_TRUE(board);
-            const std::vector<int> moves = Solver(*board).Solve();
-            ASSERT_FALSE(moves.empty()) << "no way into the cannon";
-            EXPECT_GE(moves.size(), 6u) << "too easy";
-
-            auto* mg = Start<MiniGameCannonBall>(entry.miniGame, entry.miniGameData);
-            ASSERT_NE(mg, nullptr);
-            Run(600);
-            const int keys[] = {LLF::KEY_LEFT, LLF::KEY_RIGHT, LLF::KEY_UP, LLF::KEY_DOWN};
-            for (int d : moves) {
-                Key(keys[d]);
-                Run(4000);
-            }
-            Run(4000);
-            EXPECT_TRUE(mg->IsWon());
-            EXPECT_GE(heard.Count(int(RR::MiniGameMsg::Won)), 1);
-        }
-    EXPECT_GE(boards, 1);
 }
 
-// The tilt rule on a plain grid: the shortest list of tilts that puts every treasure on a chest.
-struct TiltSolver {
-    int w = MiniGameHideTheTreasure::kColumns, h = MiniGameHideTheTreasure::kRows;
-    std::set<std::pair<int, int>> boxes, chests;
-    std::set<std::pair<int, int>> start;
+// The search starts from the board being played: the ball where it stopped, its start cell kept
+// for a roll off the board.
+TEST_F(MiniGameTest, SearchStartsFromTheBoardInPlay) {
+    auto* mg = Start<MiniGameCannonBall>(u"cannonball", u"4,3,2,0,0,1,0,0,0,3,1,0,0,0");
+    ASSERT_NE(mg, nullptr);
+    Run(600);
+    Key(LLF::KEY_RIGHT); // to (5, 1), beside the box
+    Run(1000);
+    const MiniGameCannonBall::Layout layout = mg->GetLayout();
+    EXPECT_EQ(layout.ball, (LLF::Point{5, 1}));
+    EXPECT_EQ(layout.start, (LLF::Point{3, 1}));
+    // From here: off the board (back to the start), down, right.
+    EXPECT_EQ(MiniGameCannonBall::Solve(layout),
+              (std::vector<int>{RR::DIR_LEFT, RR::DIR_DOWN, RR::DIR_RIGHT}));
 
-    explicit TiltSolver(const RR::MiniGameBoard& board) {
-        const int left = (w - board.width) / 2, top = (h - board.height) / 2;
-        for (int x = 0; x < board.width; ++x)
-            for (int y = 0; y < board.height; ++y) {
-                const WString& t = board.At(x, y);
-                const std::pair<int, int> at{left + x, top + y};
-                if (t == u"1")
-                    boxes.insert(at);
-                if (t == u"2")
-                    start.insert(at);
-                if (t == u"3")
-                    chests.insert(at);
-            }
-    }
-    using State = std::set<std::pair<int, int>>;
-    State Tilt(const State& s, int d) const {
-        const int dc = d == 0 ? -1 : d == 1 ? 1 : 0, dr = d == 2 ? -1 : d == 3 ? 1 : 0;
-        const auto can = [&](std::pair<int, int> p, auto&& self) -> bool {
-            const std::pair<int, int> n{p.first + dc, p.second + dr};
-            if (n.first < 0 || n.first >= w || n.second < 0 || n.second >= h || boxes.count(n))
-                return false;
-            return !s.count(n) || self(n, self);
-        };
-        State out;
-        for (auto p : s)
-            out.insert(can(p, can) ? std::make_pair(p.first + dc, p.second + dr) : p);
-        return out;
-    }
-    std::vector<int> Solve() const {
-        std::map<State, std::pair<State, int>> from{{start, {{}, -1}}};
-        std::deque<State> queue{start};
-        while (!queue.empty()) {
-            const State s = queue.front();
-            queue.pop_front();
-            if (std::all_of(s.begin(), s.end(), [&](auto p) { return chests.count(p) > 0; })) {
-                std::vector<int> moves;
-                for (State at = s; from[at].second >= 0; at = from[at].first)
-                    moves.insert(moves.begin(), from[at].second);
-                return moves;
-            }
-            for (int d = 0; d < 4; ++d)
-                if (State n = Tilt(s, d); from.emplace(n, std::make_pair(s, d)).second)
-                    queue.push_back(n);
+    auto* hide = Start<MiniGameHideTheTreasure>(u"hidethetreasure", u"3,1,2,0,3");
+    ASSERT_NE(hide, nullptr);
+    Run(600);
+    Key(LLF::KEY_RIGHT);
+    Run(700);
+    EXPECT_EQ(MiniGameHideTheTreasure::Solve(hide->GetLayout()), (std::vector<int>{RR::DIR_RIGHT}));
+}
+
+// ------------------------------------------------------------------------------- shipped boards
+
+// The sides a rope picture leaves its cell by when turned q quarters clockwise: bits top, right,
+// bottom, left (the pictures at rest: 1 top and right, 2 all four, 3 none, 4 all but the top, 5
+// the top, 6 top and bottom).
+int RopeEnds(char16_t type, int q) {
+    static const std::map<char16_t, int> rest = {{u'1', 0b0011}, {u'2', 0b1111}, {u'3', 0},
+                                                 {u'4', 0b1110}, {u'5', 0b0001}, {u'6', 0b0101}};
+    const int ends = rest.count(type) ? rest.at(type) : 0;
+    return ((ends << q) | (ends >> (4 - q))) & 0xF;
+}
+
+// A knots board is a puzzle when its pieces that matter, each in its required orientation, make
+// one rope: every end meets an end of its neighbour, and all of them hang together. A cross, which
+// fits any way round, may carry the rope across itself or lie loose; loose straight pieces
+// (orientation 2 or more) and knots play no part.
+testing::AssertionResult RopeRunsInOnePiece(const RR::MiniGameBoard& board) {
+    const auto type = [&](int x, int y) -> char16_t {
+        return x < 0 || y < 0 || x >= board.width || y >= board.height ? u'0' : board.At(x, y)[0];
+    };
+    const auto ends = [&](int x, int y) {
+        const char16_t t = type(x, y);
+        if (t == u'0' || board.At(x, y).size() != 2 || (t == u'6' && board.At(x, y)[1] >= u'2'))
+            return 0;
+        return RopeEnds(t, t == u'2' ? 0 : board.At(x, y)[1] - u'0');
+    };
+    const int dx[] = {0, 1, 0, -1}, dy[] = {-1, 0, 1, 0};
+    std::set<std::pair<int, int>> rope, reached;
+    for (int x = 0; x < board.width; ++x)
+        for (int y = 0; y < board.height; ++y) {
+            if (!ends(x, y) || type(x, y) == u'2')
+                continue;
+            rope.insert({x, y});
+            for (int side = 0; side < 4; ++side)
+                if ((ends(x, y) >> side & 1) && !(ends(x + dx[side], y + dy[side]) >> ((side + 2) % 4) & 1))
+                    return testing::AssertionFailure()
+                           << "the rope leaves " << x << "," << y << " into nothing";
         }
-        return {};
+    if (rope.empty())
+        return testing::AssertionFailure() << "no rope";
+    std::vector<std::pair<int, int>> todo{*rope.begin()};
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (!reached.insert({x, y}).second)
+            continue;
+        for (int side = 0; side < 4; ++side)
+            if ((ends(x, y) >> side & 1) && (ends(x + dx[side], y + dy[side]) >> ((side + 2) % 4) & 1))
+                todo.push_back({x + dx[side], y + dy[side]});
     }
-};
+    for (const auto& piece : rope)
+        if (!reached.count(piece))
+            return testing::AssertionFailure() << "the rope is in more than one piece: " << piece.first << ","
+                                               << piece.second << " is apart";
+    return testing::AssertionSuccess();
+}
 
-// Every hide-the-treasure board of the game flow can be won in no fewer than eight tilts, and the
-// game follows the search's tilts to the win.
-TEST_F(MiniGameTest, ShippedHideTheTreasureBoardsAreSolvable) {
+// The rope check itself: a rope with loose pieces beside it passes; a piece turned the wrong way
+// or a second rope does not.
+TEST_F(MiniGameTest, RopeCheckFindsLooseEnds) {
+    const struct {
+        const char16_t* data;
+        bool rope;
+    } cases[] = {
+        {u"6,3,51,61,61,12,30,20,0,30,0,60,0,0,20,0,0,10,61,53", true},
+        {u"6,3,51,61,61,11,30,20,0,30,0,60,0,0,20,0,0,10,61,53", false},
+        {u"3,3,51,61,53,0,30,0,51,61,53", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bool(RopeRunsInOnePiece(*MiniGame::ParseBoard(u"knots", c.data, 10, 5))), c.rope)
+            << LLF::ToUtf8(c.data);
+}
+
+// Every board of the game flow: the sliding boards can be won, take some thought (a fewest
+// number of moves) and are won by the game itself following the search; every knot that matters
+// can be turned to its required orientation, and those orientations make one rope.
+TEST_F(MiniGameTest, ShippedBoardsCanBeSolved) {
     RR::GameFlow flow;
     ASSERT_TRUE(flow.Load(u"scripts/game/gameflow.xml"));
-    int boards = 0;
+    std::map<WString, int> boards;
     for (const RR::GameEpisode& episode : flow.GetEpisodes())
         for (const RR::GameSceneEntry& entry : episode.scenes) {
-            if (entry.miniGame != u"hidethetreasure")
+            SCOPED_TRACE(LLF::ToUtf8(entry.id) + " " + LLF::ToUtf8(entry.miniGame));
+            const WString& name = entry.miniGame;
+            if (name == u"knots") {
+                ++boards[name];
+                std::optional<RR::MiniGameBoard> board =
+                    MiniGame::ParseBoard(name, entry.miniGameData, 10, 5);
+                ASSERT_TRUE(board);
+                for (const WString& token : board->tokens) {
+                    if (token.starts_with(u"0"))
+                        continue;
+                    EXPECT_GE(RR::MiniGameKnots::TurnsToFit(token[0], 0, token[1] - u'0'), 0)
+                        << LLF::ToUtf8(token) << " never fits";
+                }
+                EXPECT_TRUE(RopeRunsInOnePiece(*board));
                 continue;
-            SCOPED_TRACE(LLF::ToUtf8(entry.id));
-            ++boards;
-            std::optional<RR::MiniGameBoard> board =
-                MiniGame::ParseBoard(u"hidethetreasure", entry.miniGameData, 12, 7);
-            ASSERT_TRUE(board);
-            const std::vector<int> moves = TiltSolver(*board).Solve();
-            ASSERT_FALSE(moves.empty()) << "no way to hide every treasure";
-            EXPECT_GE(moves.size(), 8u) << "too easy";
-
-            auto* mg = Start<MiniGameHideTheTreasure>(entry.miniGame, entry.miniGameData);
-            ASSERT_NE(mg, nullptr);
-            Run(600);
-            const int keys[] = {LLF::KEY_LEFT, LLF::KEY_RIGHT, LLF::KEY_UP, LLF::KEY_DOWN};
-            for (int d : moves) {
-                EXPECT_EQ(mg->GetState(), RR::MINIGAME_STATE_READY);
-                Key(keys[d]);
-                Run(700);
             }
-            Run(4000);
-            EXPECT_GE(heard.Count(int(RR::MiniGameMsg::Won)), 1);
+            const bool cannon = name == u"cannonball" || name == u"treasurefall";
+            if (!cannon && name != u"hidethetreasure")
+                continue;
+            ++boards[cannon ? u"cannonball" : name];
+            std::optional<RR::MiniGameBoard> board =
+                MiniGame::ParseBoard(name, entry.miniGameData, cannon ? 10 : 12, cannon ? 5 : 7);
+            ASSERT_TRUE(board);
+            std::optional<std::vector<int>> moves =
+                cannon ? MiniGameCannonBall::Solve(*MiniGameCannonBall::LayoutOf(*board))
+                       : MiniGameHideTheTreasure::Solve(*MiniGameHideTheTreasure::LayoutOf(*board));
+            ASSERT_TRUE(moves) << "no way to win";
+            EXPECT_GE(moves->size(), cannon ? 6u : 8u) << "too easy";
+
+            EXPECT_TRUE(WinsWith(name, entry.miniGameData, *moves));
         }
-    EXPECT_GE(boards, 1);
+    for (const char16_t* name : {u"cannonball", u"hidethetreasure", u"knots"})
+        EXPECT_GE(boards[name], 1) << LLF::ToUtf8(name);
 }
 
 // ------------------------------------------------------------------------------- pictures
@@ -777,8 +801,6 @@ TEST_F(MiniGameTest, GamesDrawTheirBoards) {
     for (const RR::GameEpisode& episode : flow.GetEpisodes())
         for (const RR::GameSceneEntry& entry : episode.scenes)
             data[entry.miniGame] = entry.miniGameData;
-    // No scene plays the knots yet: a rope from end to end with a few loose pieces.
-    data[u"knots"] = u"6,3,51,61,61,12,30,20,0,30,0,60,0,0,20,0,0,10,61,53";
     for (const char16_t* name : {u"barrels", u"cannonball", u"hidethetreasure", u"knots"}) {
         SCOPED_TRACE(LLF::ToUtf8(name));
         MiniGame* mg = Start(name, data[name]);

@@ -195,6 +195,8 @@ TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
     EXPECT_EQ(Count(run.log, "SceneSeek::DoState() - SCENESEEK_STATE_LEVELCOMPLETE2"), 3u);
     EXPECT_EQ(Count(run.log, "SceneMirror::DoState() - SCENEMIRROR_STATE_LEVELCOMPLETE2"), 2u);
     EXPECT_EQ(Count(run.log, "MINIGAME_STATE_CLOSEMINIGAME"), 5u);
+    // Four of them solved move by move through the mouse, the barrels skipped.
+    EXPECT_EQ(Count(run.out, "solve: solved after"), 4u) << run.out;
     for (const char* game : {"MiniGameBarrels", "MiniGameHideTheTreasure", "MiniGameKnots",
                              "MiniGameCannonBall", "MiniGamePuzzle"})
         EXPECT_NE(run.log.find(std::string(game) + "::DoState()"), std::string::npos) << game;
