@@ -8,6 +8,7 @@
 #include "game/scenes/SceneStory.h"
 #include "game/shell/RRMainMenu.h"
 #include "game/shell/ReefRunnerScript.h"
+#include "tools/gamedriver/MiniGameSolver.h"
 #include "tools/gamedriver/SceneTargets.h"
 
 #include <algorithm>
@@ -79,7 +80,8 @@ bool OwnsAPowerup(const RR::GamePlayer& player) {
 
 } // namespace
 
-PlayerBot::PlayerBot(uint32_t seed, int sceneBudget) : rng_(seed), sceneBudget_(sceneBudget) {}
+PlayerBot::PlayerBot(uint32_t seed, int sceneBudget, int plays)
+    : rng_(seed), sceneBudget_(sceneBudget), playsWanted_(std::max(plays, 1)) {}
 
 std::vector<std::string> PlayerBot::Next(uint32_t nowMs) {
     if (finished_)
@@ -87,6 +89,19 @@ std::vector<std::string> PlayerBot::Next(uint32_t nowMs) {
     RR::ReefRunnerScript* script = RR::GetScript();
     if (!script)
         return {"wait 200"};
+    if (!pending_.empty()) {
+        // A click on a dialog's button once the dialog shows.
+        const Pending& p = pending_.front();
+        HLF::Control* dialog = Usable(GameLayer(), p.dialog.c_str());
+        HLF::Control* button = dialog ? Usable(dialog, p.control.c_str()) : nullptr;
+        if (!button)
+            return {"wait 200"};
+        Steps steps;
+        ClickOn(*button, steps);
+        steps.insert(steps.end(), p.then.begin(), p.then.end());
+        pending_.erase(pending_.begin());
+        return steps;
+    }
     if (script->GetState() == RR::RRS_STATE_SPLASHSHOW)
         return {"key Space", "wait 200"};
     if (RR::Scene* scene = script->GetCurrentScene(); scene && Shown(scene))
@@ -105,8 +120,29 @@ std::vector<std::string> PlayerBot::OnMenu() {
     RR::ReefRunnerScript& script = *RR::GetScript();
     NoteFinishedScenes(0);
     if (EveryoneComplete(script)) {
-        Finish(true); // the ending was played and the menu is back
-        return {};
+        // The ending was played and the menu is back.
+        ++plays_;
+        Steps steps = {"memory after play " + std::to_string(plays_)};
+        if (plays_ >= playsWanted_) {
+            Finish(true);
+            return steps;
+        }
+        // Another play-through for a new player: the players dialog behind the welcome line.
+        const std::string name = "Robin" + std::to_string(plays_ + 1);
+        HLF::Control* welcome = Usable(script.GetMainMenu(), u"welcome_label");
+        if (!welcome)
+            return {"wait 200"};
+        ClickOn(*welcome, steps);
+        steps.push_back("wait 1000");
+        pending_ = {
+            {u"ProfilesDlg", u"CreateButton", {"wait 1000", "type " + name, "key Enter", "wait 1000"}},
+            {u"ProfilesDlg", u"OkButton", {"wait 1000"}}};
+        scenes_.clear();
+        order_.clear();
+        hinted_.clear();
+        miniGamesPlayed_.clear();
+        storeVisited_ = powerupUsed_ = leftOnce_ = false;
+        return steps;
     }
     HLF::Control* play = Usable(script.GetMainMenu(), u"play_button");
     if (!play)
@@ -197,10 +233,10 @@ std::vector<std::string> PlayerBot::OnScene(uint32_t nowMs) {
     SceneLog& log = scenes_[id];
     HLF::Control* layer = GameLayer();
     Steps steps;
-    if (scene.IsMiniGameRunning()) {
+    if (const RR::MiniGame* game = FindMiniGame(scene); game && !IsSolved(*game)) {
         if (miniGamesPlayed_.insert(id).second)
             ++miniGames_;
-        return {"solve", "wait 1000"};
+        return {"solve"};
     }
     if (powerStep_ == "open") {
         HLF::Control* dialog = Usable(layer, u"PowerupsDlg");
@@ -280,8 +316,8 @@ void PlayerBot::PrintReport(std::ostream& out, int errorLines) const {
         else
             out << "not finished" << std::endl;
     }
-    out << "  scenes finished: " << finished << ", gold: " << gold_ << ", wrong clicks: " << wrongClicks_
-        << ", hints: " << hints_ << ", mini-games: " << miniGames_
+    out << "  play-throughs finished: " << plays_ << ", scenes finished: " << finished << ", gold: " << gold_
+        << ", wrong clicks: " << wrongClicks_ << ", hints: " << hints_ << ", mini-games: " << miniGames_
         << ", power-ups bought: " << (storeVisited_ ? 1 : 0)
         << ", game finished: " << (gameOver_ ? "yes" : "no") << ", error lines in the log: " << errorLines
         << std::endl;

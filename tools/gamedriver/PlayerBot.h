@@ -18,8 +18,9 @@ namespace Driver {
 class PlayerBot {
 public:
     // `sceneBudget` > 0 stops the bot after that many scenes were completed (the caller then
-    // quits, so a later run can go on from the saved profile).
-    PlayerBot(uint32_t seed, int sceneBudget);
+    // quits, so a later run can go on from the saved profile). `plays` > 1 plays the game again
+    // for a new player after each ending (a "memory" step follows every ending).
+    PlayerBot(uint32_t seed, int sceneBudget, int plays = 1);
 
     // The next driver steps for what the game shows at game time `nowMs`, as script lines; empty
     // once the game is finished (the ending seen and the menu back) or the budget is spent.
@@ -31,6 +32,11 @@ public:
     void PrintReport(std::ostream& out, int errorLines) const;
 
 private:
+    // A click on a dialog's button, waited for until the dialog shows, then more steps.
+    struct Pending {
+        std::u16string dialog, control;
+        std::vector<std::string> then;
+    };
     struct SceneLog {
         std::string episode;
         uint32_t startMs = 0, endMs = 0;
@@ -46,6 +52,8 @@ private:
 
     std::mt19937 rng_;
     int sceneBudget_;
+    int playsWanted_, plays_ = 0;
+    std::vector<Pending> pending_;
     bool finished_ = false, gameOver_ = false;
     int gold_ = 0;
     bool storeVisited_ = false, powerupUsed_ = false, leftOnce_ = false;

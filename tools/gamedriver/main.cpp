@@ -40,9 +40,10 @@
 //                             Ends when the game reports it solved; fails when no mini-game shows
 //                             within 60 s, it takes no move for 60 s (paused), nothing solves
 //                             the board, or twice the moves first planned did not solve it
-//   bot [SEED] [SCENES]       plays the game from where it stands to the ending as a player would
-//                             (tools/gamedriver/PlayerBot.h), or until SCENES more scenes are
-//                             complete; then the script goes on. A report follows the run
+//   bot [SEED] [SCENES] [PLAYS]  plays the game from where it stands to the ending as a player
+//                             would (tools/gamedriver/PlayerBot.h), or until SCENES (0: no
+//                             limit) more scenes are complete, PLAYS times over for new players;
+//                             then the script goes on. A report follows the run
 //   quit                      closes the window as its close button does, so the game saves
 //                             first (the end of the script does too)
 // Every step but wait and idle takes one frame. Relative paths are taken from the folder the
@@ -523,11 +524,13 @@ private:
             const uint32_t seed =
                 self.words.size() > 0 ? uint32_t(std::strtoul(self.words[0].c_str(), nullptr, 10)) : 1;
             const int budget = self.words.size() > 1 ? std::atoi(self.words[1].c_str()) : 0;
-            bot_ = std::make_unique<Driver::PlayerBot>(seed, budget);
+            const int plays = self.words.size() > 2 ? std::atoi(self.words[2].c_str()) : 1;
+            bot_ = std::make_unique<Driver::PlayerBot>(seed, budget, plays);
+            botPlays_ = uint32_t(std::max(plays, 1));
             botStartMs_ = Now();
         }
-        if (Now() - botStartMs_ > 4u * 3600 * 1000)
-            return Fail(self, "the bot did not finish within four hours of game time");
+        if (Now() - botStartMs_ > 4u * 3600 * 1000 * botPlays_)
+            return Fail(self, "the bot did not finish within four hours of game time a play");
         const std::vector<std::string> lines = bot_->Next(Now());
         if (lines.empty())
             return;
@@ -573,7 +576,7 @@ private:
 
     std::vector<Step> steps_;
     std::unique_ptr<Driver::PlayerBot> bot_;
-    uint32_t botStartMs_ = 0;
+    uint32_t botStartMs_ = 0, botPlays_ = 1;
     bool realtime_;
     uint32_t frameMs_;
     std::string startFolder_;
