@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -29,12 +31,15 @@ struct DriverRun {
 
 // Runs the driver with `script` in a private home; `data` empty uses the build's data folder.
 // `frameMs` is the game time each frame of a wait advances (longer frames, fewer of them).
+// `options` go before the script; `workDir`, when given, is the folder the driver starts in.
 DriverRun RunDriver(const TempDir& home, const std::string& script, const std::string& data = GAME_DATA_DIR,
-                    int frameMs = 16) {
+                    int frameMs = 16, const std::vector<std::string>& options = {},
+                    const std::string& workDir = "") {
     const std::string scriptPath = home.File("script.txt"), outPath = home.File("out.txt");
     WriteFileBytes(scriptPath, script);
-    std::vector<std::string> args = {GAMEDRIVER_PATH,         "--data",  data, "--frame-ms",
-                                     std::to_string(frameMs), scriptPath};
+    std::vector<std::string> args = {GAMEDRIVER_PATH, "--data", data, "--frame-ms", std::to_string(frameMs)};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(scriptPath);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -53,6 +58,8 @@ DriverRun RunDriver(const TempDir& home, const std::string& script, const std::s
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!workDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = 0;
     DriverRun run;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
@@ -269,4 +276,44 @@ TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
                        "ReefRunnerScript::DoState() - RRS_STATE_SHOWMENU"));
     for (const char* name : {"play_03_beach", "play_08_beeper", "play_12_jigsaw", "play_13_ending"})
         EXPECT_GT(fs::file_size(shots + name + ".png"), 1000u) << name;
+}
+
+// A session recorded in real time (uneven frames, loads that end when they do, a seed of its own)
+// replays with the plain driver to the same pictures, byte for byte: the splash, a new profile,
+// the map, and the zoom into a scene with its fade, caught half-way.
+TEST(GameDriver, ARecordedSessionReplaysToTheSameScreens) {
+    TempDir recordHome, replayHome;
+    const std::string session = recordHome.File("session.txt");
+    const std::string script =
+        "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
+        "waitfor MM_STATE_MENU\nwait 500\nscreenshot menu.png\n"
+        "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 3000\nscreenshot map.png\n"
+        "click 150 421\nwaitfor Scene load complete.\nwait 2000\nscreenshot scene.png\n";
+    const DriverRun run = RunDriver(recordHome, script, GAME_DATA_DIR, 16,
+                                    {"--realtime", "--record", session}, recordHome.Path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string recorded = ReadFileBytes(session);
+    EXPECT_EQ(recorded.rfind("# Input recorded by gamedriver (Reef Runner ", 0), 0u) << recorded;
+    EXPECT_NE(recorded.find("\nseed "), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\nkeydown N n\nkeyup N n\n"), std::string::npos) << recorded;
+    // The menu's assets, then the scene's.
+    EXPECT_NE(recorded.find("\nloaded 2\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\nscreenshot scene.png\n"), std::string::npos) << recorded;
+    std::set<std::string> frameTimes;
+    std::istringstream lines(recorded);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("frames ", 0) == 0)
+            for (std::istringstream words(line.substr(7)); words >> line;)
+                frameTimes.insert(line.substr(0, line.find('x')));
+    EXPECT_GE(frameTimes.size(), 3u) << recorded;
+
+    const DriverRun replay = RunDriver(replayHome, recorded, GAME_DATA_DIR, 16, {}, replayHome.Path());
+    ASSERT_EQ(replay.status, 0) << replay.out;
+    EXPECT_EQ(replay.log.find("Error"), std::string::npos) << replay.log;
+    for (const char* name : {"menu.png", "map.png", "scene.png"}) {
+        const std::string a = ReadFileBytes(recordHome.File(name)), b = ReadFileBytes(replayHome.File(name));
+        EXPECT_GT(a.size(), 1000u) << name;
+        EXPECT_TRUE(a == b) << name << " differs after the replay";
+    }
+    EXPECT_NE(ReadFileBytes(replay.userDir + "profiles.xml").find("name=\"Anne\""), std::string::npos);
 }
