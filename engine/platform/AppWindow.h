@@ -104,6 +104,9 @@ public:
 
     // Queues an input message; may be called from any thread.
     void Post(const Message& msg);
+    // Queues a change of focus, applied in order with the queued input as the system's own is
+    // (the application's OnActivate or OnDeactivate); for tools that drive the game.
+    void PostFocus(bool gained);
     size_t GetQueuedCount() const;
 
     bool SetSystemCursorVisible(bool visible);
@@ -134,6 +137,9 @@ private:
     void HandleEvent(const void* event);
     void SetIcon(const WString& path);
     void PostButtonUp(int button, int x, int y, uint32_t time);
+    // Tells the application (and the input recorder) that the window gained or lost the focus; a
+    // system change may let the frame loop sleep while inactive.
+    void ApplyFocus(bool gained, bool fromSystem);
 
     WindowData data_;
     ViewMapping mapping_;

@@ -1,7 +1,8 @@
 // Runs the game with no display from a script of steps, for end-to-end tests and for designers
 // who want to check content without clicking through it.
 //
-//   gamedriver [--data DIR] [--realtime] [--frame-ms N] SCRIPT   ("-" reads the script from stdin)
+//   gamedriver [--data DIR] [--realtime] [--frame-ms N] [--record FILE] SCRIPT
+//                                                  ("-" reads the script from stdin)
 //
 // The game runs with the software renderer on SDL's dummy video driver. Time is a manual clock
 // that only moves during "wait" steps (each frame of a wait advances it by --frame-ms, default
@@ -21,7 +22,9 @@
 //   doubleclick X Y [BUTTON]  two clicks, the second one a double click
 //   wheel X Y NOTCHES         mouse wheel
 //   key NAME                  key down then up (F1..F12, PrintScreen, Escape, Enter, Space, Tab,
-//   keydown NAME / keyup NAME  Backspace, Left, Right, Up, Down, Grave, A..Z, 0..9)
+//   keydown NAME [TEXT]       Backspace, Left, Right, Up, Down, Grave, A..Z, 0..9, Numpad0..9,
+//   keyup NAME [TEXT]          ...; TEXT, the characters the key typed, escaped: \s is a space)
+//   dblclick X Y [BUTTON]     the double click the window reports before the second button up
 //   type TEXT                 one key press per character
 //   console LINE              runs a console command
 //   screenshot PATH           saves the next frame as PNG
@@ -46,6 +49,18 @@
 //                             then the script goes on. A report follows the run
 //   quit                      closes the window as its close button does, so the game saves
 //                             first (the end of the script does too)
+//   frames MS...              one frame per entry, each first advancing the clock by exactly MS
+//                             ("16x5": five frames of 16 ms); the input, focus, screenshot,
+//                             console, loaded and seed steps written right after it are done in
+//                             its last frame, before that frame is drawn
+//   loaded N                  the asset loader's Nth run (since the start) ends here: its worker
+//                             waits before its last message until this step, which then waits
+//                             for the run to end (fails after 60 s); in a script with loaded
+//                             steps, every run waits for its step (see LLF::LoadGate)
+//   seed N                    the game's random numbers start from N (taken before the game
+//                             starts, wherever the step is)
+// --record FILE writes the session's real input as a script of these steps that replays to the
+// same screens with the plain driver (see engine/platform/InputRecorder.h).
 // Every step but wait and idle takes one frame. Relative paths are taken from the folder the
 // driver was started in. The driver prints its results on stdout and exits with 1 when the
 // script has an error or the game could not start.
@@ -55,6 +70,7 @@
 #include "engine/core/Strings.h"
 #include "engine/graphics/RenderSystem.h"
 #include "engine/platform/AppWindow.h"
+#include "engine/platform/InputRecorder.h"
 #include "framework/console/Console.h"
 #include "game/minigames/MiniGame.h"
 #include "game/scenes/Scene.h"
@@ -71,11 +87,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,7 +103,7 @@ namespace {
 using Steady = std::chrono::steady_clock;
 const Steady::time_point g_processStart = Steady::now();
 
-uint32_t g_manualNow = 1000;
+uint32_t g_manualNow = LLF::InputRecorder::kClockStart;
 uint32_t ManualClock() {
     return g_manualNow;
 }
@@ -104,42 +122,8 @@ double CpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-int KeyCode(std::string name) {
-    for (char& c : name)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    static const std::map<std::string, int> named = {
-        {"ESCAPE", LLF::KEY_ESCAPE},
-        {"BACKSPACE", LLF::KEY_BACKSPACE},
-        {"TAB", LLF::KEY_TAB},
-        {"ENTER", LLF::KEY_ENTER},
-        {"SPACE", LLF::KEY_SPACE},
-        {"LEFT", LLF::KEY_LEFT},
-        {"RIGHT", LLF::KEY_RIGHT},
-        {"UP", LLF::KEY_UP},
-        {"DOWN", LLF::KEY_DOWN},
-        {"GRAVE", LLF::KEY_GRAVE},
-        {"PRINTSCREEN", LLF::KEY_PRINTSCREEN},
-        {"DELETE", LLF::KEY_DELETE},
-        {"HOME", LLF::KEY_HOME},
-        {"END", LLF::KEY_END},
-        {"PAGEUP", LLF::KEY_PAGEUP},
-        {"PAGEDOWN", LLF::KEY_PAGEDOWN},
-        {"SHIFT", LLF::KEY_SHIFT},
-        {"CONTROL", LLF::KEY_CONTROL},
-        {"ALT", LLF::KEY_ALT},
-    };
-    if (auto it = named.find(name); it != named.end())
-        return it->second;
-    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
-        return LLF::KEY_A + (name[0] - 'A');
-    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
-        return LLF::KEY_0 + (name[0] - '0');
-    if (name.size() >= 2 && name[0] == 'F') {
-        const int n = std::atoi(name.c_str() + 1);
-        if (n >= 1 && n <= 12)
-            return LLF::KEY_F1 + n - 1;
-    }
-    return LLF::INPUT_NONE;
+int KeyCode(const std::string& name) {
+    return LLF::KeyCodeFromName(name);
 }
 
 // The key a typed character comes from (text entry only looks at the text).
@@ -165,6 +149,41 @@ int ButtonCode(const std::string& name) {
     return LLF::INPUT_NONE;
 }
 
+// In a script with "loaded" steps, the asset loader's runs wait for their steps.
+std::shared_ptr<LLF::LoadGate> g_loadGate;
+
+void OpenLoadGate() {
+    if (g_loadGate)
+        g_loadGate->Open();
+}
+
+// The steps that a frames step's last frame takes along (see the usage above).
+bool IsFrameStep(const std::string& verb) {
+    static const char* const verbs[] = {"move",  "press",      "release", "click",  "dblclick",
+                                        "wheel", "key",        "keydown", "keyup",  "type",
+                                        "focus", "screenshot", "console", "loaded", "seed"};
+    for (const char* v : verbs)
+        if (verb == v)
+            return true;
+    return false;
+}
+
+// "16" or "16x5" (five frames of 16 ms); false for anything else.
+bool ParseFrameTimes(const std::vector<std::string>& words, std::vector<uint32_t>& times) {
+    for (const std::string& word : words) {
+        const size_t x = word.find('x');
+        const std::string ms = word.substr(0, x), count = x == std::string::npos ? "1" : word.substr(x + 1);
+        auto digits = [](const std::string& t) {
+            return !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!digits(ms) || !digits(count) || std::stoul(count) == 0 ||
+            times.size() + std::stoul(count) > 10000000)
+            return false;
+        times.insert(times.end(), std::stoul(count), uint32_t(std::stoul(ms)));
+    }
+    return !times.empty();
+}
+
 void DumpTree(const std::vector<HLF::ConsoleTreeNode>& nodes, const std::string& indent, std::ostream& out) {
     for (const HLF::ConsoleTreeNode& n : nodes) {
         out << indent << LLF::ToUtf8(n.name) << " (" << n.position.x << "," << n.position.y << ")"
@@ -188,11 +207,23 @@ public:
         return s;
     }
     bool failed() const { return failed_; }
+    void OnShutdown() override {
+        OpenLoadGate(); // the loaders' workers are stopped and joined
+        ReefRunnerGame::OnShutdown();
+    }
 
     void Update() override {
+        stepShot_ = false;
         RunStep();
+        if (gameShotAsked_) {
+            gameShotAsked_ = false;
+            if (!stepShot_)
+                ReefRunnerGame::TakeScreenshot();
+        }
         ReefRunnerGame::Update();
         ++frames_;
+        if (g_loadGate)
+            g_loadGate->FrameEnded();
         if (!firstFrameReported_) {
             firstFrameReported_ = true;
             const auto ms =
@@ -201,10 +232,19 @@ public:
         }
     }
 
+    // The game's own Print Screen picture is asked for at the start of the next frame, the one it
+    // shows all the same, so that a screenshot step there (a recorded Print Screen's) takes its
+    // place.
+    bool TakeScreenshot() override {
+        gameShotAsked_ = true;
+        return true;
+    }
+
 private:
     std::string Path(const std::string& p) const { return !p.empty() && p[0] == '/' ? p : startFolder_ + p; }
 
     void Fail(const Step& s, const std::string& why) {
+        OpenLoadGate();
         std::cerr << "Script line " << s.line << ": " << why << std::endl;
         failed_ = true;
         LLF::AppWindow::GetInstance().RequestClose();
@@ -366,9 +406,30 @@ private:
         return true;
     }
 
+    // One frame of a frames step; true while it goes on. The steps that belong to the last frame
+    // are done with it.
+    bool RunningFrames() {
+        if (frameAt_ >= frameTimes_.size())
+            return false;
+        if (!realtime_)
+            g_manualNow += frameTimes_[frameAt_];
+        if (++frameAt_ == frameTimes_.size()) {
+            frameTimes_.clear();
+            frameAt_ = 0;
+            while (!failed_ && next_ < steps_.size() && IsFrameStep(steps_[next_].verb))
+                DoStep(steps_[next_++]);
+        }
+        return true;
+    }
+
+    // Lets the asset loader's runs up to the nth finish and waits for them; false after 60 s.
+    bool FinishLoads(int n) { return g_loadGate && g_loadGate->Release(n, 60000); }
+
     // One frame of the script: either a frame of a wait, or one step.
     void RunStep() {
         if (WaitingForLog() || Finding() || Solving())
+            return;
+        if (RunningFrames())
             return;
         if (waitLeft_ > 0) {
             const uint32_t d = std::min(waitLeft_, frameMs_);
@@ -390,7 +451,10 @@ private:
             CloseLikeThePlayer();
             return;
         }
-        const Step& s = steps_[next_++];
+        DoStep(steps_[next_++]);
+    }
+
+    void DoStep(const Step& s) {
         const auto& w = s.words;
         auto num = [&](size_t i) { return i < w.size() ? std::atoi(w[i].c_str()) : 0; };
         if (s.verb == "wait" || s.verb == "idle") {
@@ -414,6 +478,24 @@ private:
             waitGameMs_ = 0;
             waitStart_ = Steady::now();
             waitLine_ = s.line;
+        } else if (s.verb == "frames") {
+            if (!ParseFrameTimes(w, frameTimes_))
+                return Fail(s, "frames needs times in milliseconds (MS or MSxCOUNT)");
+            frameAt_ = 0;
+            RunningFrames();
+        } else if (s.verb == "loaded") {
+            if (w.size() != 1 || num(0) <= 0)
+                return Fail(s, "loaded needs a count");
+            if (!FinishLoads(num(0)))
+                return Fail(s, "loaded: the asset loader did not finish run " + w[0] + " within 60 s");
+        } else if (s.verb == "seed") {
+            if (w.size() != 1 || w[0].find_first_not_of("0123456789") != std::string::npos)
+                return Fail(s, "seed needs a number");
+        } else if (s.verb == "dblclick") {
+            const int button = ButtonCode(w.size() > 2 ? w[2] : "");
+            if (w.size() < 2 || button == LLF::INPUT_NONE)
+                return Fail(s, "dblclick needs X Y [BUTTON]");
+            Post(LLF::MSG_MOUSE_DBLCLICK, button, num(0), num(1));
         } else if (s.verb == "move" || s.verb == "press" || s.verb == "release" || s.verb == "click" ||
                    s.verb == "doubleclick") {
             if (w.size() < 2)
@@ -441,24 +523,31 @@ private:
                 return Fail(s, "wheel needs X Y NOTCHES");
             Post(LLF::MSG_MOUSE_WHEEL, num(2), num(0), num(1));
         } else if (s.verb == "key" || s.verb == "keydown" || s.verb == "keyup") {
-            const int code = w.size() == 1 ? KeyCode(w[0]) : LLF::INPUT_NONE;
+            const bool withText = w.size() == 2 && s.verb != "key";
+            const int code = w.size() == 1 || withText ? KeyCode(w[0]) : LLF::INPUT_NONE;
             if (code == LLF::INPUT_NONE)
                 return Fail(s, "unknown key " + s.rest);
+            const LLF::WString text = withText ? LLF::UnescapeStepText(w[1]) : LLF::WString();
             if (s.verb != "keyup")
-                Post(LLF::MSG_KEY_DOWN, code, 0, 1);
+                Post(LLF::MSG_KEY_DOWN, code, 0, 1, text);
             if (s.verb != "keydown")
-                Post(LLF::MSG_KEY_UP, code, 0, int(1u << 31));
+                Post(LLF::MSG_KEY_UP, code, 0, int(1u << 31), text);
         } else if (s.verb == "type") {
             for (char16_t c : LLF::FromUtf8(s.rest)) {
                 Post(LLF::MSG_KEY_DOWN, KeyForChar(c), 0, 1, LLF::WString(1, c));
                 Post(LLF::MSG_KEY_UP, KeyForChar(c), 0, int(1u << 31), LLF::WString(1, c));
             }
         } else if (s.verb == "console") {
+            if (LLF::InputRecorder* recorder = LLF::InputRecorder::Current())
+                recorder->Note("console " + s.rest);
             HLF::Console::GetInstance().Execute(LLF::FromUtf8(s.rest));
         } else if (s.verb == "screenshot") {
             LLF::IRenderSystem* render = LLF::CurrentRenderSystem();
             if (w.size() != 1 || !render || !render->RequestScreenshot(LLF::FromUtf8(Path(w[0]))))
                 return Fail(s, "can't take a screenshot");
+            stepShot_ = true;
+            if (LLF::InputRecorder* recorder = LLF::InputRecorder::Current())
+                recorder->Note("screenshot " + w[0]);
         } else if (s.verb == "dumptree") {
             std::ostringstream text;
             DumpTree(GetControlTree(), "", text);
@@ -471,14 +560,9 @@ private:
                     return Fail(s, "can't write " + w[0]);
             }
         } else if (s.verb == "focus") {
-            if (w.size() == 1 && w[0] == "lost") {
-                bool wait = false;
-                OnDeactivate(wait);
-            } else if (w.size() == 1 && w[0] == "gained") {
-                OnActivate();
-            } else {
+            if (w.size() != 1 || (w[0] != "lost" && w[0] != "gained"))
                 return Fail(s, "focus needs lost or gained");
-            }
+            LLF::AppWindow::GetInstance().PostFocus(w[0] == "gained");
         } else if (s.verb == "findall") {
             find_ = FindAll{};
             for (const std::string& word : w) {
@@ -558,6 +642,7 @@ private:
         if (closing_)
             return;
         closing_ = true;
+        OpenLoadGate();
         if (!OnClose())
             std::cout << "The game refused to close; closing anyway." << std::endl;
         LLF::AppWindow::GetInstance().RequestClose();
@@ -577,6 +662,11 @@ private:
     std::vector<Step> steps_;
     std::unique_ptr<Driver::PlayerBot> bot_;
     uint32_t botStartMs_ = 0, botPlays_ = 1;
+    // frames: the clock steps of the one running, and the next to take.
+    std::vector<uint32_t> frameTimes_;
+    size_t frameAt_ = 0;
+    bool gameShotAsked_ = false; // Print Screen in the last frame
+    bool stepShot_ = false;      // a screenshot step in this frame
     bool realtime_;
     uint32_t frameMs_;
     std::string startFolder_;
@@ -651,7 +741,7 @@ void ParseScript(std::istream& in, std::vector<Step>& steps) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string data, script;
+    std::string data, script, record;
     bool realtime = false;
     int frameMs = 16;
     for (int i = 1; i < argc; ++i) {
@@ -662,15 +752,19 @@ int main(int argc, char** argv) {
             realtime = true;
         else if (a == "--frame-ms" && i + 1 < argc)
             frameMs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--record" && i + 1 < argc)
+            record = argv[++i];
         else if (script.empty() && (a == "-" || a[0] != '-'))
             script = a;
         else {
-            std::cerr << "usage: gamedriver [--data DIR] [--realtime] [--frame-ms N] SCRIPT" << std::endl;
+            std::cerr << "usage: gamedriver [--data DIR] [--realtime] [--frame-ms N] [--record FILE] SCRIPT"
+                      << std::endl;
             return 2;
         }
     }
     if (script.empty()) {
-        std::cerr << "usage: gamedriver [--data DIR] [--realtime] [--frame-ms N] SCRIPT" << std::endl;
+        std::cerr << "usage: gamedriver [--data DIR] [--realtime] [--frame-ms N] [--record FILE] SCRIPT"
+                  << std::endl;
         return 2;
     }
     std::vector<Step> steps;
@@ -697,7 +791,26 @@ int main(int argc, char** argv) {
         startFolder += '/';
     // A control that throws fails the run instead of leaving a line in the log.
     HLF::Game::SetRethrowExceptions(true);
+    // What the game needs before it starts: the seed, and the gate on the loader's runs.
+    std::optional<uint32_t> seed;
+    bool gateLoads = false;
+    for (const Step& s : steps) {
+        if (s.verb == "seed" && s.words.size() == 1)
+            seed = uint32_t(std::strtoul(s.words[0].c_str(), nullptr, 10));
+        gateLoads = gateLoads || s.verb == "loaded";
+    }
+    if (gateLoads)
+        g_loadGate = LLF::LoadGate::Install();
+    if (!record.empty() && !seed)
+        seed = uint32_t(std::time(nullptr));
     DriverGame game(std::move(steps), realtime, uint32_t(frameMs), startFolder);
+    if (seed)
+        game.SeedRandom(*seed);
+    LLF::InputRecorder recorder;
+    if (!record.empty())
+        recorder.Start(record[0] == '/' ? record : startFolder + record,
+                       "gamedriver (Reef Runner " + LLF::ToUtf8(game.GetVersion()) + ")", *seed,
+                       realtime ? nullptr : &ManualClock);
     if (!data.empty()) {
         if (data[0] != '/')
             data = startFolder + data;
@@ -706,6 +819,7 @@ int main(int argc, char** argv) {
         game.SetDataFolder(LLF::FromUtf8(data));
     }
     const int status = LLF::RunApplication(u"", game);
+    recorder.Stop();
     const std::string logPath = LLF::ToUtf8(game.GetUserDataFolder()) + "log.txt";
     if (const Driver::PlayerBot* bot = game.GetBot()) {
         int errors = 0;

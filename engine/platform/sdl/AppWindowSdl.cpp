@@ -6,6 +6,7 @@
 #include "engine/core/Strings.h"
 #include "engine/graphics/ImagesManager.h"
 #include "engine/platform/AppWindow.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/sdl/KeyMap.h"
 
 #include <SDL2/SDL.h>
@@ -65,6 +66,9 @@ bool InitVideo() {
     }
     return true;
 }
+
+// The queue entry of a posted focus change (no input message has this code).
+constexpr int kFocusEntry = -1;
 
 int ButtonFromSdl(uint8_t b) {
     switch (b) {
@@ -337,6 +341,26 @@ void AppWindow::Post(const Message& msg) {
     queue_.push_back(std::move(copy));
 }
 
+void AppWindow::PostFocus(bool gained) {
+    MutexLock guard(queueLock_);
+    queue_.push_back(Message(this, kFocusEntry, gained ? 1 : 0, 0, 0));
+}
+
+void AppWindow::ApplyFocus(bool gained, bool fromSystem) {
+    if (InputRecorder* recorder = InputRecorder::Current())
+        recorder->RecordFocus(gained);
+    Application* app = GetApplication();
+    bool noWait = false;
+    if (gained) {
+        if (fromSystem)
+            data_.waitForMessages = false;
+        if (app)
+            app->OnActivate();
+    } else if (app) {
+        app->OnDeactivate(fromSystem ? data_.waitForMessages : noWait);
+    }
+}
+
 size_t AppWindow::GetQueuedCount() const {
     MutexLock guard(queueLock_);
     return queue_.size();
@@ -395,19 +419,12 @@ void AppWindow::HandleEvent(const void* ev) {
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (app)
-                app->OnDeactivate(data_.waitForMessages);
-            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (app)
-                app->OnDeactivate(data_.waitForMessages);
+            ApplyFocus(false, true);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (!(SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED)) {
-                data_.waitForMessages = false;
-                if (app)
-                    app->OnActivate();
-            }
+            if (!(SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED))
+                ApplyFocus(true, true);
             break;
         case SDL_WINDOWEVENT_LEAVE:
             if (data_.lastMouseX != -1 || data_.lastMouseY != -1) {
@@ -514,11 +531,20 @@ bool AppWindow::ProcessMessages() {
         HandleEvent(&e);
     impl_->pendingKeyDown = -1;
     MutexLock guard(queueLock_);
+    InputRecorder* recorder = InputRecorder::Current();
     for (size_t i = 0; i < queue_.size(); ++i) {
         Message m = queue_[i]; // receivers may post, which can move the queue
+        if (m.GetCode() == kFocusEntry) {
+            ApplyFocus(m.GetParam() != 0, false);
+            continue;
+        }
+        if (recorder)
+            recorder->RecordMessage(m);
         Send(m);
     }
     queue_.clear();
+    if (recorder)
+        recorder->EndFrame();
     return true;
 }
 

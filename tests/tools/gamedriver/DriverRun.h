@@ -23,12 +23,15 @@ struct DriverRun {
 
 // Runs the driver with `script` in a private home; `data` empty uses the build's data folder.
 // `frameMs` is the game time each frame of a wait advances (longer frames, fewer of them).
+// `options` go before the script; `workDir`, when given, is the folder the driver starts in.
 inline DriverRun RunDriver(const LLFTest::TempDir& home, const std::string& script,
-                           const std::string& data = GAME_DATA_DIR, int frameMs = 16) {
+                           const std::string& data = GAME_DATA_DIR, int frameMs = 16,
+                           const std::vector<std::string>& options = {}, const std::string& workDir = "") {
     const std::string scriptPath = home.File("script.txt"), outPath = home.File("out.txt");
     LLFTest::WriteFileBytes(scriptPath, script);
-    std::vector<std::string> args = {GAMEDRIVER_PATH,         "--data",  data, "--frame-ms",
-                                     std::to_string(frameMs), scriptPath};
+    std::vector<std::string> args = {GAMEDRIVER_PATH, "--data", data, "--frame-ms", std::to_string(frameMs)};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(scriptPath);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -47,6 +50,8 @@ inline DriverRun RunDriver(const LLFTest::TempDir& home, const std::string& scri
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!workDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = 0;
     DriverRun run;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {

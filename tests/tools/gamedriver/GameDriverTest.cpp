@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -211,4 +213,44 @@ TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
                        "ReefRunnerScript::DoState() - RRS_STATE_SHOWMENU"));
     for (const char* name : {"play_03_beach", "play_08_beeper", "play_12_jigsaw", "play_13_ending"})
         EXPECT_GT(fs::file_size(shots + name + ".png"), 1000u) << name;
+}
+
+// A session recorded in real time (uneven frames, loads that end when they do, a seed of its own)
+// replays with the plain driver to the same pictures, byte for byte: the splash, a new profile,
+// the map, and the zoom into a scene with its fade, caught half-way.
+TEST(GameDriver, ARecordedSessionReplaysToTheSameScreens) {
+    TempDir recordHome, replayHome;
+    const std::string session = recordHome.File("session.txt");
+    const std::string script =
+        "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
+        "waitfor MM_STATE_MENU\nwait 500\nscreenshot menu.png\n"
+        "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 3000\nscreenshot map.png\n"
+        "click 150 421\nwaitfor Scene load complete.\nwait 2000\nscreenshot scene.png\n";
+    const DriverRun run = RunDriver(recordHome, script, GAME_DATA_DIR, 16,
+                                    {"--realtime", "--record", session}, recordHome.Path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string recorded = ReadFileBytes(session);
+    EXPECT_EQ(recorded.rfind("# Input recorded by gamedriver (Reef Runner ", 0), 0u) << recorded;
+    EXPECT_NE(recorded.find("\nseed "), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\nkeydown N n\nkeyup N n\n"), std::string::npos) << recorded;
+    // The menu's assets, then the scene's.
+    EXPECT_NE(recorded.find("\nloaded 2\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\nscreenshot scene.png\n"), std::string::npos) << recorded;
+    std::set<std::string> frameTimes;
+    std::istringstream lines(recorded);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("frames ", 0) == 0)
+            for (std::istringstream words(line.substr(7)); words >> line;)
+                frameTimes.insert(line.substr(0, line.find('x')));
+    EXPECT_GE(frameTimes.size(), 3u) << recorded;
+
+    const DriverRun replay = RunDriver(replayHome, recorded, GAME_DATA_DIR, 16, {}, replayHome.Path());
+    ASSERT_EQ(replay.status, 0) << replay.out;
+    EXPECT_EQ(replay.log.find("Error"), std::string::npos) << replay.log;
+    for (const char* name : {"menu.png", "map.png", "scene.png"}) {
+        const std::string a = ReadFileBytes(recordHome.File(name)), b = ReadFileBytes(replayHome.File(name));
+        EXPECT_GT(a.size(), 1000u) << name;
+        EXPECT_TRUE(a == b) << name << " differs after the replay";
+    }
+    EXPECT_NE(ReadFileBytes(replay.userDir + "profiles.xml").find("name=\"Anne\""), std::string::npos);
 }
