@@ -28,10 +28,15 @@ bool Shown(const HLF::Control* c) {
     return true;
 }
 
-// The named control when a player can see and use it.
+bool OnScreen(const HLF::Control& c) {
+    const LLF::Rect r = c.GetAbsoluteRect();
+    return r.x >= 0 && r.y >= 0 && r.x + r.width <= 800 && r.y + r.height <= 600;
+}
+
+// The named control when a player can see and use it (not sliding in from off the screen).
 HLF::Control* Usable(const HLF::Control* root, const char16_t* name) {
     HLF::Control* c = root ? root->FindControl(name) : nullptr;
-    return c && Shown(c) && c->IsEnabled() ? c : nullptr;
+    return c && Shown(c) && c->IsEnabled() && OnScreen(*c) ? c : nullptr;
 }
 
 HLF::Control* GameLayer() {
@@ -58,17 +63,6 @@ std::pair<std::string, std::string> SceneIdOf(const RR::Scene& scene) {
     if (b == std::string::npos)
         return {std::string(), name};
     return {name.substr(0, a), name.substr(a + 1, b - a - 1)};
-}
-
-// Every scene of the game line complete (false while the line is not loaded yet).
-bool EveryoneComplete(RR::ReefRunnerScript& script) {
-    if (script.GetGameFlow().GetEpisodes().empty())
-        return false;
-    for (const RR::GameEpisode& episode : script.GetGameFlow().GetEpisodes())
-        for (const RR::GameSceneEntry& scene : episode.scenes)
-            if (!script.GetPlayer().IsSceneComplete(episode.id, scene.id))
-                return false;
-    return true;
 }
 
 bool OwnsAPowerup(const RR::GamePlayer& player) {
@@ -118,9 +112,9 @@ std::vector<std::string> PlayerBot::Next(uint32_t nowMs) {
 
 std::vector<std::string> PlayerBot::OnMenu() {
     RR::ReefRunnerScript& script = *RR::GetScript();
-    NoteFinishedScenes(0);
-    if (EveryoneComplete(script)) {
-        // The ending was played and the menu is back.
+    if (!order_.empty()) {
+        // The bot never goes back to the menu itself: after playing, the menu means the ending was
+        // played (the game then starts over for the player).
         ++plays_;
         Steps steps = {"memory after play " + std::to_string(plays_)};
         if (plays_ >= playsWanted_) {
@@ -141,7 +135,8 @@ std::vector<std::string> PlayerBot::OnMenu() {
         order_.clear();
         hinted_.clear();
         miniGamesPlayed_.clear();
-        storeVisited_ = powerupUsed_ = leftOnce_ = false;
+        powerupUsed_ = leftOnce_ = false;
+        storeVisits_ = 0;
         return steps;
     }
     HLF::Control* play = Usable(script.GetMainMenu(), u"play_button");
@@ -162,7 +157,7 @@ void PlayerBot::NoteFinishedScenes(uint32_t nowMs) {
     for (auto& [id, log] : scenes_)
         if (!log.finished && player.IsSceneComplete(LLF::FromUtf8(log.episode), LLF::FromUtf8(id))) {
             log.finished = true;
-            log.endMs = nowMs ? nowMs : log.endMs;
+            log.endMs = nowMs;
         }
 }
 
@@ -178,11 +173,16 @@ std::vector<std::string> PlayerBot::OnMap(uint32_t nowMs) {
     }
     HLF::Control* layer = GameLayer();
     Steps steps;
-    // The travel store, once some gold has been earned: the first power-up on offer.
+    // The travel store after a finished scene, until a power-up could be bought (at most three
+    // visits): the first one the gold pays for.
     if (storeStep_ == "open") {
         HLF::Control* store = Usable(layer, u"TravelStoreDlg");
-        if (!store)
+        if (!store) {
+            if (++dialogWaits_ > 20)
+                storeStep_.clear(); // the click went astray: try again
             return {"wait 500"};
+        }
+        dialogWaits_ = 0;
         if (HLF::Control* item = Usable(store, u"ItemButton")) {
             ClickOn(*item, steps);
             steps.push_back("wait 1500");
@@ -192,11 +192,11 @@ std::vector<std::string> PlayerBot::OnMap(uint32_t nowMs) {
             steps.push_back("wait 1500");
         }
         storeStep_.clear();
-        storeVisited_ = true;
         return steps;
     }
-    if (!storeVisited_ && finished >= 1 && script.GetPlayer().GetGold() > 0) {
+    if (!OwnsAPowerup(script.GetPlayer()) && !powerupUsed_ && storeVisits_ < 3 && finished > storeVisits_) {
         if (HLF::Control* button = Usable(layer, u"button_travelstore")) {
+            ++storeVisits_;
             ClickOn(*button, steps);
             steps.push_back("wait 2000");
             storeStep_ = "open";
@@ -240,8 +240,12 @@ std::vector<std::string> PlayerBot::OnScene(uint32_t nowMs) {
     }
     if (powerStep_ == "open") {
         HLF::Control* dialog = Usable(layer, u"PowerupsDlg");
-        if (!dialog)
+        if (!dialog) {
+            if (++dialogWaits_ > 20)
+                powerStep_.clear();
             return {"wait 300"};
+        }
+        dialogWaits_ = 0;
         powerStep_.clear();
         if (HLF::Control* item = Usable(dialog, u"ItemButton")) {
             ClickOn(*item, steps);
@@ -252,6 +256,10 @@ std::vector<std::string> PlayerBot::OnScene(uint32_t nowMs) {
         steps.insert(steps.end(), {"wait 1000", "move 100 100", "wait 300", "move 300 300", "wait 300",
                                    "move 500 200", "wait 300"});
         return steps;
+    }
+    if (scene.IsMiniGameWon() && !log.finished) {
+        log.finished = true; // its last part is done: the level-complete dialog follows
+        log.endMs = nowMs;
     }
     const int remaining = RemainingTargets(scene);
     if (scene.GetState() != RR::SCENE_STATE_READY || remaining == 0)
@@ -277,7 +285,7 @@ std::vector<std::string> PlayerBot::OnScene(uint32_t nowMs) {
             return steps;
         }
     }
-    if (!hinted_[id] && nowMs - log.startMs > 45000 && Roll() < 50) {
+    if (!hinted_[id] && nowMs - log.startMs > 15000 && Roll() < 30) {
         if (HLF::Control* hint =
                 Usable(&scene, seek ? u"sceneseek_ui_button_hint" : u"scenemirror_ui_button_hint")) {
             hinted_[id] = true;
@@ -318,7 +326,7 @@ void PlayerBot::PrintReport(std::ostream& out, int errorLines) const {
     }
     out << "  play-throughs finished: " << plays_ << ", scenes finished: " << finished << ", gold: " << gold_
         << ", wrong clicks: " << wrongClicks_ << ", hints: " << hints_ << ", mini-games: " << miniGames_
-        << ", power-ups bought: " << (storeVisited_ ? 1 : 0)
+        << ", store visits: " << storeVisits_ << ", power-up used: " << (powerupUsed_ ? "yes" : "no")
         << ", game finished: " << (gameOver_ ? "yes" : "no") << ", error lines in the log: " << errorLines
         << std::endl;
 }

@@ -56,9 +56,12 @@ private:
     std::vector<Pending> pending_;
     bool finished_ = false, gameOver_ = false;
     int gold_ = 0;
-    bool storeVisited_ = false, powerupUsed_ = false, leftOnce_ = false;
-    std::string storeStep_;                  // the store visit under way: "" / "open" / "bought"
-    std::string powerStep_;                  // the power-ups dialog under way: "" / "open"
+    bool powerupUsed_ = false, leftOnce_ = false;
+    int storeVisits_ = 0;
+    std::string storeStep_; // the store visit under way: "" / "open" / "bought"
+    std::string powerStep_;
+    int dialogWaits_ = 0; // turns spent waiting for the dialog of the step under way                  // the
+                          // power-ups dialog under way: "" / "open"
     std::map<std::string, SceneLog> scenes_; // by scene id, in the order first played
     std::vector<std::string> order_;
     std::map<std::string, bool> hinted_;

@@ -621,6 +621,11 @@ private:
         std::string text;
         for (const std::string& line : lines)
             text += line + "\n";
+        // The bot's moves as script lines: a run can be replayed, or read to see what it did.
+        std::cout << "bot:";
+        for (const std::string& line : lines)
+            std::cout << (&line == &lines.front() ? " " : "; ") << line;
+        std::cout << std::endl;
         std::istringstream in(text);
         std::vector<Step> more;
         ParseScript(in, more);
