@@ -55,7 +55,7 @@ bool AssetsLoader::Start(void* argument) {
 void AssetsLoader::Terminate() {
     LLF::Thread::Terminate();
     LLF::MutexLock guard(queueLock_);
-    pending_.clear();
+    std::erase_if(pending_, [](const Pending& p) { return p.hasMessage; });
 }
 
 bool AssetsLoader::RefuseWhileRunning(const char* operation) const {
@@ -157,9 +157,14 @@ size_t AssetsLoader::GetPendingCount() const {
     return pending_.size();
 }
 
-void AssetsLoader::Hold(Kind kind, const WString& key, void* resource) {
+void AssetsLoader::Hold(Kind kind, const WString& key, void* resource, bool upload) {
     LLF::MutexLock guard(queueLock_);
     held_.push_back(Held{kind, key, resource});
+    if (upload) {
+        Pending p;
+        p.upload = held_.back();
+        pending_.push_back(std::move(p));
+    }
 }
 
 void AssetsLoader::Queue(AssetsLoaderMsg code, int processed, int total, int index) {
@@ -168,19 +173,36 @@ void AssetsLoader::Queue(AssetsLoaderMsg code, int processed, int total, int ind
 }
 
 void AssetsLoader::QueueLocked(AssetsLoaderMsg code, int processed, int total, int index) {
-    pending_.emplace_back(static_cast<LLF::MessageSender*>(this), code, 0, processed, total,
-                          LLF::W(std::to_string(index)));
+    Pending p;
+    p.hasMessage = true;
+    p.message = LLF::Message(static_cast<LLF::MessageSender*>(this), code, 0, processed, total,
+                             LLF::W(std::to_string(index)));
+    pending_.push_back(std::move(p));
 }
 
 size_t AssetsLoader::DeliverPending() {
-    std::vector<LLF::Message> batch;
+    std::vector<Pending> batch;
     {
         LLF::MutexLock guard(queueLock_);
         batch.swap(pending_);
     }
-    for (const LLF::Message& message : batch)
-        Send(message);
-    return batch.size();
+    size_t sent = 0;
+    for (Pending& p : batch) {
+        if (!p.hasMessage) {
+            // The picture may have been released since it was decoded (UnloadGroups, or another
+            // owner): only a still-registered one is uploaded.
+            if (!StillRegistered(p.upload))
+                continue;
+            if (p.upload.kind == Kind::Image)
+                static_cast<LLF::Image*>(p.upload.resource)->Update(0, 0, true);
+            else if (p.upload.kind == Kind::Font)
+                static_cast<LLF::Font*>(p.upload.resource)->GetImage().Update(0, 0, true);
+            continue;
+        }
+        Send(p.message);
+        ++sent;
+    }
+    return sent;
 }
 
 bool AssetsLoader::LoadNow() {
@@ -267,16 +289,15 @@ intptr_t AssetsLoader::Run(void*) {
 
 bool AssetsLoader::LoadImageAsset(const XmlElement& element) {
     const WString name = Text(element, u"name"), src = Text(element, u"src");
-    // Decoded and handed to the back-end here, before the picture is registered: the software
-    // back-end converts it on this thread, a back-end that uploads on the main thread queues it.
-    LLF::Image* image = LLF::ImagesManager::GetInstance().LoadImage(src, name, false, false);
+    // Decoded here, uploaded on the main thread by DeliverPending.
+    LLF::Image* image = LLF::ImagesManager::GetInstance().LoadImage(src, name, false, true);
     if (!image)
         return false;
     const int cells = element.GetAttribute(u"cells", 1).GetInt();
     const int loops = element.GetAttribute(u"loops", 1).GetInt();
     image->SetCells(unsigned(cells > 0 ? cells : 0), true);
     image->SetLoops(unsigned(loops > 0 ? loops : 0), true);
-    Hold(Kind::Image, KeyOf(name, src), image);
+    Hold(Kind::Image, KeyOf(name, src), image, true);
     return true;
 }
 
@@ -285,10 +306,10 @@ bool AssetsLoader::LoadFontAsset(const XmlElement& element) {
     const WString charset(element.GetAttribute(u"charset", WString(kDefaultFontCharset)).GetValue());
     const int height = element.GetAttribute(u"height", 14).GetInt();
     LLF::Font* font =
-        LLF::FontsManager::GetInstance().LoadFont(src, height, charset, name, false, false, LLF::Point(2, 2));
+        LLF::FontsManager::GetInstance().LoadFont(src, height, charset, name, false, true, LLF::Point(2, 2));
     if (!font)
         return false;
-    Hold(Kind::Font, KeyOf(name, src), font);
+    Hold(Kind::Font, KeyOf(name, src), font, true);
     return true;
 }
 
@@ -300,7 +321,7 @@ bool AssetsLoader::LoadSoundAsset(const XmlElement& element) {
         element.GetAttribute(u"volumeKoeff", 100.0f).GetFloat(), name);
     if (!sound)
         return false;
-    Hold(Kind::Sound, KeyOf(name, src), sound);
+    Hold(Kind::Sound, KeyOf(name, src), sound, false);
     return true;
 }
 
@@ -312,7 +333,7 @@ bool AssetsLoader::LoadMusicAsset(const XmlElement& element) {
         element.GetAttribute(u"volumeKoeff", 100.0f).GetFloat(), name);
     if (!music)
         return false;
-    Hold(Kind::Music, KeyOf(name, src), music);
+    Hold(Kind::Music, KeyOf(name, src), music, false);
     return true;
 }
 

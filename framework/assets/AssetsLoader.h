@@ -5,13 +5,12 @@
 // "scripts/musics.xml") hold "game" -> "assets" -> one element per group ("GUI", "MAINMENU", ...)
 // -> the asset elements ("image", "font", "sound", "music"; other names are counted and skipped).
 //
-// Threads: the worker decodes pictures on every core (it starts and joins helper threads that take
-// the next asset in turn; fonts, sounds and musics load one at a time, so assets may finish in
-// any order). Each picture is handed to the current back-end as it is decoded, before it is
-// registered (the software back-end converts it there and then, the OpenGL one queues it for its
-// next frame). Messages are queued, and the owner's DeliverPending, called on the main thread at
-// the start of each frame, sends them in order: listeners always run on the main thread. The
-// group list is frozen while the worker runs.
+// Threads: the worker only decodes, pictures on every core (it starts and joins helper threads
+// that take the next asset in turn; fonts, sounds and musics load one at a time, so assets may
+// finish in any order). Images and fonts are registered without upload; the worker
+// queues their uploads and its messages, and the owner's DeliverPending, called on the main thread
+// at the start of each frame, uploads the pictures and then sends the messages in order. Listeners
+// therefore always run on the main thread. The group list is frozen while the worker runs.
 //
 // Messages (sender = this loader):
 //   code 0 after each asset element: dataPrimary = processed so far (counting up by one),
@@ -56,7 +55,7 @@ public:
     // Refuses (false) while a previous run is still going.
     bool Start(void* argument = nullptr) override;
     // Raises the stop flag, which the worker checks between assets, and joins it. Messages still
-    // queued are dropped.
+    // queued are dropped; queued uploads stay and are done by the next DeliverPending.
     void Terminate() override;
 
     virtual const std::vector<std::unique_ptr<LLF::XmlElement>>& GetGroups() const { return groups_; }
@@ -73,9 +72,9 @@ public:
     // running worker to stop first.
     virtual void UnloadGroups();
 
-    // Main thread: sends the queued messages in order. Returns the number of messages sent. Like every
-    // sender, the loader must not be deleted by a listener inside its message (the game's delete-later queue
-    // is for that).
+    // Main thread: uploads the pictures decoded since the last call, then sends the queued
+    // messages in order. Returns the number of messages sent. Like every sender, the loader must
+    // not be deleted by a listener inside its message (the game's delete-later queue is for that).
     size_t DeliverPending();
     // Loads the groups synchronously: start, wait, deliver. True when every asset loaded.
     [[nodiscard]] bool LoadNow();
@@ -84,7 +83,7 @@ public:
     void SetDecodeThreads(unsigned threads) { decodeThreads_ = threads; }
     // Set when an asset of the current (or last) run could not be loaded.
     bool HasFailed() const { return failed_.load(); }
-    // Messages waiting for DeliverPending.
+    // Messages and uploads waiting for DeliverPending.
     size_t GetPendingCount() const;
 
 protected:
@@ -103,7 +102,14 @@ private:
         LLF::WString key;
         void* resource;
     };
-    void Hold(Kind kind, const LLF::WString& key, void* resource);
+    // One step for the main thread: an upload (hasMessage false) or a message.
+    struct Pending {
+        bool hasMessage = false;
+        LLF::Message message;
+        Held upload{Kind::Image, {}, nullptr};
+    };
+
+    void Hold(Kind kind, const LLF::WString& key, void* resource, bool upload);
     void Queue(AssetsLoaderMsg code, int processed, int total, int index);
     void QueueLocked(AssetsLoaderMsg code, int processed, int total, int index); // queueLock_ held
     bool RefuseWhileRunning(const char* operation) const;
@@ -113,7 +119,7 @@ private:
     std::atomic<bool> failed_{false};
     unsigned decodeThreads_ = 0;
     mutable LLF::Mutex queueLock_; // guards pending_ and held_
-    std::vector<LLF::Message> pending_;
+    std::vector<Pending> pending_;
     std::vector<Held> held_;
 };
 

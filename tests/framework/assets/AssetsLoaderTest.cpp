@@ -92,7 +92,7 @@ protected:
 
 } // namespace
 
-TEST_F(AssetsLoaderTest, PicturesAreUploadedOnTheWorkerAndMessagesArriveOnTheMainThread) {
+TEST_F(AssetsLoaderTest, ProgressAndCompletionArriveOnTheMainThreadAfterUpload) {
     AssetsLoader loader;
     Listener listener;
     loader.AddReceiver(&listener);
@@ -100,9 +100,9 @@ TEST_F(AssetsLoaderTest, PicturesAreUploadedOnTheWorkerAndMessagesArriveOnTheMai
     ASSERT_TRUE(loader.Start());
     loader.Wait();
 
-    // Decoded, converted for the software back-end and registered on the worker, not announced yet.
+    // Decoded and registered on the worker, but neither uploaded nor announced yet.
     ASSERT_NE(FindImage(u"red"), nullptr);
-    EXPECT_NE(FindImage(u"red")->GetRenderData(), nullptr);
+    EXPECT_EQ(FindImage(u"red")->GetRenderData(), nullptr);
     EXPECT_TRUE(listener.got.empty());
 
     EXPECT_EQ(loader.DeliverPending(), 7u);
@@ -289,7 +289,7 @@ TEST_F(AssetsLoaderTest, FontsSoundsAndMusicsLoadAndUnload) {
     Font* font = FontsManager::GetInstance().Find(u"font_small");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetGlyphs().size(), 2u);
-    EXPECT_NE(font->GetImage().GetRenderData(), nullptr); // uploaded as it loaded
+    EXPECT_NE(font->GetImage().GetRenderData(), nullptr); // uploaded at delivery
     ASSERT_NE(sounds.FindSound(u"beep"), nullptr);
     EXPECT_TRUE(sounds.FindSound(u"beep")->IsLooped());
     EXPECT_FLOAT_EQ(sounds.FindSound(u"beep")->GetVolume(), 50.0f);
