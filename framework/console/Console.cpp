@@ -502,6 +502,12 @@ void Console::AddLine(const WString& line) {
     // The view follows new lines while it shows the newest one.
     if (lines_.size() == size_t(bottomLine_) + 2)
         bottomLine_ = int(lines_.size()) - 1;
+    // A game that runs for hours keeps the newest lines only (the log file has them all); the
+    // oldest go a thousand at a time.
+    if (lines_.size() > kMaxLines + kTrimLines) {
+        lines_.erase(lines_.begin(), lines_.begin() + kTrimLines);
+        bottomLine_ = std::max(0, bottomLine_ - int(kTrimLines));
+    }
 }
 
 void Console::Draw() {

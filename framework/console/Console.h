@@ -50,6 +50,8 @@ class Console : public LLF::MessageReceiver, public LLF::Singleton<Console> {
 public:
     // Aliases that expand into further aliases are followed this deep at most.
     static constexpr int kMaxAliasDepth = 16;
+    // The log lines kept for the panel: at most kMaxLines + kTrimLines, the newest.
+    static constexpr size_t kMaxLines = 10000, kTrimLines = 1000;
 
     ~Console() override;
 

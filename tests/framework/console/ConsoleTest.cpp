@@ -457,6 +457,22 @@ TEST_F(ConsoleTest, TheViewFollowsNewLinesUntilScrolledBack) {
     EXPECT_EQ(console.GetBottomLine(), 1);
 }
 
+TEST_F(ConsoleTest, AGameRunningForHoursKeepsOnlyTheNewestLines) {
+    const size_t most = Console::kMaxLines + Console::kTrimLines;
+    for (size_t i = 0; i < most; ++i)
+        console.AddLine(u"line");
+    EXPECT_EQ(console.GetLineCount(), most);
+    EXPECT_EQ(console.GetBottomLine(), int(most) - 1);
+    console.AddLine(u"the newest");
+    EXPECT_EQ(console.GetLineCount(), Console::kMaxLines + 1);
+    EXPECT_EQ(console.GetBottomLine(), int(Console::kMaxLines)); // still on the newest
+    // A view scrolled back to the oldest lines stays at the top when they go.
+    Press(console, KEY_HOME);
+    for (size_t i = 0; i < Console::kTrimLines; ++i)
+        console.AddLine(u"line");
+    EXPECT_EQ(console.GetBottomLine(), 0);
+}
+
 TEST_F(ConsoleTest, FileCommandsWriteTheirResults) {
     LLFTest::TempDir dir;
     // bwtoalpha: alpha = mean of red, green and blue; colour white; the result keeps its alpha.
