@@ -177,27 +177,34 @@ std::optional<MiniGamePlan> PlanPuzzle(const RR::MiniGamePuzzle& game) {
             if (std::optional<MiniGamePlan> plan = drag(p, target(p, corner), unplaced))
                 return plan;
         }
-    // Every piece still to place lies under the picture: move the picture where it covers least
-    // of them.
-    int64_t leastCover = -1;
+    // Every piece still to place lies under the picture: move the picture elsewhere, where it
+    // covers least of them (first of those it hides now, so they come out).
+    const auto cover = [&](const RR::PuzzlePiece& p, LLF::Point at) {
+        const LLF::PointF pos = p.control->GetAbsolutePos();
+        const int64_t ox = std::min<int64_t>(int64_t(pos.x) + p.width, at.x + right - left) -
+                           std::max<int64_t>(int64_t(pos.x), at.x);
+        const int64_t oy = std::min<int64_t>(int64_t(pos.y) + p.height, at.y + bottom - top) -
+                           std::max<int64_t>(int64_t(pos.y), at.y);
+        return ox > 0 && oy > 0 ? ox * oy : int64_t(0);
+    };
+    std::pair<int64_t, int64_t> least{-1, -1}; // (hidden pieces covered, all covered)
     LLF::Point aside = corner;
-    for (int i = 0; i <= 4; ++i)
-        for (int j = 0; j <= 4; ++j) {
-            const LLF::Point at(maxX * i / 4, maxY * j / 4);
-            int64_t cover = 0;
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const LLF::Point at(maxX * i / 8, maxY * j / 8);
+            if (at == corner)
+                continue;
+            std::pair<int64_t, int64_t> covered{0, 0};
             for (const RR::PuzzlePiece& p : pieces) {
                 if (placedAt(p, corner))
                     continue;
-                const LLF::PointF pos = p.control->GetAbsolutePos();
-                const int64_t ox = std::min<int64_t>(int64_t(pos.x) + p.width, at.x + right - left) -
-                                   std::max<int64_t>(int64_t(pos.x), at.x);
-                const int64_t oy = std::min<int64_t>(int64_t(pos.y) + p.height, at.y + bottom - top) -
-                                   std::max<int64_t>(int64_t(pos.y), at.y);
-                if (ox > 0 && oy > 0)
-                    cover += ox * oy;
+                const int64_t c = cover(p, at);
+                covered.second += c;
+                if (!GrabPoint(game, *p.control))
+                    covered.first += c;
             }
-            if (leastCover < 0 || cover < leastCover) {
-                leastCover = cover;
+            if (least.first < 0 || covered < least) {
+                least = covered;
                 aside = at;
             }
         }

@@ -115,6 +115,9 @@ std::vector<std::string> PlayerBot::OnMenu() {
     if (!order_.empty()) {
         // The bot never goes back to the menu itself: after playing, the menu means the ending was
         // played (the game then starts over for the player).
+        HLF::Control* welcome = Usable(script.GetMainMenu(), u"welcome_label");
+        if (!welcome && plays_ + 1 < playsWanted_)
+            return {"wait 200"}; // the menu is still sliding in
         ++plays_;
         Steps steps = {"memory after play " + std::to_string(plays_)};
         if (plays_ >= playsWanted_) {
@@ -123,9 +126,6 @@ std::vector<std::string> PlayerBot::OnMenu() {
         }
         // Another play-through for a new player: the players dialog behind the welcome line.
         const std::string name = "Robin" + std::to_string(plays_ + 1);
-        HLF::Control* welcome = Usable(script.GetMainMenu(), u"welcome_label");
-        if (!welcome)
-            return {"wait 200"};
         ClickOn(*welcome, steps);
         steps.push_back("wait 1000");
         pending_ = {
@@ -137,6 +137,7 @@ std::vector<std::string> PlayerBot::OnMenu() {
         miniGamesPlayed_.clear();
         powerupUsed_ = leftOnce_ = false;
         storeVisits_ = 0;
+        hintTaken_ = false;
         return steps;
     }
     HLF::Control* play = Usable(script.GetMainMenu(), u"play_button");
@@ -285,16 +286,20 @@ std::vector<std::string> PlayerBot::OnScene(uint32_t nowMs) {
             return steps;
         }
     }
-    if (!hinted_[id] && nowMs - log.startMs > 15000 && Roll() < 30) {
-        if (HLF::Control* hint =
-                Usable(&scene, seek ? u"sceneseek_ui_button_hint" : u"scenemirror_ui_button_hint")) {
-            hinted_[id] = true;
-            ++hints_;
-            ClickOn(*hint, steps);
-            steps.push_back("wait 2000");
-            return steps;
-        }
+    // Stuck on the last few objects of the first scene, the player waits for the hint to charge
+    // (at most a minute and a half) and takes it; elsewhere the hint is taken when it happens to
+    // be ready.
+    const char16_t* hintName = seek ? u"sceneseek_ui_button_hint" : u"scenemirror_ui_button_hint";
+    HLF::Control* hint = hinted_[id] ? nullptr : Usable(&scene, hintName);
+    if (hint && (!hintTaken_ || Roll() < 30)) {
+        hinted_[id] = hintTaken_ = true;
+        ++hints_;
+        ClickOn(*hint, steps);
+        steps.push_back("wait 2000");
+        return steps;
     }
+    if (!hintTaken_ && !hint && seek && remaining <= 3 && nowMs - log.startMs < 90000)
+        return {"wait 2000"};
     if (Roll() < 10) {
         // A miss somewhere in the picture, slowly enough not to count as frantic clicking.
         ++wrongClicks_;

@@ -56,7 +56,7 @@ private:
     std::vector<Pending> pending_;
     bool finished_ = false, gameOver_ = false;
     int gold_ = 0;
-    bool powerupUsed_ = false, leftOnce_ = false;
+    bool powerupUsed_ = false, leftOnce_ = false, hintTaken_ = false; // in this play-through
     int storeVisits_ = 0;
     std::string storeStep_; // the store visit under way: "" / "open" / "bought"
     std::string powerStep_;

@@ -6,7 +6,7 @@
 # 2. KILLED play-throughs (default 3), each from an empty folder, in processes killed with
 #    SIGKILL at random moments and started again until the bot reaches the ending: after every
 #    kill the profile must load (no damaged-file line) and the finished scenes never fewer than
-#    before the kill.
+#    before the kill (until the ending, which starts the game over).
 # DRIVER is the driver to use (default build/test/gamedriver, the sanitizer build). The bot's seed
 # is fixed, the kill moments come from $RANDOM (set SOAK_SEED to repeat them).
 set -uo pipefail
@@ -51,7 +51,9 @@ for n in $(seq 1 "$KILLED"); do
     while :; do
         HOME="$home" XDG_DATA_HOME="$home" XDG_RUNTIME_DIR="$home" "$DRIVER" --data "$DATA" --frame-ms 40 "$work/k.txt" >"$work/k.out" 2>&1 &
         pid=$!
-        sleep $((3 + RANDOM % 25))
+        # A moment in the next 0.3 to 6 s (a whole play-through takes a few seconds in a release
+        # build, about a minute in the sanitizer build).
+        sleep "$((RANDOM % 6)).$((3 + RANDOM % 7))"
         if kill -0 "$pid" 2>/dev/null; then
             kill -9 "$pid"
             wait "$pid" 2>/dev/null
@@ -60,6 +62,12 @@ for n in $(seq 1 "$KILLED"); do
             wait "$pid"
             grep -q "game finished: yes" "$work/k.out" && break
             echo "the bot ended without the ending:"; tail -5 "$work/k.out"; failed=1; break
+        fi
+        # The ending starts the game over for the player: a run killed after it is a finished
+        # play-through, and its progress is rightly back at zero.
+        if grep -q "RRS_STATE_SHOWMENU" "$(user "$home")/log.txt" 2>/dev/null; then
+            echo "the ending was reached before kill $kills"
+            break
         fi
         profiles="$(user "$home")/profiles.xml"
         done_now=$(grep -o '="[^"]*complete[^"]*"' "$profiles" 2>/dev/null | wc -l)
