@@ -22,6 +22,8 @@
 #include "tests/support/NullSoundDriver.h"
 #include "tests/support/TestSupport.h"
 
+#include "tests/game/minigames/MiniGameFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,36 +73,15 @@ Color PictureAt(int x, int y) {
     return Color(uint8_t(10 + 3 * x), uint8_t(20 + 5 * y), 99, 255);
 }
 
-class MiniGamePuzzleTest : public ::testing::Test {
+class MiniGamePuzzleTest : public MiniGameFixture {
 protected:
-    static void SetUpTestSuite() { FwTest::RegisterFrameworkAndEngineParts(); }
     void SetUp() override {
-        oldDir_ = LLF::OS_GetCurrentDir();
-        ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
-        game = std::make_unique<RR::ReefRunnerGame>();
-        FwTest::ResetUserFolder(*game);
-        ASSERT_TRUE(game->LoadConfigDocs());
-        game->OnActivate();
-        ASSERT_TRUE(FwTest::ChooseSilentSound());
-        HLF::AssetsLoader& loader = game->GetAssetsLoader();
-        ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"SCENES"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/fonts.xml", u"GUI"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/sounds.xml", u"GUI"));
-        ASSERT_TRUE(loader.LoadNow());
-        host = game->GetGameLayer()->AddChild(std::make_unique<Control>(u"host"));
-        host->SetSize(800, 600);
-        host->SetRenderable(false);
+        MiniGameFixture::SetUp();
         HLF::GameServices().SeedRandom(7);
     }
-    void TearDown() override {
-        game->GetGameLayer()->RemoveChild(host);
-        game->FlushDeleteLater();
+    void ReleaseOwnAssets() override {
         for (LLF::Image* image : made_)
             LLF::ImagesManager::GetInstance().FreeImage(image);
-        game->GetAssetsLoader().UnloadGroups();
-        LLF::EngineParts::ReleaseSoundDriver();
-        game.reset();
-        LLF::OS_SetCurrentDir(oldDir_);
     }
 
     // Registers a w x h picture under `id`, drawn pixel by pixel from the top-left (through a PNG
@@ -160,11 +141,8 @@ protected:
         return count;
     }
 
-    std::unique_ptr<RR::ReefRunnerGame> game;
-    Control* host = nullptr;
     Heard heard;
     LogCapture log;
-    WString oldDir_;
     LLFTest::TempDir dir_;
     std::vector<LLF::Image*> made_;
 };

@@ -23,6 +23,8 @@
 #include "tests/framework/core/GameDataFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include "tests/game/minigames/MiniGameFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,35 +51,8 @@ struct Heard : LLF::MessageReceiver {
     int Count(int code) const { return int(std::count(codes.begin(), codes.end(), code)); }
 };
 
-class MiniGameTest : public ::testing::Test {
+class MiniGameTest : public MiniGameFixture {
 protected:
-    static void SetUpTestSuite() { FwTest::RegisterFrameworkAndEngineParts(); }
-    void SetUp() override {
-        oldDir_ = LLF::OS_GetCurrentDir();
-        ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
-        game = std::make_unique<RR::ReefRunnerGame>();
-        FwTest::ResetUserFolder(*game);
-        ASSERT_TRUE(game->LoadConfigDocs());
-        game->OnActivate();
-        ASSERT_TRUE(FwTest::ChooseSilentSound());
-        HLF::AssetsLoader& loader = game->GetAssetsLoader();
-        ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"SCENES"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/fonts.xml", u"GUI"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/sounds.xml", u"GUI"));
-        ASSERT_TRUE(loader.LoadNow());
-        host = game->GetGameLayer()->AddChild(std::make_unique<Control>(u"host"));
-        host->SetSize(800, 600);
-        host->SetRenderable(false);
-    }
-    void TearDown() override {
-        game->GetGameLayer()->RemoveChild(host);
-        game->FlushDeleteLater();
-        game->GetAssetsLoader().UnloadGroups();
-        LLF::EngineParts::ReleaseSoundDriver();
-        game.reset();
-        LLF::OS_SetCurrentDir(oldDir_);
-    }
-
     // Creates, loads and shows the mini-game; null when either step fails.
     template <typename T = MiniGame> T* Start(const WString& name, const WString& data) {
         std::unique_ptr<MiniGame> made = RR::CreateMiniGame(name);
@@ -133,11 +108,8 @@ protected:
         return text ? text->GetText() : u"<none>";
     }
 
-    std::unique_ptr<RR::ReefRunnerGame> game;
-    Control* host = nullptr;
     Heard heard;
     LogCapture log;
-    WString oldDir_;
 };
 
 // ------------------------------------------------------------------------------- names

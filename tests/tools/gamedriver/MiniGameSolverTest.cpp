@@ -12,6 +12,8 @@
 #include "game/shell/ReefRunnerGame.h"
 #include "tests/framework/core/GameDataFixture.h"
 
+#include "tests/game/minigames/MiniGameFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -22,35 +24,8 @@ namespace {
 using HLF::Control;
 using LLF::WString;
 
-class MiniGameSolverTest : public ::testing::Test {
+class MiniGameSolverTest : public MiniGameFixture {
 protected:
-    static void SetUpTestSuite() { FwTest::RegisterFrameworkAndEngineParts(); }
-    void SetUp() override {
-        oldDir_ = LLF::OS_GetCurrentDir();
-        ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
-        game = std::make_unique<RR::ReefRunnerGame>();
-        FwTest::ResetUserFolder(*game);
-        ASSERT_TRUE(game->LoadConfigDocs());
-        game->OnActivate();
-        ASSERT_TRUE(FwTest::ChooseSilentSound());
-        HLF::AssetsLoader& loader = game->GetAssetsLoader();
-        ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"SCENES"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/fonts.xml", u"GUI"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/sounds.xml", u"GUI"));
-        ASSERT_TRUE(loader.LoadNow());
-        host = game->GetGameLayer()->AddChild(std::make_unique<Control>(u"host"));
-        host->SetSize(800, 600);
-        host->SetRenderable(false);
-    }
-    void TearDown() override {
-        game->GetGameLayer()->RemoveChild(host);
-        game->FlushDeleteLater();
-        game->GetAssetsLoader().UnloadGroups();
-        LLF::EngineParts::ReleaseSoundDriver();
-        game.reset();
-        LLF::OS_SetCurrentDir(oldDir_);
-    }
-
     void Run(uint32_t ms) {
         for (; ms >= 10; ms -= 10)
             game->UpdateFrame(10);
@@ -69,10 +44,6 @@ protected:
         if (step.verb == "release" || step.verb == "click")
             send(LLF::MSG_MOUSE_UP);
     }
-
-    std::unique_ptr<RR::ReefRunnerGame> game;
-    Control* host = nullptr;
-    WString oldDir_;
 };
 
 TEST_F(MiniGameSolverTest, PlannedMovesSolveEveryShippedBoard) {
