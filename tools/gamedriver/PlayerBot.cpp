@@ -12,6 +12,7 @@
 #include "tools/gamedriver/SceneTargets.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iomanip>
 
 namespace Driver {
@@ -80,6 +81,24 @@ PlayerBot::PlayerBot(uint32_t seed, int sceneBudget, int plays)
 std::vector<std::string> PlayerBot::Next(uint32_t nowMs) {
     if (finished_)
         return {};
+    Steps steps = Look(nowMs);
+    // Waiting only, for five minutes of game time and one of real time (loading takes real time
+    // however fast the driver's clock goes): the game is stuck, or the bot is.
+    const bool waiting = steps.size() == 1 && steps[0].rfind("wait ", 0) == 0;
+    const auto realNow = std::chrono::steady_clock::now();
+    if (!waiting || lastActionMs_ == 0) {
+        lastActionMs_ = nowMs;
+        lastActionReal_ = realNow;
+    }
+    if (waiting && nowMs - lastActionMs_ > 300000 && realNow - lastActionReal_ > std::chrono::minutes(1)) {
+        stalled_ = true;
+        Finish(false);
+        return {};
+    }
+    return steps;
+}
+
+std::vector<std::string> PlayerBot::Look(uint32_t nowMs) {
     RR::ReefRunnerScript* script = RR::GetScript();
     if (!script)
         return {"wait 200"};

@@ -5,6 +5,7 @@
 // running game: the map's markers, the scene's objects (SceneTargets), the dialogs' buttons by
 // name. Now and then, as a seeded random choice, it makes a wrong click, uses the hint, buys a
 // power-up in the travel store and uses it, and it leaves one scene half done and comes back.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -26,6 +27,9 @@ public:
     // once the game is finished (the ending seen and the menu back) or the budget is spent.
     std::vector<std::string> Next(uint32_t nowMs);
     bool Finished() const { return finished_; }
+    // True when the bot gave up: nothing but waiting for five minutes of game time and a minute
+    // of real time.
+    bool Stalled() const { return stalled_; }
     // True when the bot ended at the ending (not at its scene budget).
     bool GameOver() const { return gameOver_; }
     // Scenes finished with their game time, the gold at the end, the given count of error lines.
@@ -43,6 +47,7 @@ private:
         bool finished = false;
     };
 
+    std::vector<std::string> Look(uint32_t nowMs);
     std::vector<std::string> OnMenu();
     std::vector<std::string> OnMap(uint32_t nowMs);
     std::vector<std::string> OnScene(uint32_t nowMs);
@@ -54,7 +59,9 @@ private:
     int sceneBudget_;
     int playsWanted_, plays_ = 0;
     std::vector<Pending> pending_;
-    bool finished_ = false, gameOver_ = false;
+    bool finished_ = false, gameOver_ = false, stalled_ = false;
+    uint32_t lastActionMs_ = 0;
+    std::chrono::steady_clock::time_point lastActionReal_{};
     int gold_ = 0;
     bool powerupUsed_ = false, leftOnce_ = false, hintTaken_ = false; // in this play-through
     int storeVisits_ = 0;

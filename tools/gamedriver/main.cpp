@@ -616,8 +616,11 @@ private:
         if (Now() - botStartMs_ > 4u * 3600 * 1000 * botPlays_)
             return Fail(self, "the bot did not finish within four hours of game time a play");
         const std::vector<std::string> lines = bot_->Next(Now());
-        if (lines.empty())
+        if (lines.empty()) {
+            if (bot_->Stalled())
+                return Fail(self, "the bot found nothing to do for five minutes");
             return;
+        }
         std::string text;
         for (const std::string& line : lines)
             text += line + "\n";
