@@ -8,7 +8,8 @@
 #    kill the profile must load (no damaged-file line) and the finished scenes never fewer than
 #    before the kill (until the ending, which starts the game over).
 # DRIVER is the driver to use (default build/test/gamedriver, the sanitizer build). The bot's seed
-# is fixed, the kill moments come from $RANDOM (set SOAK_SEED to repeat them).
+# is fixed, the kill moments come from $RANDOM (set SOAK_SEED to repeat them; SOAK_KILL_MAX is the
+# longest time between kills in seconds).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 PLAYS=${1:-20}
@@ -51,9 +52,9 @@ for n in $(seq 1 "$KILLED"); do
     while :; do
         HOME="$home" XDG_DATA_HOME="$home" XDG_RUNTIME_DIR="$home" "$DRIVER" --data "$DATA" --frame-ms 40 "$work/k.txt" >"$work/k.out" 2>&1 &
         pid=$!
-        # A moment in the next 0.3 to 6 s (a whole play-through takes a few seconds in a release
-        # build, about a minute in the sanitizer build).
-        sleep "$((RANDOM % 6)).$((3 + RANDOM % 7))"
+        # A moment in the next 0.3 to SOAK_KILL_MAX s (default 6: a whole play-through takes a few
+        # seconds in a release build; give the sanitizer build, about a minute a play, 60).
+        sleep "$((RANDOM % ${SOAK_KILL_MAX:-6})).$((3 + RANDOM % 7))"
         if kill -0 "$pid" 2>/dev/null; then
             kill -9 "$pid"
             wait "$pid" 2>/dev/null
