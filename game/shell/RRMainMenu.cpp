@@ -406,8 +406,10 @@ bool RRMainMenu::OnPlay() {
     StartShadowAnimations(0);
     if (StartEpisodeStory())
         return true;
-    if (script)
-        script->GetPlayer().AdvanceEpisode();
+    // A player who left just after finishing an episode (or the last one) comes back to the next
+    // episode's story, or to the ending, rather than to a map with nothing left to play.
+    if (script && script->GetPlayer().AdvanceEpisode() && StartEpisodeStory())
+        return true;
     FadeClouds(FadeType::FADEIN, 500, 500);
     SetState(RRMM_STATE_SHOWMAP, 500);
     return true;

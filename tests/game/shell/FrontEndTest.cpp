@@ -259,6 +259,26 @@ TEST_F(FrontEndTest, ClosingTheWindowSavesTheSceneShownAndThePlayer) {
     EXPECT_EQ(reloaded.GetGold(), 77);
 }
 
+TEST_F(FrontEndTest, PlayAfterTheLastSceneWasFinishedShowsTheEndingNotAnEmptyMap) {
+    // The game was closed after the temple was saved complete and before the ending began.
+    script().RegisterSceneKind(u"story", [] { return std::make_unique<FakeScene>(); });
+    for (const auto& [episode, scene] : {std::pair{u"episode_harbour", u"harbour"},
+                                         {u"episode_harbour", u"beach"},
+                                         {u"episode_voyage", u"cabin"},
+                                         {u"episode_voyage", u"deck"},
+                                         {u"episode_island", u"temple"}})
+        ASSERT_TRUE(player().SetProgress(episode, scene, u"complete"));
+    for (const char16_t* story : {u"story_voyage", u"story_island"})
+        ASSERT_TRUE(player().SetStoryShown(story));
+    player().SetCurrentEpisode(u"episode_island");
+    ASSERT_TRUE(player().Save());
+
+    ASSERT_TRUE(menu->OnPlay());
+    EXPECT_EQ(player().GetCurrentEpisode(), u"GAMEDONE");
+    ASSERT_NE(menu->FindChild(u"story_treasure"), nullptr);
+    EXPECT_EQ(static_cast<FakeScene*>(menu->FindChild(u"story_treasure"))->folder_, u"stories/treasure/");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The map
 
