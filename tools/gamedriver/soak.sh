@@ -9,7 +9,7 @@
 #    before the kill (until the ending, which starts the game over).
 # DRIVER is the driver to use (default build/test/gamedriver, the sanitizer build). The bot's seed
 # is fixed, the kill moments come from $RANDOM (set SOAK_SEED to repeat them; SOAK_KILL_MAX is the
-# longest time between kills in seconds).
+# longest time between kills in seconds, by default 6 for a release driver and 40 for others).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 PLAYS=${1:-20}
@@ -17,6 +17,12 @@ KILLED=${2:-3}
 DRIVER=${3:-build/test/gamedriver}
 DATA=$(dirname "$DRIVER")/data
 RANDOM=${SOAK_SEED:-$$}
+# A whole play-through takes a few seconds in a release build and about a minute in the sanitizer
+# build: kills come sooner in the first, so that the game is stopped in every part of it.
+case "$DRIVER" in
+*release*) KILL_MAX=${SOAK_KILL_MAX:-6} ;;
+*) KILL_MAX=${SOAK_KILL_MAX:-40} ;;
+esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 user() { echo "$1/Quillfen Games/Reef Runner"; }
@@ -52,9 +58,8 @@ for n in $(seq 1 "$KILLED"); do
     while :; do
         HOME="$home" XDG_DATA_HOME="$home" XDG_RUNTIME_DIR="$home" "$DRIVER" --data "$DATA" --frame-ms 40 "$work/k.txt" >"$work/k.out" 2>&1 &
         pid=$!
-        # A moment in the next 0.3 to SOAK_KILL_MAX s (default 6: a whole play-through takes a few
-        # seconds in a release build; give the sanitizer build, about a minute a play, 60).
-        sleep "$((RANDOM % ${SOAK_KILL_MAX:-6})).$((3 + RANDOM % 7))"
+        # A moment in the next 0.3 to KILL_MAX s.
+        sleep "$((RANDOM % KILL_MAX)).$((3 + RANDOM % 7))"
         if kill -0 "$pid" 2>/dev/null; then
             kill -9 "$pid"
             wait "$pid" 2>/dev/null
