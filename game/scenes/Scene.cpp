@@ -1,7 +1,9 @@
 #include "game/scenes/Scene.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -172,6 +174,65 @@ LLF::XmlElement* Scene::GetAssetsElement() {
 }
 LLF::XmlElement* Scene::GetSceneAssetsElement() {
     return FindRequired(u"game/assets/SceneAssets");
+}
+
+// -- the level's statistics
+
+void Scene::CountLevelTime(uint32_t dt, HLF::Control* timeLabel) {
+    if (GetState() != SCENE_STATE_READY)
+        return;
+    levelTime_ += dt;
+    SetControlText(timeLabel, FormatLevelTime(levelTime_));
+    if (ReefRunnerScript* script = GetScript())
+        script->GetPlayer().SetGameTime(script->GetPlayer().GetGameTime() + dt);
+}
+
+void Scene::NoteFind() {
+    const uint32_t dt = levelTime_ - lastFindTime_;
+    lastFindTime_ = levelTime_;
+    fastestSearch_ = std::min(fastestSearch_, dt);
+    slowestSearch_ = std::max(slowestSearch_, dt);
+}
+
+void Scene::AddGoldEarned(int32_t amount) {
+    if (amount < 0 && -int64_t(amount) > goldEarned_)
+        goldEarned_ = 0;
+    else
+        goldEarned_ += amount;
+}
+
+void Scene::ReadLevelStats(const HLF::Player& profile, const WString& path, const WString& counterKey,
+                           int32_t& counter) {
+    auto read = [&](const WString& key, auto& value) {
+        WString text;
+        if (profile.GetVar(path, key, text))
+            value = static_cast<std::remove_reference_t<decltype(value)>>(LLF::ToInt64(text));
+    };
+    read(counterKey, counter);
+    read(u"stats_fastestSearch", fastestSearch_);
+    read(u"stats_slowestSearch", slowestSearch_);
+    read(u"stats_goldEarned", goldEarned_);
+    read(u"stats_levelTime", levelTime_);
+    lastFindTime_ = levelTime_;
+}
+
+void Scene::WriteLevelStats(HLF::Player& profile, const WString& path, const WString& counterKey,
+                            int32_t counter) const {
+    profile.SetVar(path, counterKey, LLF::ToString(counter));
+    profile.SetVar(path, u"stats_fastestSearch", LLF::ToString(int32_t(fastestSearch_)));
+    profile.SetVar(path, u"stats_slowestSearch", LLF::ToString(int32_t(slowestSearch_)));
+    profile.SetVar(path, u"stats_goldEarned", LLF::ToString(goldEarned_));
+    profile.SetVar(path, u"stats_levelTime", LLF::ToString(int32_t(levelTime_)));
+}
+
+SceneLevelStats Scene::MakeLevelStats(int32_t counter) const {
+    SceneLevelStats stats;
+    stats.counter = counter;
+    stats.fastestMs = fastestSearch_ == kUntouchedFastest ? 0 : fastestSearch_;
+    stats.slowestMs = slowestSearch_;
+    stats.levelMs = levelTime_;
+    stats.goldEarned = goldEarned_;
+    return stats;
 }
 
 // -- loading

@@ -65,6 +65,7 @@
 #include <vector>
 
 namespace HLF {
+class Player;
 class Dialog;
 class Emitter;
 } // namespace HLF
@@ -238,6 +239,14 @@ public:
     virtual SceneKindStates GetKindStates() const { return {}; }
     virtual SceneLevelStats GetLevelStats() const { return {}; }
 
+    // -- the level's statistics, shared by the kinds and kept in their saves
+    // The fastest search before any find.
+    static constexpr uint32_t kUntouchedFastest = 0xFFFFFFFFu;
+    int32_t GetGoldEarned() const { return goldEarned_; }
+    uint32_t GetFastestSearch() const { return fastestSearch_; }
+    uint32_t GetSlowestSearch() const { return slowestSearch_; }
+    uint32_t GetLevelTime() const { return levelTime_; }
+
     // Shows the tutorial unless one is open, it was seen, or tips are off and it may be skipped.
     // True when the dialog was opened.
     virtual bool ShowTutorial(const LLF::WString& id);
@@ -302,7 +311,29 @@ protected:
     uint32_t wrongStreak_ = 0;
     void AddPenaltyOverlay();
 
+    // While the scene is in play: the level time grows by dt, `timeLabel` shows it and the
+    // player's game time grows with it.
+    void CountLevelTime(uint32_t dt, HLF::Control* timeLabel);
+    // A find: the level time since the last find (or the start) counts for the fastest and the
+    // slowest search.
+    void NoteFind();
+    // The gold earned in this scene changes by amount, never below 0.
+    void AddGoldEarned(int32_t amount);
+    // Reads (after the kind's own counter, `counterKey` into `counter`) the statistics saved under
+    // path; the search time of the next find counts from the saved level time.
+    void ReadLevelStats(const HLF::Player& profile, const LLF::WString& path, const LLF::WString& counterKey,
+                        int32_t& counter);
+    void WriteLevelStats(HLF::Player& profile, const LLF::WString& path, const LLF::WString& counterKey,
+                         int32_t counter) const;
+    SceneLevelStats MakeLevelStats(int32_t counter) const;
+    uint32_t levelTime_ = 0;
+
 private:
+    int32_t goldEarned_ = 0;
+    uint32_t fastestSearch_ = kUntouchedFastest;
+    uint32_t slowestSearch_ = 0;
+    uint32_t lastFindTime_ = 0;
+
     // The mini-game's messages: won (10), leave to the map (11), open the menu (12).
     bool ReceiveMiniGameMsg(const LLF::Message& msg);
     // The gold label's counting; true when the message was its.

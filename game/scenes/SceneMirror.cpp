@@ -276,18 +276,9 @@ bool SceneMirror::LoadProgress() {
             if (SceneObject* record = GetObject(id))
                 record->status = status;
         }
-        auto read = [&](const char16_t* key, auto& counter) {
-            WString value;
-            if (profile->GetVar(path, key, value))
-                counter = static_cast<std::remove_reference_t<decltype(counter)>>(LLF::ToInt64(value));
-        };
-        read(u"stats_diffsFound", diffsFound_);
-        read(u"stats_fastestSearch", fastestSearch_);
-        read(u"stats_slowestSearch", slowestSearch_);
-        read(u"stats_goldEarned", goldEarned_);
-        read(u"stats_levelTime", levelTime_);
+        ReadLevelStats(*profile, path, u"stats_diffsFound", diffsFound_);
     }
-    lastFindTime_ = lastWrongClickTime_ = levelTime_;
+    lastWrongClickTime_ = levelTime_;
     return true;
 }
 
@@ -299,11 +290,7 @@ void SceneMirror::SaveProgress() {
     for (const SceneObject& object : GetObjects())
         if (!object.status.empty())
             profile->SetVar(path, object.id, object.status);
-    profile->SetVar(path, u"stats_diffsFound", LLF::ToString(diffsFound_));
-    profile->SetVar(path, u"stats_fastestSearch", LLF::ToString(int32_t(fastestSearch_)));
-    profile->SetVar(path, u"stats_slowestSearch", LLF::ToString(int32_t(slowestSearch_)));
-    profile->SetVar(path, u"stats_goldEarned", LLF::ToString(goldEarned_));
-    profile->SetVar(path, u"stats_levelTime", LLF::ToString(int32_t(levelTime_)));
+    WriteLevelStats(*profile, path, u"stats_diffsFound", diffsFound_);
 
     const bool hasMiniGame = !entry_.miniGame.empty();
     const float done = float(CountFoundDifferences() + (miniGameWon_ ? 1 : 0));
@@ -334,24 +321,13 @@ bool SceneMirror::CompleteLevel() {
 }
 
 SceneLevelStats SceneMirror::GetLevelStats() const {
-    SceneLevelStats stats;
-    stats.counter = diffsFound_;
-    stats.fastestMs = fastestSearch_ == kUntouchedFastest ? 0 : fastestSearch_;
-    stats.slowestMs = slowestSearch_;
-    stats.levelMs = levelTime_;
-    stats.goldEarned = goldEarned_;
-    return stats;
+    return MakeLevelStats(diffsFound_);
 }
 
 // -- play
 
 void SceneMirror::Update(uint32_t dt) {
-    if (GetState() == SCENE_STATE_READY) {
-        levelTime_ += dt;
-        SetText(GetUiControl(u"scenemirror_ui_time"), FormatLevelTime(levelTime_));
-        if (ReefRunnerScript* script = GetScript())
-            script->GetPlayer().SetGameTime(script->GetPlayer().GetGameTime() + dt);
-    }
+    CountLevelTime(dt, GetUiControl(u"scenemirror_ui_time"));
     Scene::Update(dt);
 }
 
@@ -453,10 +429,7 @@ bool SceneMirror::HandleSceneInput(const std::vector<Control*>& hits, int code, 
         MarkFound(id, false, point);
         AddCoins(kGoldPerDifference);
         PlaySoundIfAny(u"correct_object_clicked");
-        const uint32_t dt = levelTime_ - lastFindTime_;
-        lastFindTime_ = levelTime_;
-        fastestSearch_ = std::min(fastestSearch_, dt);
-        slowestSearch_ = std::max(slowestSearch_, dt);
+        NoteFind();
         ++diffsFound_;
         return true;
     }
@@ -554,10 +527,7 @@ void SceneMirror::AddCoins(int32_t amount) {
             PlaySoundIfAny(u"coins_fall");
         }
     }
-    if (amount < 0 && -int64_t(amount) > goldEarned_)
-        goldEarned_ = 0;
-    else
-        goldEarned_ += amount;
+    AddGoldEarned(amount);
 }
 
 void SceneMirror::SetGoldLabel(const WString& text) {

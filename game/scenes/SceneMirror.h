@@ -62,7 +62,6 @@ class SceneMirror : public Scene {
     LLF_OBJECT(SceneMirror, Scene)
 public:
     static constexpr uint32_t kHintRechargeMs = 50000;
-    static constexpr uint32_t kUntouchedFastest = 0xFFFFFFFFu;
     static constexpr int32_t kGoldPerDifference = 5;
     static constexpr uint32_t kCompletionDelayMs = 1500;
     // Width of one half; the screen is two halves wide and kHalfHeight high.
@@ -131,11 +130,7 @@ public:
 
     // -- state for the tests
     const LLF::WString& GetMode() const { return mode_; }
-    int32_t GetGoldEarned() const { return goldEarned_; }
     int32_t GetDifferencesFound() const { return diffsFound_; }
-    uint32_t GetFastestSearch() const { return fastestSearch_; }
-    uint32_t GetSlowestSearch() const { return slowestSearch_; }
-    uint32_t GetLevelTime() const { return levelTime_; }
     bool IsHintRecharging() const { return hintTimer_ != nullptr; }
     HLF::Control* GetSecondCursor() const { return cursor_; }
     // A control of the UI by name (depth-first under the holder); null when missing.
@@ -153,12 +148,7 @@ private:
     void RequestCompletion();
     bool IsDifference(const SceneObject& object) const;
 
-    int32_t goldEarned_ = 0;
-    uint32_t fastestSearch_ = kUntouchedFastest;
-    uint32_t slowestSearch_ = 0;
     int32_t diffsFound_ = 0;
-    uint32_t levelTime_ = 0;
-    uint32_t lastFindTime_ = 0;
     HLF::Modifier* hintTimer_ = nullptr;
     HLF::Control* hintParticles_ = nullptr;
     bool completionRequested_ = false;

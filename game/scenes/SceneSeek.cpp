@@ -282,18 +282,9 @@ bool SceneSeek::LoadProgress() {
             if (SceneObject* record = GetObject(id))
                 record->status = status;
         }
-        auto read = [&](const char16_t* key, auto& counter) {
-            WString value;
-            if (profile->GetVar(path, key, value))
-                counter = static_cast<std::remove_reference_t<decltype(counter)>>(LLF::ToInt64(value));
-        };
-        read(u"stats_hintsUsed", hintsUsed_);
-        read(u"stats_fastestSearch", fastestSearch_);
-        read(u"stats_slowestSearch", slowestSearch_);
-        read(u"stats_goldEarned", goldEarned_);
-        read(u"stats_levelTime", levelTime_);
+        ReadLevelStats(*profile, path, u"stats_hintsUsed", hintsUsed_);
     }
-    lastFindTime_ = lastWrongClickTime_ = levelTime_;
+    lastWrongClickTime_ = levelTime_;
     return true;
 }
 
@@ -316,11 +307,7 @@ void SceneSeek::SaveProgress() {
     }
     for (const SearchGroup& group : searchList_)
         items += group.ids.size();
-    profile->SetVar(path, u"stats_hintsUsed", LLF::ToString(hintsUsed_));
-    profile->SetVar(path, u"stats_fastestSearch", LLF::ToString(int32_t(fastestSearch_)));
-    profile->SetVar(path, u"stats_slowestSearch", LLF::ToString(int32_t(slowestSearch_)));
-    profile->SetVar(path, u"stats_goldEarned", LLF::ToString(goldEarned_));
-    profile->SetVar(path, u"stats_levelTime", LLF::ToString(int32_t(levelTime_)));
+    WriteLevelStats(*profile, path, u"stats_hintsUsed", hintsUsed_);
 
     const bool hasMiniGame = !entry_.miniGame.empty();
     const float done = float(found + (miniGameWon_ ? 1 : 0));
@@ -358,24 +345,13 @@ bool SceneSeek::CompleteLevel() {
 }
 
 SceneLevelStats SceneSeek::GetLevelStats() const {
-    SceneLevelStats stats;
-    stats.counter = hintsUsed_;
-    stats.fastestMs = fastestSearch_ == kUntouchedFastest ? 0 : fastestSearch_;
-    stats.slowestMs = slowestSearch_;
-    stats.levelMs = levelTime_;
-    stats.goldEarned = goldEarned_;
-    return stats;
+    return MakeLevelStats(hintsUsed_);
 }
 
 // -- play
 
 void SceneSeek::Update(uint32_t dt) {
-    if (GetState() == SCENE_STATE_READY) {
-        levelTime_ += dt;
-        SetText(GetUiControl(u"sceneseek_ui_yellowline_time"), FormatLevelTime(levelTime_));
-        if (ReefRunnerScript* script = GetScript())
-            script->GetPlayer().SetGameTime(script->GetPlayer().GetGameTime() + dt);
-    }
+    CountLevelTime(dt, GetUiControl(u"sceneseek_ui_yellowline_time"));
     Scene::Update(dt);
     // The timed power-ups find and end on their timers (which have just moved on), whether or
     // not the mouse moves.
@@ -495,10 +471,7 @@ bool SceneSeek::HandleSceneInput(const std::vector<Control*>& hits, int code, LL
         MarkFound(id, false, false);
         AddCoins(int32_t(std::trunc(weight * 1.5 * 5)), false, {0, 0});
         PlaySoundIfAny(u"correct_object_clicked");
-        const uint32_t dt = levelTime_ - lastFindTime_;
-        lastFindTime_ = levelTime_;
-        fastestSearch_ = std::min(fastestSearch_, dt);
-        slowestSearch_ = std::max(slowestSearch_, dt);
+        NoteFind();
         return true;
     }
     OnWrongClick(point, levelTime_, u"SeekSceneWrongMove");
@@ -585,10 +558,7 @@ void SceneSeek::AddCoins(int32_t amount, bool burst, LLF::PointF point) {
             PlaySoundIfAny(u"coins_fall");
         }
     }
-    if (amount < 0 && -int64_t(amount) > goldEarned_)
-        goldEarned_ = 0;
-    else
-        goldEarned_ += amount;
+    AddGoldEarned(amount);
 }
 
 void SceneSeek::AddCoinParticles(Control* parent, int32_t difference, const LLF::PointF* at) {

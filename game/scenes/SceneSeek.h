@@ -88,7 +88,6 @@ class SceneSeek : public Scene {
     LLF_OBJECT(SceneSeek, Scene)
 public:
     static constexpr uint32_t kHintRechargeMs = 50000;
-    static constexpr uint32_t kUntouchedFastest = 0xFFFFFFFFu;
     static constexpr size_t kMaxGroups = 10;
 
     SceneSeek() = default;
@@ -195,11 +194,7 @@ public:
     HLF::Control* GetPowerupsDialog() const { return powerupsDialog_; }
     HLF::Control* GetSpotlight() const { return spotlight_; }
     const std::vector<SearchGroup>& GetSearchList() const { return searchList_; }
-    int32_t GetGoldEarned() const { return goldEarned_; }
-    uint32_t GetFastestSearch() const { return fastestSearch_; }
-    uint32_t GetSlowestSearch() const { return slowestSearch_; }
     int32_t GetHintsUsed() const { return hintsUsed_; }
-    uint32_t GetLevelTime() const { return levelTime_; }
     bool IsHintRecharging() const { return hintTimer_ != nullptr; }
     bool IsSilhouetteMode() const;
     // "sceneseek_ui_itemname_" + two digits of the 1-based index ("01" .. "09", "10").
@@ -226,12 +221,7 @@ private:
     int FindGroup(const LLF::WString& id) const;
     // A particle system of "scripts/psystems.xml"; null (and a log line) when it is missing.
 
-    int32_t goldEarned_ = 0;
-    uint32_t fastestSearch_ = kUntouchedFastest;
-    uint32_t slowestSearch_ = 0;
     int32_t hintsUsed_ = 0;
-    uint32_t levelTime_ = 0;
-    uint32_t lastFindTime_ = 0;
     HLF::Modifier* hintTimer_ = nullptr;
     HLF::Control* hintParticles_ = nullptr;
     bool goalShown_ = false;

@@ -799,7 +799,8 @@ int main(int argc, char** argv) {
         startFolder += '/';
     // A control that throws fails the run instead of leaving a line in the log.
     HLF::Game::SetRethrowExceptions(true);
-    // What the game needs before it starts: the seed, and the gate on the loader's runs.
+    // Read from the script before the game starts: the seed of its random numbers, and whether
+    // asset loads wait for "loaded" steps.
     std::optional<uint32_t> seed;
     bool gateLoads = false;
     for (const Step& s : steps) {
