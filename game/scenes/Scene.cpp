@@ -235,6 +235,52 @@ SceneLevelStats Scene::MakeLevelStats(int32_t counter) const {
     return stats;
 }
 
+void Scene::SkipNextFrame() {
+    if (HLF::Game* game = HLF::GetGame())
+        game->SkipNextFrameTime();
+}
+
+// -- the hint's recharge
+
+void Scene::StartHintRecharge() {
+    if (!hintButton_)
+        return;
+    if (hintTimer_)
+        hintButton_->DeleteModifier(std::exchange(hintTimer_, nullptr));
+    hintButton_->SetEnabled(false);
+    auto fader = MakeFader(HLF::FadeType::FADEOUT, kHintRechargeMs);
+    fader->AddReceiver(this);
+    hintTimer_ = hintButton_->AddAndStartModifier(std::move(fader));
+}
+
+void Scene::OnHintRecharged() {
+    hintTimer_ = nullptr;
+    if (!hintButton_)
+        return;
+    hintButton_->SetEnabled(true);
+    const LLF::WString particles = HintRechargedParticles();
+    if (std::unique_ptr<HLF::Emitter> sparkle = particles.empty() ? nullptr : MakeParticles(particles)) {
+        const LLF::PointF own = sparkle->GetPos();
+        const LLF::PointF at = hintButton_->GetPos();
+        sparkle->SetPos(LLF::PointF(at.x + own.x, at.y + own.y));
+        sparkle->Start();
+        if (Control* parent = hintButton_->GetParent())
+            parent->AddChild(std::move(sparkle));
+    }
+    PlaySoundIfAny(u"hint_recharged");
+    SkipNextFrame();
+    ShowTutorial(u"HintUse");
+}
+
+bool Scene::ReceiveHintTimerMsg(const LLF::Message& msg) {
+    LLF::MessageSender* sender = msg.GetSender();
+    if (!sender || !hintTimer_ || sender != static_cast<LLF::MessageSender*>(hintTimer_))
+        return false;
+    if (msg.GetCode() == HLF::MODIFIER_MSG_FINISHED)
+        OnHintRecharged();
+    return true;
+}
+
 // -- loading
 
 bool Scene::Load(const WString& folder, bool wait) {
@@ -703,8 +749,7 @@ bool Scene::ShowTutorial(const WString& id) {
     tutorial_ = AddChild(std::move(dialog));
     SetUiEnabled(false);
     SetState(GetKindStates().tutorial, 0);
-    if (HLF::Game* game = HLF::GetGame())
-        game->SkipNextFrameTime();
+    SkipNextFrame();
     return true;
 }
 
@@ -730,8 +775,7 @@ void Scene::ShowInGameMenu() {
     for (const char16_t* name : {u"MainMenuBtn", u"MapBtn"})
         if (HLF::Control* button = menu_->FindControl(name))
             button->AddReceiver(this);
-    if (HLF::Game* game = HLF::GetGame())
-        game->SkipNextFrameTime();
+    SkipNextFrame();
 }
 
 void Scene::CompleteLevelBookkeeping() {

@@ -247,6 +247,13 @@ public:
     uint32_t GetSlowestSearch() const { return slowestSearch_; }
     uint32_t GetLevelTime() const { return levelTime_; }
 
+    // -- the hint button's recharge
+    static constexpr uint32_t kHintRechargeMs = 50000;
+    bool IsHintRecharging() const { return hintTimer_ != nullptr; }
+    // The recharge is over: the button is enabled again, with the kind's sparkle particles
+    // (HintRechargedParticles) beside it, the "hint_recharged" sound and the "HintUse" tip.
+    virtual void OnHintRecharged();
+
     // Shows the tutorial unless one is open, it was seen, or tips are off and it may be skipped.
     // True when the dialog was opened.
     virtual bool ShowTutorial(const LLF::WString& id);
@@ -281,6 +288,8 @@ public:
     static void PlaySoundIfAny(const LLF::WString& name);
     // A fader of that type, duration and start delay, not started.
     static std::unique_ptr<HLF::Fader> MakeFader(HLF::FadeType type, uint32_t ms, uint32_t delay = 0);
+    // The next frame's time is not counted (after work that made this frame slow).
+    static void SkipNextFrame();
     // A level time as minutes ":" two-digit seconds.
     static LLF::WString FormatLevelTime(uint32_t ms);
 
@@ -327,6 +336,17 @@ protected:
                          int32_t counter) const;
     SceneLevelStats MakeLevelStats(int32_t counter) const;
     uint32_t levelTime_ = 0;
+
+    // Disables the hint button and fades it back in over kHintRechargeMs (a recharge under way
+    // starts again); nothing without a button.
+    void StartHintRecharge();
+    // The end of the recharge; true when the message was the recharge's.
+    bool ReceiveHintTimerMsg(const LLF::Message& msg);
+    // The particle system of "scripts/psystems.xml" shown when the hint is ready again.
+    virtual LLF::WString HintRechargedParticles() const { return {}; }
+    // The kind's hint button (set when its interface is built) and its recharge fader.
+    HLF::Control* hintButton_ = nullptr;
+    HLF::Modifier* hintTimer_ = nullptr;
 
 private:
     int32_t goldEarned_ = 0;

@@ -55,11 +55,6 @@ void SetText(Control* control, const WString& text) {
         property->SetText(text);
 }
 
-void SkipNextFrame() {
-    if (HLF::Game* game = HLF::GetGame())
-        game->SkipNextFrameTime();
-}
-
 bool Contains(const WString& text, const char16_t* part) {
     return text.find(part) != WString::npos;
 }
@@ -541,17 +536,6 @@ void SceneMirror::SetUiEnabled(bool enabled) {
         hintButton_->SetEnabled(enabled && !hintTimer_);
 }
 
-void SceneMirror::StartHintRecharge() {
-    if (!hintButton_)
-        return;
-    if (hintTimer_)
-        hintButton_->DeleteModifier(std::exchange(hintTimer_, nullptr));
-    hintButton_->SetEnabled(false);
-    auto fader = MakeFader(HLF::FadeType::FADEOUT, kHintRechargeMs);
-    fader->AddReceiver(this);
-    hintTimer_ = hintButton_->AddAndStartModifier(std::move(fader));
-}
-
 void SceneMirror::UseHint() {
     std::vector<WString> unfound;
     for (const SceneObject& object : GetObjects())
@@ -585,24 +569,6 @@ void SceneMirror::UseHint() {
     SkipNextFrame();
 }
 
-void SceneMirror::OnHintRecharged() {
-    hintTimer_ = nullptr;
-    if (!hintButton_)
-        return;
-    hintButton_->SetEnabled(true);
-    if (std::unique_ptr<HLF::Emitter> sparkle = MakeParticles(u"MirrorSceneHintRecharged")) {
-        const LLF::PointF own = sparkle->GetPos();
-        const LLF::PointF at = hintButton_->GetPos();
-        sparkle->SetPos(LLF::PointF(at.x + own.x, at.y + own.y));
-        sparkle->Start();
-        if (Control* parent = hintButton_->GetParent())
-            parent->AddChild(std::move(sparkle));
-    }
-    PlaySoundIfAny(u"hint_recharged");
-    SkipNextFrame();
-    ShowTutorial(u"HintUse");
-}
-
 bool SceneMirror::StartMiniGame() {
     if (!Scene::StartMiniGame())
         return false;
@@ -622,11 +588,8 @@ void SceneMirror::OpenInGameMenu() {
 bool SceneMirror::ReceiveMsg(const LLF::Message& msg) {
     LLF::MessageSender* sender = msg.GetSender();
     const int code = msg.GetCode();
-    if (sender && hintTimer_ && sender == static_cast<LLF::MessageSender*>(hintTimer_)) {
-        if (code == HLF::MODIFIER_MSG_FINISHED)
-            OnHintRecharged();
+    if (ReceiveHintTimerMsg(msg))
         return true;
-    }
     if (sender && hintParticles_ && sender == static_cast<LLF::MessageSender*>(hintParticles_)) {
         if (code == HLF::EMITTER_MSG_DONE)
             Control::Dispose(std::exchange(hintParticles_, nullptr));

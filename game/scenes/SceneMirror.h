@@ -61,7 +61,6 @@ enum SceneMirrorState {
 class SceneMirror : public Scene {
     LLF_OBJECT(SceneMirror, Scene)
 public:
-    static constexpr uint32_t kHintRechargeMs = 50000;
     static constexpr int32_t kGoldPerDifference = 5;
     static constexpr uint32_t kCompletionDelayMs = 1500;
     // Width of one half; the screen is two halves wide and kHalfHeight high.
@@ -117,8 +116,8 @@ public:
     virtual void RefreshLabels();
     // Points out one unfound difference and starts the recharge again.
     virtual void UseHint();
-    virtual void OnHintRecharged();
     bool ShowTutorial(const LLF::WString& id) override { return Scene::ShowTutorial(id); }
+    LLF::WString HintRechargedParticles() const override { return u"MirrorSceneHintRecharged"; }
     void OpenInGameMenu() override;
     // Objects whose text contains "-", and those of them found.
     virtual int CountDifferences() const;
@@ -131,7 +130,6 @@ public:
     // -- state for the tests
     const LLF::WString& GetMode() const { return mode_; }
     int32_t GetDifferencesFound() const { return diffsFound_; }
-    bool IsHintRecharging() const { return hintTimer_ != nullptr; }
     HLF::Control* GetSecondCursor() const { return cursor_; }
     // A control of the UI by name (depth-first under the holder); null when missing.
     HLF::Control* GetUiControl(const LLF::WString& name) const;
@@ -140,7 +138,6 @@ public:
 
 private:
     template <typename Transform> void TransformSide(const LLF::WString& side, Transform&& transform);
-    void StartHintRecharge();
     void AddFoundParticles(HLF::Control* parent, LLF::PointF at, float radius);
     void SetGoldLabel(const LLF::WString& text) override;
     void OnGoldCounted() override { RefreshLabels(); }
@@ -149,7 +146,6 @@ private:
     bool IsDifference(const SceneObject& object) const;
 
     int32_t diffsFound_ = 0;
-    HLF::Modifier* hintTimer_ = nullptr;
     HLF::Control* hintParticles_ = nullptr;
     bool completionRequested_ = false;
     bool completionStarted_ = false;
@@ -158,7 +154,6 @@ private:
     HLF::Control* ui_ = nullptr;
     HLF::Control* cursor_ = nullptr;
     HLF::Control* menuButton_ = nullptr;
-    HLF::Control* hintButton_ = nullptr;
 };
 
 } // namespace RR

@@ -51,11 +51,6 @@ void SetText(Control* control, const WString& text) {
         property->SetText(text);
 }
 
-void SkipNextFrame() {
-    if (HLF::Game* game = HLF::GetGame())
-        game->SkipNextFrameTime();
-}
-
 bool IsScenery(const SceneObject& object) {
     return object.type == u"staticobj" || object.type == u"background";
 }
@@ -594,17 +589,6 @@ void SceneSeek::SetUiEnabled(bool enabled) {
     RefreshPowerupsButton();
 }
 
-void SceneSeek::StartHintRecharge() {
-    if (!hintButton_)
-        return;
-    if (hintTimer_)
-        hintButton_->DeleteModifier(std::exchange(hintTimer_, nullptr));
-    hintButton_->SetEnabled(false);
-    auto fader = MakeFader(HLF::FadeType::FADEOUT, kHintRechargeMs);
-    fader->AddReceiver(this);
-    hintTimer_ = hintButton_->AddAndStartModifier(std::move(fader));
-}
-
 void SceneSeek::UseHint() {
     std::vector<WString> unfound;
     for (const SearchGroup& group : searchList_)
@@ -641,24 +625,6 @@ void SceneSeek::UseHint() {
     SkipNextFrame();
 }
 
-void SceneSeek::OnHintRecharged() {
-    hintTimer_ = nullptr;
-    if (!hintButton_)
-        return;
-    hintButton_->SetEnabled(true);
-    if (std::unique_ptr<HLF::Emitter> sparkle = MakeParticles(u"SeekSceneHintRecharged")) {
-        const LLF::PointF own = sparkle->GetPos();
-        const LLF::PointF at = hintButton_->GetPos();
-        sparkle->SetPos(LLF::PointF(at.x + own.x, at.y + own.y));
-        sparkle->Start();
-        if (Control* parent = hintButton_->GetParent())
-            parent->AddChild(std::move(sparkle));
-    }
-    PlaySoundIfAny(u"hint_recharged");
-    SkipNextFrame();
-    ShowTutorial(u"HintUse");
-}
-
 void SceneSeek::OnMiniGameWon() {
     SetState(SCENESEEK_STATE_LEVELCOMPLETE, 0);
 }
@@ -671,11 +637,8 @@ void SceneSeek::OpenInGameMenu() {
 bool SceneSeek::ReceiveMsg(const LLF::Message& msg) {
     LLF::MessageSender* sender = msg.GetSender();
     const int code = msg.GetCode();
-    if (sender && hintTimer_ && sender == static_cast<LLF::MessageSender*>(hintTimer_)) {
-        if (code == HLF::MODIFIER_MSG_FINISHED)
-            OnHintRecharged();
+    if (ReceiveHintTimerMsg(msg))
         return true;
-    }
     if (OnPowerupTimerMsg(msg))
         return true;
     if (sender && powerupsDialog_ && sender == static_cast<LLF::MessageSender*>(powerupsDialog_) &&

@@ -87,7 +87,6 @@ struct SearchGroup {
 class SceneSeek : public Scene {
     LLF_OBJECT(SceneSeek, Scene)
 public:
-    static constexpr uint32_t kHintRechargeMs = 50000;
     static constexpr size_t kMaxGroups = 10;
 
     SceneSeek() = default;
@@ -134,8 +133,8 @@ public:
     void ShowLevelCompleteDialog() override { Scene::ShowLevelCompleteDialog(); }
     // Points out one unfound listed object and starts the recharge again.
     virtual void UseHint();
-    virtual void OnHintRecharged();
     bool ShowTutorial(const LLF::WString& id) override { return Scene::ShowTutorial(id); }
+    LLF::WString HintRechargedParticles() const override { return u"SeekSceneHintRecharged"; }
     // Every id of every group found (true for an empty list).
     virtual bool IsEverythingFound() const;
     void OpenInGameMenu() override;
@@ -195,7 +194,6 @@ public:
     HLF::Control* GetSpotlight() const { return spotlight_; }
     const std::vector<SearchGroup>& GetSearchList() const { return searchList_; }
     int32_t GetHintsUsed() const { return hintsUsed_; }
-    bool IsHintRecharging() const { return hintTimer_ != nullptr; }
     bool IsSilhouetteMode() const;
     // "sceneseek_ui_itemname_" + two digits of the 1-based index ("01" .. "09", "10").
     static LLF::WString ItemControlName(size_t index);
@@ -213,7 +211,6 @@ private:
     // Finds, pays and sounds an object as a click on it would (hint quake, dark-help).
     void PowerupFind(const LLF::WString& id);
     void ForgetPowerupTimer();
-    void StartHintRecharge();
     void AddCoinParticles(HLF::Control* parent, int32_t difference, const LLF::PointF* at);
     void SetGoldLabel(const LLF::WString& text) override;
     void OnGoldCounted() override { RefreshGoldLabel(); }
@@ -222,7 +219,6 @@ private:
     // A particle system of "scripts/psystems.xml"; null (and a log line) when it is missing.
 
     int32_t hintsUsed_ = 0;
-    HLF::Modifier* hintTimer_ = nullptr;
     HLF::Control* hintParticles_ = nullptr;
     bool goalShown_ = false;
     std::vector<SearchGroup> searchList_;
@@ -231,7 +227,6 @@ private:
     HLF::Control* ui_ = nullptr;
     HLF::Control* mapButton_ = nullptr;
     HLF::Control* menuButton_ = nullptr;
-    HLF::Control* hintButton_ = nullptr;
     HLF::Control* powerupsButton_ = nullptr;
     HLF::Control* powerupsDialog_ = nullptr;
     HLF::Control* spotlight_ = nullptr;

@@ -52,11 +52,6 @@ void Log(const WString& line) {
     LLF::Log::GetInstance().PrintLine(line);
 }
 
-void SkipNextFrame() {
-    if (HLF::Game* game = HLF::GetGame())
-        game->SkipNextFrameTime();
-}
-
 void StopSound(const WString& name) {
     LLF::Sound* sound = LLF::SoundSystem::GetInstance().FindSound(name);
     if (LLF::ISoundDriver* driver = LLF::SoundSystem::CurrentDriver(); sound && driver)
