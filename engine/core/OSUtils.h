@@ -26,6 +26,8 @@ void OS_CreateDirTree(const WString& path);
 bool OS_RemoveFile(const WString& path);
 bool OS_FileExists(const WString& path);
 bool OS_DirExists(const WString& path);
+// Size in bytes of a regular file; -1 when there is none.
+int64_t OS_FileSize(const WString& path);
 // Names (without folder) of files / folders matching a wildcard pattern such as "scenes/*.xml".
 WStringList OS_ListFiles(const WString& pattern);
 WStringList OS_ListDirs(const WString& pattern);

@@ -1,7 +1,9 @@
 #include "framework/assets/AssetsLoader.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/graphics/ImagesManager.h"
 #include "engine/graphics/fonts/FontsManager.h"
 #include "engine/sound/SoundSystem.h"
@@ -227,6 +229,17 @@ intptr_t AssetsLoader::Run(void*) {
         for (const XmlElement* child : groups_[g]->Children())
             if (IsAsset(child))
                 jobs.push_back(Job{child, int(g)});
+    // Biggest files first, so the threads finish together instead of one decoding a large
+    // picture alone at the end (list order among equals; a missing file counts as empty).
+    {
+        std::vector<std::pair<int64_t, Job>> sized;
+        for (const Job& job : jobs)
+            sized.emplace_back(LLF::OS_FileSize(Text(*job.element, u"src")), job);
+        std::stable_sort(sized.begin(), sized.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (size_t i = 0; i < jobs.size(); ++i)
+            jobs[i] = sized[i].second;
+    }
     const int total = int(jobs.size());
     log.Print("Resources assets for loading: %d", int(groups_.size()));
     log.Print("Resources total count for loading: %d", total);
@@ -269,14 +282,7 @@ intptr_t AssetsLoader::Run(void*) {
     };
     const unsigned wanted = decodeThreads_ > 0 ? decodeThreads_ : std::thread::hardware_concurrency();
     const unsigned threads = std::clamp(wanted, 1u, kMaxDecodeThreads);
-    const size_t helperCount = std::min<size_t>(threads - 1, jobs.size());
-    std::vector<std::thread> helpers;
-    helpers.reserve(helperCount);
-    for (size_t h = 0; h < helperCount; ++h)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    LLF::WorkerPool::Shared().ForkJoin(unsigned(std::min<size_t>(threads - 1, jobs.size())), work);
     if (stopped) {
         log.PrintLine(u"Loading thread stopped.");
         return 1;

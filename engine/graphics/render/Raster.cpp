@@ -517,6 +517,45 @@ uint32_t Premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
            Div255(uint32_t(b) * a);
 }
 
+bool PremultiplyRow(const uint8_t* rgba, uint32_t* out, size_t count, bool hasAlpha) {
+    size_t i = 0;
+    bool opaque = true;
+#if defined(__SSE2__)
+    // Per 16-bit lane: channel * alpha (alpha lanes times 255), then Div255, then r and b swapped
+    // so the bytes read as the 0xAARRGGBB pixel.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
+    __m128i minAlpha = _mm_set1_epi8(-1);
+    auto premultiply2 = [&](__m128i x) {
+        __m128i k = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+        k = _mm_or_si128(_mm_andnot_si128(alphaLanes, k), _mm_and_si128(alphaLanes, full));
+        const __m128i t = _mm_mullo_epi16(x, k);
+        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(q, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+    };
+    for (; i + 4 <= count; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 4 * i));
+        if (hasAlpha)
+            minAlpha = _mm_min_epu8(minAlpha, _mm_or_si128(v, _mm_set1_epi32(0x00FFFFFF)));
+        else
+            v = _mm_or_si128(v, alphaBytes);
+        const __m128i pixels = _mm_packus_epi16(premultiply2(_mm_unpacklo_epi8(v, zero)),
+                                                premultiply2(_mm_unpackhi_epi8(v, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
+    }
+    opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(minAlpha, _mm_set1_epi8(-1))) == 0xFFFF;
+#endif
+    for (; i < count; ++i) {
+        const uint8_t* p = rgba + 4 * i;
+        const uint8_t a = hasAlpha ? p[3] : 255;
+        opaque = opaque && a == 255;
+        out[i] = Premultiply(p[0], p[1], p[2], a);
+    }
+    return opaque;
+}
+
 void Clear(Target& t, Color c) {
     const uint32_t p = 0xFF000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
     for (int y = t.clip.y; y < t.clip.y + t.clip.height; ++y)

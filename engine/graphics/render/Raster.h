@@ -6,6 +6,8 @@
 #include "engine/graphics/DrawParams.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace LLF::Raster {
@@ -17,10 +19,22 @@ struct Target {
     Rect clip;      // always inside the target
 };
 
+// Leaves the elements a vector grows by unset: texture pixels are always written after a resize,
+// and filling them first would cost as much memory traffic again.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // A texture: premultiplied 0xAARRGGBB, rows top-down.
 struct Texture {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t, UninitialisedAllocator<uint32_t>> pixels;
     // Every pixel has alpha 255 (kept by whoever fills `pixels`); unblended blits then copy rows.
     bool opaque = false;
 };
@@ -34,6 +48,9 @@ struct Vertex {
 
 // Converts RGBA bytes (alpha ignored when `hasAlpha` is false) to a premultiplied pixel.
 uint32_t Premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+// Premultiply over a row of `count` RGBA pixels (alpha taken as 255 when `hasAlpha` is false),
+// four at a time with SIMD where there is some. True when every pixel is opaque.
+bool PremultiplyRow(const uint8_t* rgba, uint32_t* out, size_t count, bool hasAlpha);
 
 void Clear(Target& t, Color c);
 

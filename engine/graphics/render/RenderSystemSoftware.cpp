@@ -44,7 +44,7 @@ void ConvertImagePixels(const Image& image, Raster::Texture& tex, const Rect* re
     if (tex.width != w || tex.height != h || !rect) {
         tex.width = w;
         tex.height = h;
-        tex.pixels.assign(size_t(w) * size_t(h), 0);
+        tex.pixels.resize(size_t(w) * size_t(h)); // every pixel is written below
         rect = nullptr;
     }
     Rect r = rect ? *rect : Rect(0, 0, w, h);
@@ -53,14 +53,10 @@ void ConvertImagePixels(const Image& image, Raster::Texture& tex, const Rect* re
     const bool alpha = image.GetFormat() == 1;
     // A whole update decides whether the picture is opaque; a partial one can only keep it so.
     bool opaque = rect ? tex.opaque : true;
-    for (int y = y0; y < y1; ++y) {
+    for (int y = y0; y < y1 && x0 < x1; ++y) {
         const uint8_t* src = image.GetRow(unsigned(y)) + size_t(x0) * 4;
-        uint32_t* dst = tex.pixels.data() + size_t(y) * size_t(w);
-        for (int x = x0; x < x1; ++x, src += 4) {
-            const uint8_t a = alpha ? src[3] : 255;
-            opaque = opaque && a == 255;
-            dst[x] = Raster::Premultiply(src[0], src[1], src[2], a);
-        }
+        uint32_t* dst = tex.pixels.data() + size_t(y) * size_t(w) + x0;
+        opaque = Raster::PremultiplyRow(src, dst, size_t(x1 - x0), alpha) && opaque;
     }
     tex.opaque = opaque;
 }

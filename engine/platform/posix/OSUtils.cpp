@@ -173,6 +173,15 @@ bool OS_FileExists(const WString& path) {
     return ::stat(ToNativePath(path, true).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int64_t OS_FileSize(const WString& path) {
+    struct stat st {};
+    // The path as written first: the case-insensitive walk only for a miss.
+    if (::stat(ToUtf8(NormalizePath(path)).c_str(), &st) != 0 &&
+        ::stat(ToNativePath(path, true).c_str(), &st) != 0)
+        return -1;
+    return S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
+}
+
 bool OS_DirExists(const WString& path) {
     return IsDir(ToNativePath(path, true));
 }

@@ -187,6 +187,41 @@ TEST(ImageCodecs, SavedFilesLoadBackAndOpenElsewhere) {
     }
 }
 
+// Saved PNG rows use only the None, Sub and Up filters, which load fastest: a gradient, where the
+// encoder's own choice would be Paeth for most rows, checked row by row in the inflated data.
+TEST(ImageCodecs, SavedPngRowsUseOnlyTheFastFilters) {
+    EnsureCodecs();
+    LLFTest::TempDir dir;
+    for (const int format : {IMGFORMAT_R8G8B8A8, IMGFORMAT_R8G8B8X8}) {
+        Image gradient;
+        gradient.Create(64, 48, format);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                gradient.SetPixel(x, y,
+                                  Color(uint8_t(x * 3 + y), uint8_t(y * 5 + x / 2), uint8_t((x * y) / 16),
+                                        uint8_t(255 - x - y)));
+        const WString path = dir.WFile("gradient.png");
+        ASSERT_TRUE(ImagesManager::GetInstance().SaveImage(&gradient, path));
+        const std::vector<uint8_t> file = Bytes(dir.File("gradient.png"));
+        std::vector<uint8_t> idat;
+        for (size_t at = 8; at + 12 <= file.size();) {
+            const size_t length = size_t(file[at]) << 24 | size_t(file[at + 1]) << 16 |
+                                  size_t(file[at + 2]) << 8 | size_t(file[at + 3]);
+            if (std::equal(file.begin() + long(at) + 4, file.begin() + long(at) + 8, "IDAT"))
+                idat.insert(idat.end(), file.begin() + long(at) + 8, file.begin() + long(at + 8 + length));
+            at += 12 + length;
+        }
+        const size_t stride = 1 + 64 * (format == IMGFORMAT_R8G8B8A8 ? 4 : 3);
+        std::vector<uint8_t> raw(stride * 48);
+        uLongf rawSize = uLongf(raw.size());
+        ASSERT_EQ(uncompress(raw.data(), &rawSize, idat.data(), uLong(idat.size())), Z_OK);
+        ASSERT_EQ(rawSize, raw.size());
+        for (size_t row = 0; row < 48; ++row)
+            EXPECT_LE(raw[row * stride], 2)
+                << "row " << row << " of format " << format << " uses filter " << int(raw[row * stride]);
+    }
+}
+
 TEST(ImageCodecs, BmpRowsHonourPaddingAndThePixelOffset) {
     // Width a multiple of 4: rows need no padding, and a file with its pixels right after the
     // headers reads as it always did.

@@ -345,3 +345,37 @@ TEST(RasterFastPaths, HugeAndNonFiniteCoordinatesStayInsideTheClip) {
                 ASSERT_NE(canvas.pixels[i], 0xFF090909u) << x << "," << y;
         }
 }
+
+// Every channel value against every alpha, in rows whose lengths leave each remainder after the
+// groups of four, matches the per-pixel conversion exactly; the opaque answer follows the alpha.
+TEST(RasterFastPaths, RowPremultiplyMatchesThePerPixelConversion) {
+    for (const bool hasAlpha : {true, false}) {
+        for (int a = 0; a < 256; ++a) {
+            for (const size_t count : {size_t(256), size_t(257), size_t(258), size_t(259), size_t(3)}) {
+                std::vector<uint8_t> rgba(count * 4);
+                for (size_t i = 0; i < count; ++i) {
+                    rgba[4 * i] = uint8_t(i);
+                    rgba[4 * i + 1] = uint8_t(255 - i);
+                    rgba[4 * i + 2] = uint8_t(i * 7);
+                    rgba[4 * i + 3] = uint8_t(a);
+                }
+                std::vector<uint32_t> out(count);
+                const bool opaque = PremultiplyRow(rgba.data(), out.data(), count, hasAlpha);
+                const uint8_t expectedAlpha = hasAlpha ? uint8_t(a) : 255;
+                EXPECT_EQ(opaque, expectedAlpha == 255) << "alpha " << a;
+                for (size_t i = 0; i < count; ++i)
+                    ASSERT_EQ(out[i],
+                              Premultiply(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], expectedAlpha))
+                        << "pixel " << i << " of " << count << ", alpha " << a << ", hasAlpha " << hasAlpha;
+            }
+        }
+    }
+    // One translucent pixel among opaque ones, in the SIMD part and in the tail.
+    for (const size_t translucent : {size_t(1), size_t(9)}) {
+        std::vector<uint8_t> rgba(10 * 4, 255);
+        rgba[4 * translucent + 3] = 254;
+        std::vector<uint32_t> out(10);
+        EXPECT_FALSE(PremultiplyRow(rgba.data(), out.data(), 10, true)) << translucent;
+        EXPECT_TRUE(PremultiplyRow(rgba.data(), out.data(), 10, false)) << translucent;
+    }
+}

@@ -131,8 +131,6 @@ TEST_F(AssetsLoaderTest, ProgressAndCompletionArriveOnTheMainThreadAfterUpload) 
     EXPECT_FALSE(loader.HasFailed());
 }
 
-// A control that still shows a picture of an unloaded group keeps it alive; the picture goes with
-// its last holder.
 TEST_F(AssetsLoaderTest, ManyPicturesDecodeOnSeveralThreadsAndAllArrive) {
     // Two groups of pictures of different sizes, one of them listed twice under the same name:
     // threads may race to register it, and the loader must hold both references.
@@ -180,6 +178,46 @@ TEST_F(AssetsLoaderTest, ManyPicturesDecodeOnSeveralThreadsAndAllArrive) {
     EXPECT_EQ(ImagesManager::GetInstance().GetCount(), 0u);
 }
 
+// The biggest file is decoded first wherever it is listed, so no thread is left with it alone at
+// the end; equal sizes keep the list order. One thread makes the order visible.
+TEST_F(AssetsLoaderTest, TheBiggestFilesAreTakenFirst) {
+    LLFTest::TempDir dir;
+    XmlElement small(u"SMALL"), big(u"BIG");
+    auto add = [&](XmlElement& group, const std::string& name, unsigned size) {
+        Image image(size, size, IMGFORMAT_R8G8B8A8);
+        for (unsigned y = 0; y < size; ++y)
+            for (unsigned x = 0; x < size; ++x)
+                image.SetPixel(int(x), int(y),
+                               Color(uint8_t(x * 7 + y * 13), uint8_t(x * y), uint8_t(y * 3), 255));
+        ASSERT_TRUE(ImagesManager::GetInstance().SaveImage(&image, dir.WFile(name + ".png")));
+        XmlElement* e = group.AddChild(u"image");
+        e->AddAttribute(u"name", FromUtf8(name));
+        e->AddAttribute(u"src", dir.WFile(name + ".png"));
+    };
+    add(small, "a", 4);
+    add(small, "b", 4);
+    add(big, "large", 120);
+    AssetsLoader loader;
+    Listener listener;
+    loader.AddReceiver(&listener);
+    loader.SetDecodeThreads(1);
+    ASSERT_TRUE(loader.SetGroup(&small));
+    ASSERT_TRUE(loader.AddGroup(&big));
+    LLFTest::LogCapture log;
+    ASSERT_TRUE(loader.LoadNow());
+    ASSERT_EQ(listener.got.size(), 4u);
+    EXPECT_EQ(listener.got[0].text, "1");
+    EXPECT_EQ(listener.got[1].text, "0");
+    std::vector<std::string> loaded; // file names in the order they were decoded
+    for (const std::string& line : log.Lines())
+        for (const char* name : {"large.png", "a.png", "b.png"})
+            if (line.find("Image loaded") != std::string::npos && line.find(name) != std::string::npos)
+                loaded.push_back(name);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"large.png", "a.png", "b.png"}));
+}
+
+// A control that still shows a picture of an unloaded group keeps it alive; the picture goes with
+// its last holder.
 TEST_F(AssetsLoaderTest, APictureShownByAControlOutlivesItsUnloadedGroup) {
     AssetsLoader loader;
     ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"MAIN"));
@@ -307,12 +345,15 @@ TEST_F(AssetsLoaderTest, FontsSoundsAndMusicsLoadAndUnload) {
 
 namespace {
 
-// A group of: red, a file that blocks until the loader is stopped, green.
+// A group of: red, a file that blocks until the loader is stopped, green. The loader takes the
+// biggest files first, so the blocking file is sized between red.png (75 bytes) and green.png (72).
 class StoppedLoad : public AssetsLoaderTest {
 protected:
     void SetUp() override {
         AssetsLoaderTest::SetUp();
-        LLFTest::WriteFileBytes(dir_.File("slow.block"), "x");
+        ASSERT_EQ(OS_FileSize(u"images/red.png"), 75);
+        ASSERT_EQ(OS_FileSize(u"images/green.png"), 72);
+        LLFTest::WriteFileBytes(dir_.File("slow.block"), std::string(74, 'x'));
         ImagesManager::GetInstance().RegisterCodec(&codec_);
         XmlElement group(u"SLOW");
         auto add = [&](const char16_t* name, const WString& src) {
