@@ -1,6 +1,7 @@
 #include "engine/core/Thread.h"
 
 #include "engine/core/Strings.h"
+#include "engine/core/WorkerPool.h"
 
 #include <functional>
 
@@ -27,12 +28,36 @@ intptr_t Thread::GetResult() const {
     return result_;
 }
 
+void Thread::SetPooled(bool pooled) {
+    MutexLock guard(lock_);
+    if (!running_)
+        pooled_ = pooled;
+}
+
 bool Thread::Start(void* argument) {
     {
         MutexLock guard(lock_);
         if (running_)
             return false;
         running_ = true;
+    }
+    if (pooled_) {
+        if (thread_.joinable())
+            thread_.join(); // an earlier run on a thread of its own
+        stop_.store(false);
+        WorkerPool::Shared().Post([this, argument] {
+            {
+                MutexLock guard(lock_);
+                runner_ = std::this_thread::get_id();
+            }
+            const intptr_t r = Run(argument);
+            MutexLock guard(lock_);
+            result_ = r;
+            running_ = false;
+            runner_ = {};
+            finished_.notify_all();
+        });
+        return true;
     }
     // A previous run that finished by itself is joined before the new one starts.
     if (thread_.joinable())
@@ -61,6 +86,9 @@ void Thread::Terminate() {
 void Thread::Wait() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
         thread_.join();
+    std::unique_lock guard(lock_);
+    if (pooled_ && runner_ != std::this_thread::get_id())
+        finished_.wait(guard, [this] { return !running_; });
 }
 
 intptr_t Thread::Run(void*) {

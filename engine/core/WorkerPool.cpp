@@ -32,12 +32,8 @@ void WorkerPool::ForkJoin(unsigned helpers, const std::function<void()>& work) {
         std::lock_guard guard(lock_);
         helpers = std::min(helpers, maxThreads_);
         for (unsigned i = 0; i < helpers; ++i)
-            queue_.push_back(Task{&work, &join});
-        // Only the shortfall of parked threads against the waiting copies is made.
-        while (idle_ < queue_.size() && threads_.size() < maxThreads_) {
-            threads_.emplace_back([this] { Loop(); });
-            ++idle_;
-        }
+            queue_.push_back(Task{&work, &join, {}});
+        WakeFor(queue_.size());
     }
     if (helpers > 0)
         wake_.notify_all();
@@ -48,21 +44,47 @@ void WorkerPool::ForkJoin(unsigned helpers, const std::function<void()>& work) {
     join.done.wait(guard, [&] { return join.running == 0; });
 }
 
+void WorkerPool::Post(std::function<void()> task) {
+    if (maxThreads_ == 0) {
+        task(); // no thread to hand it to
+        return;
+    }
+    {
+        std::lock_guard guard(lock_);
+        queue_.push_back(Task{nullptr, nullptr, std::move(task)});
+        WakeFor(queue_.size());
+    }
+    wake_.notify_one();
+}
+
+void WorkerPool::WakeFor(size_t waiting) {
+    // Only the shortfall of parked threads against the waiting tasks is made.
+    while (idle_ < waiting && threads_.size() < maxThreads_) {
+        threads_.emplace_back([this] { Loop(); });
+        ++idle_;
+    }
+}
+
 void WorkerPool::Loop() {
     std::unique_lock guard(lock_);
     for (;;) {
         wake_.wait(guard, [this] { return quit_ || !queue_.empty(); });
-        if (quit_)
-            return;
-        const Task task = queue_.front();
+        if (queue_.empty())
+            return; // quitting, with every posted task done
+        Task task = std::move(queue_.front());
         queue_.pop_front();
         --idle_;
-        ++task.join->running;
+        if (task.join)
+            ++task.join->running;
         guard.unlock();
-        (*task.work)();
+        if (task.work)
+            (*task.work)();
+        else
+            task.owned();
+        task.owned = nullptr; // what the task holds goes before the thread counts as parked
         guard.lock();
         ++idle_;
-        if (--task.join->running == 0)
+        if (task.join && --task.join->running == 0)
             task.join->done.notify_all();
     }
 }

@@ -20,7 +20,8 @@ class WorkerPool {
 public:
     // At most `maxThreads` pool threads (the callers' own threads not counted).
     explicit WorkerPool(unsigned maxThreads);
-    // Wakes and joins the threads; must not run while a ForkJoin is in progress.
+    // Runs the posted tasks still waiting, then joins the threads; must not run while a ForkJoin
+    // is in progress.
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -36,6 +37,10 @@ public:
     // next item until none is left (and it must not throw).
     void ForkJoin(unsigned helpers, const std::function<void()>& work);
 
+    // Runs `task` once on a pool thread, made if none is parked and the pool is not full (else the
+    // task waits for one). Returns at once (a pool of no threads runs the task on the caller).
+    void Post(std::function<void()> task);
+
     // Threads made so far.
     unsigned GetThreadCount() const;
 
@@ -44,11 +49,14 @@ private:
         unsigned running = 0;
         std::condition_variable done;
     };
+    // A copy of a ForkJoin's work (`work` and `join` set) or a posted task (`owned`).
     struct Task {
-        const std::function<void()>* work;
-        Join* join;
+        const std::function<void()>* work = nullptr;
+        Join* join = nullptr;
+        std::function<void()> owned;
     };
 
+    void WakeFor(size_t waiting); // lock_ held: makes threads for the waiting tasks no one takes
     void Loop();
 
     const unsigned maxThreads_;

@@ -41,7 +41,10 @@ bool IsAsset(const XmlElement* element) {
 
 } // namespace
 
-AssetsLoader::AssetsLoader() = default;
+// Loads are short and frequent: each starts on a parked thread instead of waiting for a new one.
+AssetsLoader::AssetsLoader() {
+    SetPooled(true);
+}
 
 AssetsLoader::~AssetsLoader() {
     // The worker calls this object's virtual functions: it must end before the members go.

@@ -5,13 +5,13 @@
 // "scripts/musics.xml") hold "game" -> "assets" -> one element per group ("GUI", "MAINMENU", ...)
 // -> the asset elements ("image", "font", "sound", "music"; other names are counted and skipped).
 //
-// Threads: the worker only decodes, pictures on every core (parked threads of the shared
-// LLF::WorkerPool join it and take the next asset in turn, the biggest files first; fonts, sounds
-// and musics load one at a time, so assets may finish in any order). Images and fonts are
-// registered without upload; the worker queues their uploads and its messages, and the owner's
-// DeliverPending, called on the main thread at the start of each frame, uploads the pictures and
-// then sends the messages in order. Listeners therefore always run on the main thread. The group
-// list is frozen while the worker runs.
+// Threads: the worker (a parked thread of the shared LLF::WorkerPool, so a load starts at once)
+// only decodes, pictures on every core (other parked threads join it and take the next asset in
+// turn, the biggest files first; fonts, sounds and musics load one at a time, so assets may finish
+// in any order). Images and fonts are registered without upload; the worker queues their uploads
+// and its messages, and the owner's DeliverPending, called on the main thread at the start of each
+// frame, uploads the pictures and then sends the messages in order. Listeners therefore always run
+// on the main thread. The group list is frozen while the worker runs.
 //
 // Messages (sender = this loader):
 //   code 0 after each asset element: dataPrimary = processed so far (counting up by one),

@@ -31,7 +31,9 @@
 //   dumptree [PATH]           writes the control tree (to stdout without a path)
 //   focus lost|gained         the window loses or regains the focus
 //   log TEXT                  writes a line to the game's log
-//   memory [LABEL]            prints the process's resident memory ("Memory LABEL: N KiB")
+//   memory [LABEL]            prints the process's resident memory and what its heap holds, in
+//                             use and freed but kept for reuse ("Memory LABEL: N KiB (heap in
+//                             use N KiB, free in the heap N KiB)")
 //   findall [left|right] [N]  plays the scene on screen as a player would: every 800 ms of game
 //                             time clicks a visible pixel of a listed object (a difference, on
 //                             the half asked for) until nothing is left, or N are found; a tip
@@ -90,6 +92,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -589,8 +592,10 @@ private:
                     resident = 0;
                 std::fclose(statm);
             }
+            const struct mallinfo2 heap = mallinfo2();
             std::cout << "Memory " << s.rest << ": " << resident * (sysconf(_SC_PAGESIZE) / 1024) << " KiB"
-                      << std::endl;
+                      << " (heap in use " << (heap.uordblks + heap.hblkhd) / 1024 << " KiB, free in the heap "
+                      << heap.fordblks / 1024 << " KiB)" << std::endl;
         } else if (s.verb == "log") {
             LLF::Log::GetInstance().PrintLine(LLF::FromUtf8(s.rest));
         } else if (s.verb == "bot") {

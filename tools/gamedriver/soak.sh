@@ -40,9 +40,14 @@ status=$?
 echo "exit status $status after $(($(date +%s) - start)) s"
 grep "^Memory after play" "$work/one.out"
 grep -A12 "^Bot report" "$work/one.out" | tail -n +2 | grep "play-throughs"
-first=$(grep "^Memory after play 1:" "$work/one.out" | grep -o '[0-9]* KiB' | grep -o '[0-9]*')
-last=$(grep "^Memory after play" "$work/one.out" | tail -1 | grep -o '[0-9]* KiB' | grep -o '[0-9]*')
+# "Memory LABEL: N KiB (heap in use N KiB, free in the heap N KiB)"
+memory() { grep -o "$1 [0-9]* KiB" | grep -o '[0-9]*'; }
+first=$(grep "^Memory after play 1:" "$work/one.out" | memory ':')
+last=$(grep "^Memory after play" "$work/one.out" | tail -1 | memory ':')
 [ -n "$first" ] && [ -n "$last" ] && echo "resident memory: first $first KiB, last $last KiB ($((100 * (last - first) / first))% more)"
+first=$(grep "^Memory after play 1:" "$work/one.out" | memory 'use')
+last=$(grep "^Memory after play" "$work/one.out" | tail -1 | memory 'use')
+[ -n "$first" ] && [ -n "$last" ] && echo "heap in use: first $first KiB, last $last KiB ($((100 * (last - first) / first))% more)"
 log="$(user "$work/one")/log.txt"
 if grep -q "WARNING: Some" "$log"; then echo "LEAK REPORT:"; grep -A5 "WARNING: Some" "$log"; failed=1; fi
 if grep -q "ERROR: AddressSanitizer\|runtime error:" "$work/one.out"; then echo "SANITIZER REPORT"; failed=1; fi

@@ -17,6 +17,7 @@ public:
 
 protected:
     intptr_t Run(void* arg) override {
+        Wait(); // from inside its own run: returns at once
         while (!release.load() && !StopRequested()) {
             ++units;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -26,23 +27,39 @@ protected:
 };
 } // namespace
 
+// On a thread of its own and on a parked pool thread alike.
 TEST(Thread, StartRunWaitAndResult) {
-    Worker w;
-    w.Wait(); // never started: returns at once
-    EXPECT_FALSE(w.IsRunning());
-    ASSERT_TRUE(w.Start(reinterpret_cast<void*>(intptr_t(7))));
-    EXPECT_TRUE(w.IsRunning());
-    EXPECT_FALSE(w.Start(nullptr)); // already running
-    w.release = true;
-    w.Wait();
-    EXPECT_FALSE(w.IsRunning());
-    EXPECT_EQ(w.GetResult(), 7);
-    // It can run again after it finished by itself.
-    w.release = false;
-    ASSERT_TRUE(w.Start(reinterpret_cast<void*>(intptr_t(9))));
-    w.Terminate();
-    EXPECT_FALSE(w.IsRunning());
-    EXPECT_EQ(w.GetResult(), 9);
+    for (const bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled ? "pooled" : "own thread");
+        Worker w;
+        w.SetPooled(pooled);
+        w.Wait(); // never started: returns at once
+        EXPECT_FALSE(w.IsRunning());
+        ASSERT_TRUE(w.Start(reinterpret_cast<void*>(intptr_t(7))));
+        EXPECT_TRUE(w.IsRunning());
+        EXPECT_FALSE(w.Start(nullptr)); // already running
+        w.release = true;
+        w.Wait();
+        EXPECT_FALSE(w.IsRunning());
+        EXPECT_EQ(w.GetResult(), 7);
+        // It can run again after it finished by itself.
+        w.release = false;
+        ASSERT_TRUE(w.Start(reinterpret_cast<void*>(intptr_t(9))));
+        w.Terminate();
+        EXPECT_FALSE(w.IsRunning());
+        EXPECT_EQ(w.GetResult(), 9);
+        // Switching while running is refused; after the run it takes effect at the next start.
+        w.release = false;
+        ASSERT_TRUE(w.Start());
+        w.SetPooled(!pooled);
+        EXPECT_EQ(w.IsPooled(), pooled);
+        w.Terminate();
+        w.SetPooled(!pooled);
+        w.release = true;
+        ASSERT_TRUE(w.Start(reinterpret_cast<void*>(intptr_t(3))));
+        w.Wait();
+        EXPECT_EQ(w.GetResult(), 3);
+    }
 }
 
 TEST(Thread, FinishedWorkIsJoinedByWait) {

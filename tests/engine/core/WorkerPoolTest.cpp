@@ -98,3 +98,26 @@ TEST(WorkerPool, NestedAndConcurrentCallersNeverWaitForABusyPool) {
         caller.join();
     EXPECT_EQ(complete.load(), 4);
 }
+
+// Posted tasks run once each, on pool threads, also more of them than the pool has threads; the
+// pool going away runs what is still waiting first; a pool of no threads runs them on the caller.
+TEST(WorkerPool, PostedTasksAllRunBeforeThePoolGoesAway) {
+    std::atomic<int> ran{0};
+    std::atomic<bool> onCaller{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    {
+        WorkerPool pool(2);
+        for (int i = 0; i < 30; ++i)
+            pool.Post([&] {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                onCaller = onCaller || std::this_thread::get_id() == caller;
+                ++ran;
+            });
+        EXPECT_LE(pool.GetThreadCount(), 2u);
+    }
+    EXPECT_EQ(ran.load(), 30);
+    EXPECT_FALSE(onCaller.load());
+    WorkerPool none(0);
+    none.Post([&] { onCaller = std::this_thread::get_id() == caller; });
+    EXPECT_TRUE(onCaller.load());
+}
