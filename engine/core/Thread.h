@@ -23,6 +23,7 @@ public:
 
     WString Dump() const override;
 
+    // A thread of its own that has not been joined yet (never true of a pooled run).
     bool IsStarted() const { return thread_.joinable(); }
     virtual bool IsRunning() const;
     virtual intptr_t GetResult() const;
@@ -30,7 +31,8 @@ public:
     virtual bool Start(void* argument = nullptr);
     // Asks the thread to stop, then waits for it.
     virtual void Terminate();
-    // Waits for the thread to end and joins it (also when its work already finished).
+    // Waits for the run to end and joins its thread (also when its work already finished); at once
+    // when called from inside the run.
     virtual void Wait();
 
     void RequestStop() { stop_.store(true); }

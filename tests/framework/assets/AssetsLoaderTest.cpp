@@ -86,6 +86,21 @@ protected:
         OS_SetCurrentDir(previousDir_);
     }
     static Image* FindImage(const char16_t* name) { return ImagesManager::GetInstance().Find(name); }
+    // Saves the picture as NAME.png in the folder and lists it in the group under NAME.
+    static void AddPicture(XmlElement& group, const LLFTest::TempDir& dir, const std::string& name,
+                           const Image& image) {
+        ASSERT_TRUE(ImagesManager::GetInstance().SaveImage(&image, dir.WFile(name + ".png")));
+        XmlElement* e = group.AddChild(u"image");
+        e->AddAttribute(u"name", FromUtf8(name));
+        e->AddAttribute(u"src", dir.WFile(name + ".png"));
+    }
+    // Loads both groups in one run on that many threads, the listener hearing it all.
+    static bool LoadGroups(AssetsLoader& loader, Listener& listener, unsigned threads,
+                           const XmlElement& first, const XmlElement& second) {
+        loader.AddReceiver(&listener);
+        loader.SetDecodeThreads(threads);
+        return loader.SetGroup(&first) && loader.AddGroup(&second) && loader.LoadNow();
+    }
 
     WString previousDir_;
 };
@@ -137,25 +152,16 @@ TEST_F(AssetsLoaderTest, ManyPicturesDecodeOnSeveralThreadsAndAllArrive) {
     LLFTest::TempDir dir;
     XmlElement first(u"FIRST"), second(u"SECOND");
     const int count = 24;
-    for (int i = 0; i < count; ++i) {
-        Image image(unsigned(8 + i), unsigned(3 + i % 5), IMGFORMAT_R8G8B8A8);
-        const std::string file = "p" + std::to_string(i) + ".png";
-        ASSERT_TRUE(ImagesManager::GetInstance().SaveImage(&image, dir.WFile(file)));
-        XmlElement* e = (i % 2 ? second : first).AddChild(u"image");
-        e->AddAttribute(u"name", FromUtf8("p" + std::to_string(i)));
-        e->AddAttribute(u"src", dir.WFile(file));
-    }
+    for (int i = 0; i < count; ++i)
+        AddPicture(i % 2 ? second : first, dir, "p" + std::to_string(i),
+                   Image(unsigned(8 + i), unsigned(3 + i % 5), IMGFORMAT_R8G8B8A8));
     XmlElement* twice = second.AddChild(u"image");
     twice->AddAttribute(u"name", u"p0");
     twice->AddAttribute(u"src", dir.WFile("p0.png"));
 
     AssetsLoader loader;
     Listener listener;
-    loader.AddReceiver(&listener);
-    loader.SetDecodeThreads(4);
-    ASSERT_TRUE(loader.SetGroup(&first));
-    ASSERT_TRUE(loader.AddGroup(&second));
-    EXPECT_TRUE(loader.LoadNow());
+    EXPECT_TRUE(LoadGroups(loader, listener, 4, first, second));
 
     const int total = count + 1;
     ASSERT_EQ(listener.got.size(), size_t(total + 1));
@@ -183,28 +189,21 @@ TEST_F(AssetsLoaderTest, ManyPicturesDecodeOnSeveralThreadsAndAllArrive) {
 TEST_F(AssetsLoaderTest, TheBiggestFilesAreTakenFirst) {
     LLFTest::TempDir dir;
     XmlElement small(u"SMALL"), big(u"BIG");
-    auto add = [&](XmlElement& group, const std::string& name, unsigned size) {
-        Image image(size, size, IMGFORMAT_R8G8B8A8);
+    auto picture = [](unsigned size) {
+        auto image = std::make_unique<Image>(size, size, IMGFORMAT_R8G8B8A8);
         for (unsigned y = 0; y < size; ++y)
             for (unsigned x = 0; x < size; ++x)
-                image.SetPixel(int(x), int(y),
-                               Color(uint8_t(x * 7 + y * 13), uint8_t(x * y), uint8_t(y * 3), 255));
-        ASSERT_TRUE(ImagesManager::GetInstance().SaveImage(&image, dir.WFile(name + ".png")));
-        XmlElement* e = group.AddChild(u"image");
-        e->AddAttribute(u"name", FromUtf8(name));
-        e->AddAttribute(u"src", dir.WFile(name + ".png"));
+                image->SetPixel(int(x), int(y),
+                                Color(uint8_t(x * 7 + y * 13), uint8_t(x * y), uint8_t(y * 3), 255));
+        return image;
     };
-    add(small, "a", 4);
-    add(small, "b", 4);
-    add(big, "large", 120);
+    AddPicture(small, dir, "a", *picture(4));
+    AddPicture(small, dir, "b", *picture(4));
+    AddPicture(big, dir, "large", *picture(120));
     AssetsLoader loader;
     Listener listener;
-    loader.AddReceiver(&listener);
-    loader.SetDecodeThreads(1);
-    ASSERT_TRUE(loader.SetGroup(&small));
-    ASSERT_TRUE(loader.AddGroup(&big));
     LLFTest::LogCapture log;
-    ASSERT_TRUE(loader.LoadNow());
+    ASSERT_TRUE(LoadGroups(loader, listener, 1, small, big));
     ASSERT_EQ(listener.got.size(), 4u);
     EXPECT_EQ(listener.got[0].text, "1");
     EXPECT_EQ(listener.got[1].text, "0");
