@@ -1,6 +1,7 @@
 #include "engine/core/WorkerPool.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace LLF {
 
@@ -45,23 +46,33 @@ void WorkerPool::ForkJoin(unsigned helpers, const std::function<void()>& work) {
 }
 
 void WorkerPool::Post(std::function<void()> task) {
-    if (maxThreads_ == 0) {
-        task(); // no thread to hand it to
-        return;
-    }
+    std::function<void()> here;
     {
         std::lock_guard guard(lock_);
         queue_.push_back(Task{nullptr, nullptr, std::move(task)});
         WakeFor(queue_.size());
+        if (threads_.empty()) {
+            // No thread to hand it to (a pool of none, or none could be made): the caller runs it.
+            here = std::move(queue_.back().owned);
+            queue_.pop_back();
+        }
+    }
+    if (here) {
+        here();
+        return;
     }
     wake_.notify_one();
 }
 
 void WorkerPool::WakeFor(size_t waiting) {
     // Only the shortfall of parked threads against the waiting tasks is made.
-    while (idle_ < waiting && threads_.size() < maxThreads_) {
-        threads_.emplace_back([this] { Loop(); });
-        ++idle_;
+    // A thread that cannot be made leaves the work to the threads there are, or to the caller.
+    try {
+        while (idle_ < waiting && threads_.size() < maxThreads_) {
+            threads_.emplace_back([this] { Loop(); });
+            ++idle_;
+        }
+    } catch (const std::system_error&) {
     }
 }
 

@@ -38,7 +38,8 @@ public:
     void ForkJoin(unsigned helpers, const std::function<void()>& work);
 
     // Runs `task` once on a pool thread, made if none is parked and the pool is not full (else the
-    // task waits for one). Returns at once (a pool of no threads runs the task on the caller).
+    // task waits for one). Returns at once, unless the pool has no thread and can make none: then
+    // the caller runs the task itself.
     void Post(std::function<void()> task);
 
     // Threads made so far.
