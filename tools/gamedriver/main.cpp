@@ -33,7 +33,8 @@
 //   log TEXT                  writes a line to the game's log
 //   memory [LABEL]            prints the process's resident memory and what its heap holds, in
 //                             use and freed but kept for reuse ("Memory LABEL: N KiB (heap in
-//                             use N KiB, free in the heap N KiB)")
+//                             use N KiB, free in the heap N KiB)"; the heap figures are 0 in a
+//                             sanitizer build, whose allocator is not the C library's)
 //   findall [left|right] [N]  plays the scene on screen as a player would: every 800 ms of game
 //                             time clicks a visible pixel of a listed object (a difference, on
 //                             the half asked for) until nothing is left, or N are found; a tip

@@ -47,7 +47,8 @@ last=$(grep "^Memory after play" "$work/one.out" | tail -1 | memory ':')
 [ -n "$first" ] && [ -n "$last" ] && echo "resident memory: first $first KiB, last $last KiB ($((100 * (last - first) / first))% more)"
 first=$(grep "^Memory after play 1:" "$work/one.out" | memory 'use')
 last=$(grep "^Memory after play" "$work/one.out" | tail -1 | memory 'use')
-[ -n "$first" ] && [ -n "$last" ] && echo "heap in use: first $first KiB, last $last KiB ($((100 * (last - first) / first))% more)"
+# (A sanitizer build's allocator is not glibc's: its heap figures are not comparable, maybe 0.)
+[ -n "$first" ] && [ -n "$last" ] && [ "$first" -gt 0 ] && echo "heap in use: first $first KiB, last $last KiB ($((100 * (last - first) / first))% more)"
 log="$(user "$work/one")/log.txt"
 if grep -q "WARNING: Some" "$log"; then echo "LEAK REPORT:"; grep -A5 "WARNING: Some" "$log"; failed=1; fi
 if grep -q "ERROR: AddressSanitizer\|runtime error:" "$work/one.out"; then echo "SANITIZER REPORT"; failed=1; fi
