@@ -4,6 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Strings.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -118,6 +122,40 @@ std::string FixturesDir() {
     if (s.back() != '/')
         s += '/';
     return s;
+}
+
+int Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const SpawnOptions& options) {
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_TRUNC;
+    if (!options.out.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, options.out.c_str(), kCreate, 0644);
+    if (!options.err.empty() && options.err == options.out)
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    else if (!options.err.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, options.err.c_str(), kCreate, 0644);
+    if (!options.workDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.workDir.c_str());
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return int(pid);
+}
+
+int WaitExit(int pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid_t(pid), &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 } // namespace LLFTest

@@ -57,4 +57,17 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 // The folder of checked-in test fixtures (tests/fixtures/), ending with '/'.
 std::string FixturesDir();
 
+// Where a spawned program's output goes and where it starts; empty fields leave things as they are.
+struct SpawnOptions {
+    std::string out;     // a file for standard output
+    std::string err;     // a file for standard error (the same path as `out`: both go there)
+    std::string workDir; // the folder it starts in
+};
+// Starts the program args[0] with exactly the environment `env` ("NAME=value"); its pid, or -1
+// when it could not be started.
+int Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const SpawnOptions& options = {});
+// Waits for a spawned program: its exit status, or 128 + the signal that ended it.
+int WaitExit(int pid);
+
 } // namespace LLFTest

@@ -805,8 +805,8 @@ int main(int argc, char** argv) {
         startFolder += '/';
     // A control that throws fails the run instead of leaving a line in the log.
     HLF::Game::SetRethrowExceptions(true);
-    // Read from the script before the game starts: the seed of its random numbers, and whether
-    // asset loads wait for "loaded" steps.
+    // Two steps take effect before the game starts, wherever they stand: "seed" fixes the random
+    // numbers, and any "loaded" step holds each asset load back until its step comes.
     std::optional<uint32_t> seed;
     bool gateLoads = false;
     for (const Step& s : steps) {

@@ -5,10 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <chrono>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 
 extern char** environ;
@@ -45,27 +42,12 @@ std::vector<std::string> LogBodies(const std::string& text) {
 
 // Runs the program with its data (and, unless empty, its runtime folder) in the given folders; its
 // standard error goes to `errPath` when given.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& dataHome, const std::string& runtimeDir,
-            const std::string& errPath = {}) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+int Spawn(const std::vector<std::string>& args, const std::string& dataHome, const std::string& runtimeDir,
+          const std::string& errPath = {}) {
     std::vector<std::string> env = {"XDG_DATA_HOME=" + dataHome, "HOME=" + dataHome};
     if (!runtimeDir.empty())
         env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return LLFTest::Spawn(args, env, {"", errPath, ""});
 }
 } // namespace
 
@@ -114,7 +96,7 @@ TEST(Application, SecondInstanceSaysTheProgramRunsAndLeavesTheLogUntouched) {
         SCOPED_TRACE(withRuntimeDir ? "lock in the runtime folder" : "lock in the user data folder");
         LLFTest::TempDir home, runtime;
         const std::string runtimeDir = withRuntimeDir ? runtime.Path() : std::string();
-        pid_t first = Spawn({LLFAPP_PATH, "--wait", "3000"}, home.Path(), runtimeDir);
+        const int first = Spawn({LLFAPP_PATH, "--wait", "3000"}, home.Path(), runtimeDir);
         const std::string logPath = home.File("LLF/LLF Application/log.txt");
         // Wait until the first instance has written its report.
         std::string before;
@@ -126,13 +108,11 @@ TEST(Application, SecondInstanceSaysTheProgramRunsAndLeavesTheLogUntouched) {
         ASSERT_NE(before.find("Minimal application initialised."), std::string::npos);
         const std::string lockFolder = withRuntimeDir ? runtime.Path() : home.File("LLF/LLF Application/");
         EXPECT_TRUE(OS_FileExists(FromUtf8(lockFolder + "LLFAppLock_LLF Application.lock")));
-        pid_t second = Spawn({LLFAPP_PATH}, home.Path(), runtimeDir, home.File("stderr.txt"));
-        int status = 0;
-        waitpid(second, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const int second = Spawn({LLFAPP_PATH}, home.Path(), runtimeDir, home.File("stderr.txt"));
+        EXPECT_EQ(LLFTest::WaitExit(second), 0);
         EXPECT_EQ(LLFTest::ReadFileBytes(home.File("stderr.txt")), "LLF Application is already running.\n");
         EXPECT_EQ(LLFTest::ReadFileBytes(logPath), before);
-        waitpid(first, &status, 0);
+        LLFTest::WaitExit(first);
         std::string full = LLFTest::ReadFileBytes(logPath);
         ASSERT_EQ(full.substr(0, 3), "\xEF\xBB\xBF");
         auto lines = LogBodies(full);

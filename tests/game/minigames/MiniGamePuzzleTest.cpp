@@ -142,7 +142,6 @@ protected:
     }
 
     Heard heard;
-    LogCapture log;
     LLFTest::TempDir dir_;
     std::vector<LLF::Image*> made_;
 };

@@ -27,31 +27,8 @@ using LLFTest::LogCapture;
 using LLFTest::TempDir;
 namespace fs = std::filesystem;
 
-class SceneStoryTest : public ::testing::Test {
+class SceneStoryTest : public SceneTest::BuiltDataGame {
 protected:
-    static void SetUpTestSuite() { FwTest::RegisterFrameworkAndEngineParts(); }
-    void SetUp() override {
-        oldDir_ = LLF::OS_GetCurrentDir();
-        ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
-        game = std::make_unique<RR::ReefRunnerGame>();
-        fs::create_directories(LLF::ToUtf8(game->GetUserDataFolder()));
-        (void)game->LoadConfigDocs();
-        game->OnActivate();
-        game->DeleteProfile(u"ANNA");
-        game->SetCurrentProfile(u"ANNA");
-        // The main menu that plays the stories holds the game's own pictures.
-        ASSERT_TRUE(game->GetAssetsLoader().SetGroupFromFile(u"scripts/images.xml", u"GUI"));
-        ASSERT_TRUE(game->GetAssetsLoader().AddGroupFromFile(u"scripts/images.xml", u"SCENES"));
-        ASSERT_TRUE(game->GetAssetsLoader().LoadNow());
-        RR::GetScript()->GetPlayer().Load();
-        log.Clear();
-    }
-    void TearDown() override {
-        Drop();
-        game->GetAssetsLoader().UnloadGroups();
-        game.reset();
-        LLF::OS_SetCurrentDir(oldDir_);
-    }
     // A story folder whose "scene" element carries `sceneAttributes`.
     std::string WriteStory(const std::string& sceneAttributes) {
         const std::string folder = data.Path() + "story/";
@@ -68,7 +45,7 @@ protected:
         return folder;
     }
     RR::SceneStory* Open(const std::string& folder, const WString& id) {
-        Drop();
+        DropScene();
         auto made = std::make_unique<RR::SceneStory>();
         made->SetName(id);
         made->AddReceiver(&heard);
@@ -76,7 +53,7 @@ protected:
         EXPECT_TRUE(story->Load(LLF::FromUtf8(folder), true));
         return story;
     }
-    void Drop() {
+    void DropScene() override {
         if (!story)
             return;
         game->GetGameLayer()->RemoveChild(story);
@@ -94,13 +71,8 @@ protected:
     }
 
     TempDir data;
-    LogCapture log;
-    std::unique_ptr<HLF::Game> game;
     RR::SceneStory* story = nullptr;
     FwTest::Recorder heard;
-
-private:
-    WString oldDir_;
 };
 
 TEST_F(SceneStoryTest, PlaysForItsMovieTimeThenIsRememberedAsShown) {

@@ -11,7 +11,7 @@
 #include "game/shell/GamePlayer.h"
 #include "game/shell/ReefRunnerGame.h"
 #include "game/shell/ReefRunnerScript.h"
-#include "tests/framework/core/GameDataFixture.h"
+#include "tests/game/BuiltDataGame.h"
 #include "tests/support/TestSupport.h"
 
 #include <filesystem>
@@ -33,46 +33,21 @@ inline void WriteLayer(const std::string& path, unsigned width, unsigned height,
     ASSERT_TRUE(LLF::ImagesManager::GetInstance().SaveImage(&image, LLF::FromUtf8(path))) << path;
 }
 
-// The game on the build's data folder with a fresh player "ANNA", the silent sound driver and the
-// asset groups the playable scenes draw on (cursors, GUI, scenes, fonts, sounds). The scene a
-// test opens is its own; DropScene takes it away before the game goes.
-class BuiltDataGame : public ::testing::Test {
+// The built data with a fresh player "ANNA" and the asset groups the playable scenes draw on
+// (cursors, GUI, scenes, fonts, sounds). The scene a test opens is its own; DropScene takes it
+// away before the game goes.
+class BuiltDataGame : public RRTest::BuiltDataGame {
 protected:
-    static void SetUpTestSuite() { FwTest::RegisterFrameworkAndEngineParts(); }
     void SetUp() override {
-        oldDir_ = LLF::OS_GetCurrentDir();
-        ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(GAME_DATA_DIR)));
-        game = std::make_unique<RR::ReefRunnerGame>();
-        std::filesystem::create_directories(LLF::ToUtf8(game->GetUserDataFolder()));
-        (void)game->LoadConfigDocs();
-        game->OnActivate();
-        game->DeleteProfile(u"ANNA");
-        game->SetCurrentProfile(u"ANNA");
-        ASSERT_TRUE(FwTest::ChooseSilentSound());
-        HLF::AssetsLoader& loader = game->GetAssetsLoader();
-        ASSERT_TRUE(loader.SetGroupFromFile(u"scripts/images.xml", u"CURSORS"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/images.xml", u"GUI"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/images.xml", u"SCENES"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/fonts.xml", u"GUI"));
-        ASSERT_TRUE(loader.AddGroupFromFile(u"scripts/sounds.xml", u"GUI"));
-        ASSERT_TRUE(loader.LoadNow());
-        RR::GetScript()->GetPlayer().Load();
-        log.Clear();
+        ASSERT_NO_FATAL_FAILURE(StartGame({{u"scripts/images.xml", u"CURSORS"},
+                                           {u"scripts/images.xml", u"GUI"},
+                                           {u"scripts/images.xml", u"SCENES"},
+                                           {u"scripts/fonts.xml", u"GUI"},
+                                           {u"scripts/sounds.xml", u"GUI"}},
+                                          u"ANNA"));
     }
-    void TearDown() override {
-        DropScene();
-        game->GetAssetsLoader().UnloadGroups();
-        LLF::EngineParts::ReleaseSoundDriver();
-        game.reset();
-        LLF::OS_SetCurrentDir(oldDir_);
-    }
+    void DropTestControls() override { DropScene(); }
     virtual void DropScene() {}
-
-    LLFTest::LogCapture log;
-    std::unique_ptr<HLF::Game> game;
-
-private:
-    LLF::WString oldDir_;
 };
 
 // The scene's running mini-game, or null.

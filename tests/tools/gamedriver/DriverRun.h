@@ -4,13 +4,9 @@
 // read back.
 #include "tests/support/TestSupport.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
+#include <unistd.h> // environ
 #include <vector>
-
-extern char** environ;
 
 namespace DriverTest {
 
@@ -32,34 +28,14 @@ inline DriverRun RunDriver(const LLFTest::TempDir& home, const std::string& scri
     std::vector<std::string> args = {GAMEDRIVER_PATH, "--data", data, "--frame-ms", std::to_string(frameMs)};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(scriptPath);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     std::vector<std::string> env = {"XDG_DATA_HOME=" + home.Path(), "XDG_RUNTIME_DIR=" + home.Path(),
                                     "HOME=" + home.Path()};
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("ASAN_OPTIONS=", 0) == 0 ||
             std::string(*e).rfind("UBSAN_OPTIONS=", 0) == 0 || std::string(*e).rfind("PATH=", 0) == 0)
             env.push_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (!workDir.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-    pid_t pid = 0;
     DriverRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    run.status = LLFTest::WaitExit(LLFTest::Spawn(args, env, {outPath, outPath, workDir}));
     run.out = LLFTest::ReadFileBytes(outPath);
     run.userDir = home.Path() + "Quillfen Games/Reef Runner/";
     run.log = LLFTest::ReadFileBytes(run.userDir + "log.txt");
