@@ -90,15 +90,17 @@ bool Near(const RR::PuzzlePiece& a, const RR::PuzzlePiece& b) {
 }
 
 // A pixel of the control where it is the topmost thing under the pointer, above the frame's
-// rail; window pixels.
-std::optional<LLF::Point> GrabPoint(const RR::MiniGame& game, const HLF::Control& control) {
+// rail, from which a drag by `by` also ends above the rail; window pixels.
+std::optional<LLF::Point> GrabPoint(const RR::MiniGame& game, const HLF::Control& control,
+                                    LLF::Point by = {}) {
     const LLF::PointF origin = game.GetAbsolutePos();
     const LLF::PointF at = control.GetAbsolutePos();
     const LLF::Point size = control.GetSize();
+    const auto onBoard = [](float x, float y) { return x >= 0 && y >= 0 && x < 799 && y < kRailTop; };
     for (int y = 2; y < size.y; y += 3)
         for (int x = 2; x < size.x; x += 3) {
             const LLF::PointF p(at.x + float(x), at.y + float(y));
-            if (p.x >= 0 && p.y >= 0 && p.x < 799 && p.y < kRailTop &&
+            if (onBoard(p.x, p.y) && onBoard(p.x + 1 + float(by.x), p.y + float(by.y)) &&
                 game.GetControlAt(LLF::PointF(p.x - origin.x, p.y - origin.y)) == &control)
                 return LLF::Point(int(p.x), int(p.y));
         }
@@ -118,8 +120,8 @@ std::vector<MouseStep> Drag(LLF::Point grab, int dx, int dy) {
 
 // The jigsaw is put together around its biggest piece: each other piece is dropped where it
 // belongs beside it, first those that touch a piece in place (so that every drop joins). The
-// biggest piece is moved first when the picture around it would not fit on screen, and moved
-// aside when it hides every piece still to be placed.
+// biggest piece is moved first when the picture around it would not fit on screen, and dropped
+// onto a piece it hides when it hides every piece still to be placed.
 std::optional<MiniGamePlan> PlanPuzzle(const RR::MiniGamePuzzle& game) {
     const std::list<RR::PuzzlePiece>& pieces = game.GetPieces();
     if (pieces.size() <= 1)
@@ -146,11 +148,12 @@ std::optional<MiniGamePlan> PlanPuzzle(const RR::MiniGamePuzzle& game) {
     };
     const auto drag = [&](const RR::PuzzlePiece& p, LLF::Point to,
                           int movesLeft) -> std::optional<MiniGamePlan> {
-        const std::optional<LLF::Point> grab = GrabPoint(game, *p.control);
+        const LLF::PointF at = p.control->GetAbsolutePos();
+        const LLF::Point by(to.x - int(at.x), to.y - int(at.y));
+        const std::optional<LLF::Point> grab = GrabPoint(game, *p.control, by);
         if (!grab)
             return std::nullopt;
-        const LLF::PointF at = p.control->GetAbsolutePos();
-        return MiniGamePlan{movesLeft, Drag(*grab, to.x - int(at.x), to.y - int(at.y))};
+        return MiniGamePlan{movesLeft, Drag(*grab, by.x, by.y)};
     };
     const auto placedAt = [&](const RR::PuzzlePiece& p, LLF::Point at) {
         const LLF::PointF pos = p.control->GetAbsolutePos();
@@ -177,40 +180,19 @@ std::optional<MiniGamePlan> PlanPuzzle(const RR::MiniGamePuzzle& game) {
             if (std::optional<MiniGamePlan> plan = drag(p, target(p, corner), unplaced))
                 return plan;
         }
-    // Every piece still to place lies under the picture: move the picture elsewhere, where it
-    // covers least of them (first of those it hides now, so they come out).
-    const auto cover = [&](const RR::PuzzlePiece& p, LLF::Point at) {
+    // Every piece still to place lies under the picture, where moving the picture about the
+    // screen may never uncover it: the picture is dropped onto one of them instead, so that the
+    // piece sits in its place and the two join. The picture may then reach past the screen's
+    // edge, and the next move brings it back.
+    for (const RR::PuzzlePiece& p : pieces) {
+        if (placedAt(p, corner))
+            continue;
         const LLF::PointF pos = p.control->GetAbsolutePos();
-        const int64_t ox = std::min<int64_t>(int64_t(pos.x) + p.width, at.x + right - left) -
-                           std::max<int64_t>(int64_t(pos.x), at.x);
-        const int64_t oy = std::min<int64_t>(int64_t(pos.y) + p.height, at.y + bottom - top) -
-                           std::max<int64_t>(int64_t(pos.y), at.y);
-        return ox > 0 && oy > 0 ? ox * oy : int64_t(0);
-    };
-    std::pair<int64_t, int64_t> least{-1, -1}; // (hidden pieces covered, all covered)
-    LLF::Point aside = corner;
-    for (int i = 0; i <= 8; ++i)
-        for (int j = 0; j <= 8; ++j) {
-            const LLF::Point at(maxX * i / 8, maxY * j / 8);
-            if (at == corner)
-                continue;
-            std::pair<int64_t, int64_t> covered{0, 0};
-            for (const RR::PuzzlePiece& p : pieces) {
-                if (placedAt(p, corner))
-                    continue;
-                const int64_t c = cover(p, at);
-                covered.second += c;
-                if (!GrabPoint(game, *p.control))
-                    covered.first += c;
-            }
-            if (least.first < 0 || covered < least) {
-                least = covered;
-                aside = at;
-            }
-        }
-    if (aside == corner)
-        return std::nullopt;
-    return drag(*biggest, target(*biggest, aside), unplaced + 1);
+        const LLF::Point at(int(pos.x) - (p.left - left), int(pos.y) - (p.top - top));
+        if (std::optional<MiniGamePlan> plan = drag(*biggest, target(*biggest, at), unplaced + 1))
+            return plan;
+    }
+    return std::nullopt;
 }
 
 } // namespace

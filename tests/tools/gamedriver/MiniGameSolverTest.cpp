@@ -8,6 +8,7 @@
 #include "engine/platform/AppWindow.h"
 #include "framework/core/GameServices.h"
 #include "game/minigames/MiniGame.h"
+#include "game/minigames/MiniGamePuzzle.h"
 #include "game/shell/GameFlow.h"
 #include "game/shell/ReefRunnerGame.h"
 #include "tests/framework/core/GameDataFixture.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <map>
 #include <memory>
 
@@ -43,6 +45,24 @@ protected:
             send(LLF::MSG_MOUSE_DOWN);
         if (step.verb == "release" || step.verb == "click")
             send(LLF::MSG_MOUSE_UP);
+    }
+    // Plans and makes moves while `more` holds and the game takes them; the moves made.
+    template <class More> int Play(RR::MiniGame& mg, More more) {
+        int moves = 0;
+        while (!Driver::IsSolved(mg) && more() && moves < 100) {
+            for (int wait = 0; wait < 50 && !Driver::IsReadyForMove(mg) && !Driver::IsSolved(mg); ++wait)
+                Run(100);
+            const std::optional<Driver::MiniGamePlan> plan = Driver::PlanNextMove(mg);
+            if (Driver::IsSolved(mg) || !plan || plan->movesLeft == 0)
+                break;
+            for (const Driver::MouseStep& step : plan->next) {
+                Send(step);
+                printf("%s\n", step.Line().c_str());
+            }
+            ++moves;
+            Run(700);
+        }
+        return moves;
     }
 };
 
@@ -89,6 +109,62 @@ TEST_F(MiniGameSolverTest, PlannedMovesSolveEveryShippedBoard) {
             host->RemoveChild(mg);
             game->FlushDeleteLater();
         }
+    LLF::AppWindow::GetInstance().RemoveReceiver(game.get());
+}
+
+// The last piece lies wholly under the rest of the picture, in the middle band that the picture
+// covers wherever it lies on screen, and the gap it leaves in the picture is away from it: moving
+// the picture about may never show it, dropping the picture onto it does. Tried on the first
+// starts whose last piece fits in the band.
+TEST_F(MiniGameSolverTest, JigsawPieceHiddenUnderThePictureIsReached) {
+    LLF::AppWindow::GetInstance().AddReceiver(game.get());
+    const int width = 480, height = 360, maxX = 800 - width, maxY = 570 - height;
+    const LLF::Point band(maxX, maxY);
+    const auto moveTo = [](HLF::Control& control, LLF::Point to) {
+        const LLF::PointF at = control.GetAbsolutePos(), pos = control.GetPos();
+        control.SetPos(LLF::PointF(pos.x + float(to.x) - at.x, pos.y + float(to.y) - at.y));
+    };
+    int tried = 0;
+    for (uint32_t seed = 1; seed <= 20 && tried < 3; ++seed) {
+        HLF::GameServices().SeedRandom(seed);
+        std::unique_ptr<RR::MiniGame> made = RR::CreateMiniGame(u"puzzle");
+        ASSERT_TRUE(made && made->Load(u"minigame_puzzle_mask,minigame_puzzle_picture"));
+        auto* puzzle = static_cast<RR::MiniGamePuzzle*>(host->AddChild(std::move(made)));
+        Run(700);
+        const std::list<RR::PuzzlePiece>& pieces = puzzle->GetPieces();
+        Play(*puzzle, [&] { return pieces.size() > 2; });
+        ASSERT_EQ(pieces.size(), 2u);
+        const RR::PuzzlePiece& picture =
+            pieces.front().width > pieces.back().width ? pieces.front() : pieces.back();
+        const RR::PuzzlePiece& last = &picture == &pieces.front() ? pieces.back() : pieces.front();
+        ASSERT_EQ(picture.width, width);
+        if (band.x + last.width <= width && band.y + last.height <= height) {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            ++tried;
+            // A place for the picture where the gap for the last piece is away from the band.
+            std::optional<LLF::Point> corner;
+            for (int x = 0; x <= maxX && !corner; x += 8)
+                for (int y = 0; y <= maxY && !corner; y += 8) {
+                    const int gapX = x + last.left - std::min(picture.left, last.left);
+                    const int gapY = y + last.top - std::min(picture.top, last.top);
+                    if (gapX + last.width <= band.x || gapX >= band.x + last.width ||
+                        gapY + last.height <= band.y || gapY >= band.y + last.height)
+                        corner = LLF::Point(x, y);
+                }
+            ASSERT_TRUE(corner);
+            moveTo(*picture.control, LLF::Point(corner->x + std::max(0, picture.left - last.left),
+                                                corner->y + std::max(0, picture.top - last.top)));
+            moveTo(*last.control, band);
+            picture.control->BringToFront();
+
+            const int moves = Play(*puzzle, [] { return true; });
+            EXPECT_TRUE(Driver::IsSolved(*puzzle)) << moves << " moves";
+            EXPECT_LE(moves, 2);
+        }
+        host->RemoveChild(puzzle);
+        game->FlushDeleteLater();
+    }
+    EXPECT_EQ(tried, 3);
     LLF::AppWindow::GetInstance().RemoveReceiver(game.get());
 }
 
