@@ -14,8 +14,8 @@ Reef Runner is a single-player treasure hunt across a map of episodes:
 hidden-object scenes, spot-the-difference scenes, short stories and five
 mini-games. Gold found in the scenes buys power-ups in the travel store, and
 every player's progress is kept in a profile.")
-# The desktop entry's Exec=reefrunner and Icon=reefrunner resolve under /usr, and the game finds its
-# data in /usr/share/reefrunner/ from /usr/bin/.
+# The desktop entry's Exec=reefrunner and Icon=reefrunner resolve under /usr (Debian's PATH holds
+# /usr/games), and the game finds its data in /usr/share/reefrunner/ from /usr/games/.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

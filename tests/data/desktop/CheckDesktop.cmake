@@ -1,5 +1,6 @@
-# cmake -DCHECK=entry|metainfo|agree|install -DSOURCE_DIR=<data/desktop> -DBINARY_DIR=<build tree>
-#       -DPROJECT_VERSION=<x.y> [-DPREFIX=<scratch install prefix>] -P CheckDesktop.cmake
+# cmake -DCHECK=entry|metainfo|agree|install -DSOURCE_DIR=<data/desktop> -DDOC_DIR=<data/doc>
+#       -DBINARY_DIR=<build tree> -DPROJECT_VERSION=<x.y> [-DPREFIX=<scratch install prefix>]
+#       -P CheckDesktop.cmake
 # Fails with one message per fault; prints "Skipped: ..." when a validator is not installed.
 
 file(GLOB _entries ${SOURCE_DIR}/*.desktop)
@@ -78,9 +79,21 @@ elseif(CHECK STREQUAL "agree")
   if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
     list(APPEND faults "the newest release is '${CMAKE_MATCH_1}', the project's version is ${PROJECT_VERSION}")
   endif()
+  # The changelog's first line: "reefrunner (<version>) <distribution>; urgency=<urgency>".
+  file(READ ${DOC_DIR}/changelog changelog)
+  string(REGEX MATCH "^[^\n]*" top "${changelog}")
+  if(NOT top MATCHES "^reefrunner \\(${PROJECT_VERSION}\\) [a-z]+; urgency=[a-z]+$")
+    string(REPLACE ";" "\\;" top "${top}")
+    list(APPEND faults "the changelog's newest entry '${top}' is not 'reefrunner (${PROJECT_VERSION}) <distribution>\\; urgency=<urgency>'")
+  endif()
+  # The manual page's header names the version too.
+  file(STRINGS ${DOC_DIR}/reefrunner.6 th REGEX "^\\.TH ")
+  if(NOT th MATCHES "\"Reef Runner ${PROJECT_VERSION}\"")
+    list(APPEND faults "the manual page's header '${th}' is not for Reef Runner ${PROJECT_VERSION}")
+  endif()
   if(faults)
     list(JOIN faults "\n  " text)
-    message(FATAL_ERROR "${_metainfo_name} disagrees:\n  ${text}")
+    message(FATAL_ERROR "The version and the names disagree:\n  ${text}")
   endif()
 
 elseif(CHECK STREQUAL "install")
@@ -97,8 +110,8 @@ elseif(CHECK STREQUAL "install")
   endif()
   entry_value(${entry} Exec exec)
   string(REGEX REPLACE " .*" "" exec "${exec}")
-  if(NOT EXISTS ${PREFIX}/bin/${exec})
-    list(APPEND faults "the entry's Exec '${exec}' is not in bin/")
+  if(NOT EXISTS ${PREFIX}/games/${exec})
+    list(APPEND faults "the entry's Exec '${exec}' is not in games/")
   endif()
   entry_value(${entry} Icon icon)
   file(GLOB icons ${PREFIX}/share/pixmaps/${icon}.png ${PREFIX}/share/icons/hicolor/*/apps/${icon}.*)
@@ -108,6 +121,12 @@ elseif(CHECK STREQUAL "install")
   if(NOT EXISTS ${PREFIX}/share/metainfo/${_metainfo_name})
     list(APPEND faults "${_metainfo_name} is not in share/metainfo/")
   endif()
+  # The copyright notice and changelog, and the manual page under the Exec's name.
+  foreach(doc doc/reefrunner/copyright doc/reefrunner/changelog.gz man/man6/${exec}.6.gz)
+    if(NOT EXISTS ${PREFIX}/share/${doc})
+      list(APPEND faults "share/${doc} is not installed")
+    endif()
+  endforeach()
   # The game looks for its data in ../share/reefrunner/ from its executable's folder.
   if(NOT EXISTS ${PREFIX}/share/reefrunner/scripts/game.xml)
     list(APPEND faults "the game's data is not in share/reefrunner/")
