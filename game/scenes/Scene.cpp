@@ -391,6 +391,14 @@ bool Scene::BuildObjectsTree() {
     for (LLF::XmlElement* child : view->Children())
         if (std::unique_ptr<HLF::Control> control = factory.Create(child))
             AddChild(std::move(control));
+    // An object the view has no control for could never be clicked, and a scene that lists it
+    // could never be finished: it is left out.
+    std::erase_if(objects_, [&](const SceneObject& object) {
+        if (!object.id.empty() && FindSceneControl(object.id))
+            return false;
+        Log(u"Warning: Object " + Quoted(object.id) + u" has no control in the scene; left out.");
+        return true;
+    });
 
     Log(u"Attaching animations...");
     LLF::XmlElement* animations = GetAnimationsElement();

@@ -78,7 +78,8 @@ public:
     std::vector<int> entered;
 };
 
-// A background 8 x 6 and an object 4 x 4 at (2, 1) whose right column is transparent.
+// A background 8 x 6 and an object 4 x 4 at (2, 1) whose right column is transparent; two more
+// objects have no control in the view.
 constexpr char kSceneXml[] = R"(<game>
   <vars><var name="scenefolder" value="FOLDER"/></vars>
   <scene>
@@ -95,6 +96,8 @@ constexpr char kSceneXml[] = R"(<game>
       <object id="id_1" type="background" text="LevelBase" dims="8,6"/>
       <note id="id_skipped"/>
       <object id="id_2" type="2" dims="4,4"/>
+      <object id="id_ghost" type="3" text="Ghost" dims="4,4"/>
+      <object type="3" text="Nameless" dims="4,4"/>
     </resources>
   </scene>
   <assets>
@@ -270,6 +273,10 @@ TEST_F(SceneGameTest, WaitingLoadBuildsObjectsAndTreeAndIsReady250msLater) {
     EXPECT_EQ(scene->GetObjectsWithText(u"LevelBase"),
               (std::vector<RR::SceneObject*>{scene->GetObject(u"id_1")}));
     EXPECT_EQ(scene->GetObject(u"id_skipped"), nullptr);
+    // Objects with no control to click are left out, so that a list never names them.
+    EXPECT_EQ(scene->GetObject(u"id_ghost"), nullptr);
+    EXPECT_TRUE(log.Contains("Warning: Object \"id_ghost\" has no control in the scene; left out."));
+    EXPECT_TRUE(log.Contains("Warning: Object \"\" has no control in the scene; left out."));
 
     // Found: the mark on the record and the effect on the control; a missing control is a
     // warning.
