@@ -5,6 +5,8 @@
 #include "engine/core/Strings.h"
 #include "engine/graphics/RenderSystem.h"
 
+#include <string>
+
 namespace LLF {
 
 Image::Image(unsigned width, unsigned height, int format) : Canvas(width, height, format) {
@@ -38,11 +40,25 @@ void Image::OnSizeChanged() {
     cellHeight_ = GetHeight() / loops_;
 }
 
+namespace {
+
+// A frame count from a data file: 0, or more frames than the picture has pixels that way (frames
+// with no pixels, which nothing could show or hit), is taken as 1 with a warning. An image with
+// no pixels yet takes any count but 0.
+unsigned FrameCount(unsigned count, unsigned pixels, const char* setter, const char* what,
+                    const Image& image) {
+    if (count != 0 && (pixels == 0 || count <= pixels))
+        return count;
+    Log::GetInstance().PrintLine(u"Warning: Image::" + FromUtf8(setter) + u" got " +
+                                 FromUtf8(std::to_string(count)) + u" " + FromUtf8(what) + u"; 1 is used. " +
+                                 image.Dump());
+    return 1;
+}
+
+} // namespace
+
 void Image::SetCells(unsigned count, bool skipUpload) {
-    if (count == 0) {
-        Log::GetInstance().PrintLine(u"Warning: Image::SetCells got 0 cells; 1 is used. " + Dump());
-        count = 1;
-    }
+    count = FrameCount(count, GetWidth(), "SetCells", "cells", *this);
     {
         CanvasLock guard(GetMutex());
         cells_ = count;
@@ -53,10 +69,7 @@ void Image::SetCells(unsigned count, bool skipUpload) {
 }
 
 void Image::SetLoops(unsigned count, bool skipUpload) {
-    if (count == 0) {
-        Log::GetInstance().PrintLine(u"Warning: Image::SetLoops got 0 loops; 1 is used. " + Dump());
-        count = 1;
-    }
+    count = FrameCount(count, GetHeight(), "SetLoops", "loops", *this);
     {
         CanvasLock guard(GetMutex());
         loops_ = count;

@@ -30,8 +30,8 @@ public:
     virtual unsigned GetLoops() const { return loops_; }
     virtual unsigned GetCellWidth() const { return cellWidth_; }
     virtual unsigned GetCellHeight() const { return cellHeight_; }
-    // Frames across / down; 0 is taken as 1 with a warning. Unless skipUpload the image is
-    // uploaded again (Update).
+    // Frames across / down; 0, or more than the image has pixels that way, is taken as 1 with a
+    // warning. Unless skipUpload the image is uploaded again (Update).
     virtual void SetCells(unsigned count, bool skipUpload = false);
     virtual void SetLoops(unsigned count, bool skipUpload = false);
     // Hands the image to the current render system, which creates its render data and, with

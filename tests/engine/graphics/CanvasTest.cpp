@@ -325,14 +325,25 @@ TEST(Image, FrameGrid) {
     EXPECT_EQ(img.GetCellHeight(), 4u);
     EXPECT_TRUE(log.Lines().empty());
 
-    // Counts from data files may be 0: taken as 1, with a warning, never a division by zero.
-    img.SetCells(0, true);
-    img.SetLoops(0);
-    EXPECT_EQ(img.GetCells(), 1u);
-    EXPECT_EQ(img.GetLoops(), 1u);
-    EXPECT_EQ(img.GetCellWidth(), 12u);
+    // Counts from data files may be 0, or more than the pixels (frames nothing could show): taken
+    // as 1, with a warning, never a division by zero or an empty frame. 12 x 8 holds 12 x 8.
+    struct Case {
+        unsigned cells, loops, width, height;
+    };
+    for (const Case& c :
+         {Case{0, 0, 12, 8}, Case{13, 9, 12, 8}, Case{99999999, 1, 12, 8}, Case{12, 8, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.cells) + " x " + std::to_string(c.loops));
+        img.SetCells(c.cells, true);
+        img.SetLoops(c.loops, true);
+        EXPECT_EQ(img.GetCellWidth(), c.width);
+        EXPECT_EQ(img.GetCellHeight(), c.height);
+    }
     EXPECT_EQ(log.Count("Warning: Image::SetCells got 0 cells; 1 is used."), 1u);
     EXPECT_EQ(log.Count("Warning: Image::SetLoops got 0 loops; 1 is used."), 1u);
+    EXPECT_EQ(log.Count("Warning: Image::SetCells got 13 cells; 1 is used."), 1u);
+    EXPECT_EQ(log.Count("Warning: Image::SetLoops got 9 loops; 1 is used."), 1u);
+    EXPECT_EQ(log.Count("Warning: Image::SetCells got 99999999 cells; 1 is used."), 1u);
+    EXPECT_EQ(log.Lines().size(), 5u);
 }
 
 namespace {
