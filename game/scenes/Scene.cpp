@@ -392,7 +392,10 @@ bool Scene::BuildObjectsTree() {
         if (std::unique_ptr<HLF::Control> control = factory.Create(child))
             AddChild(std::move(control));
     // An object the view has no control for could never be clicked, and a scene that lists it
-    // could never be finished: it is left out.
+    // could never be finished: it is left out. When that leaves none (a background picture that
+    // is missing takes everything drawn on it along), there is nothing to show or play, which
+    // ends the build once the other parts are checked.
+    const size_t listed = objects_.size();
     std::erase_if(objects_, [&](const SceneObject& object) {
         if (!object.id.empty() && FindSceneControl(object.id))
             return false;
@@ -426,6 +429,10 @@ bool Scene::BuildObjectsTree() {
                 target->AddAndStartEffect(std::move(effect));
             }
         }
+    }
+    if (listed > 0 && objects_.empty()) {
+        Log(u"Error: No object of the scene has a control. Scene folder: " + folder_);
+        return false;
     }
     SetState(SCENE_STATE_READY, 250);
     Log(u"Scene load complete.");

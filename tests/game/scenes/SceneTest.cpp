@@ -225,6 +225,15 @@ TEST_F(SceneGameTest, MissingRequiredElementsWarnAndStopTheBuild) {
         EXPECT_FALSE(scene->BuildObjectsTree());
         EXPECT_TRUE(log.Contains(c.line));
     }
+    // A view that has no control for any object: here the background, which holds the rest,
+    // names a picture nobody loaded.
+    NewScene();
+    ASSERT_TRUE(
+        scene->GetDocument().Parse(LLF::FromUtf8(Replace(kSceneXml, "\"t_bg\" pos", "\"t_gone\" pos"))));
+    log.Clear();
+    EXPECT_FALSE(scene->BuildObjectsTree());
+    EXPECT_TRUE(log.Contains("Error: No object of the scene has a control. Scene folder: "));
+
     NewScene();
     ASSERT_TRUE(scene->GetDocument().Parse(u"<other/>"));
     log.Clear();
