@@ -41,35 +41,28 @@ bool Thread::Start(void* argument) {
             return false;
         running_ = true;
     }
-    if (pooled_) {
-        if (thread_.joinable())
-            thread_.join(); // an earlier run on a thread of its own
-        stop_.store(false);
-        WorkerPool::Shared().Post([this, argument] {
-            {
-                MutexLock guard(lock_);
-                runner_ = std::this_thread::get_id();
-            }
-            const intptr_t r = Run(argument);
-            MutexLock guard(lock_);
-            result_ = r;
-            running_ = false;
-            runner_ = {};
-            finished_.notify_all();
-        });
-        return true;
-    }
-    // A previous run that finished by itself is joined before the new one starts.
+    // A previous run on a thread of its own that finished by itself is joined first.
     if (thread_.joinable())
         thread_.join();
     stop_.store(false);
-    try {
-        thread_ = std::thread([this, argument] {
-            intptr_t r = Run(argument);
+    auto body = [this, argument] {
+        {
             MutexLock guard(lock_);
-            result_ = r;
-            running_ = false;
-        });
+            runner_ = std::this_thread::get_id();
+        }
+        const intptr_t r = Run(argument);
+        MutexLock guard(lock_);
+        result_ = r;
+        running_ = false;
+        runner_ = {};
+        finished_.notify_all();
+    };
+    if (pooled_) {
+        WorkerPool::Shared().Post(std::move(body));
+        return true;
+    }
+    try {
+        thread_ = std::thread(std::move(body));
     } catch (const std::system_error&) {
         MutexLock guard(lock_);
         running_ = false;

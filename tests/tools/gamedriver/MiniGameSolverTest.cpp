@@ -46,23 +46,34 @@ protected:
         if (step.verb == "release" || step.verb == "click")
             send(LLF::MSG_MOUSE_UP);
     }
-    // Plans and makes moves while `more` holds and the game takes them; the moves made.
-    template <class More> int Play(RR::MiniGame& mg, More more) {
-        int moves = 0;
-        while (!Driver::IsSolved(mg) && more() && moves < 100) {
+    struct Played {
+        int moves = 0, planned = -1;
+    };
+    // Plans and makes moves as the driver does while `more` holds, until the game is solved or
+    // twice the moves first planned are made. A game that takes no move, or a board with no plan
+    // or nothing left to do while unsolved, is a failure.
+    template <class More> Played Play(RR::MiniGame& mg, More more) {
+        Played p;
+        while (!Driver::IsSolved(mg) && more() && (p.planned < 0 || p.moves < 2 * p.planned)) {
             for (int wait = 0; wait < 50 && !Driver::IsReadyForMove(mg) && !Driver::IsSolved(mg); ++wait)
                 Run(100);
-            const std::optional<Driver::MiniGamePlan> plan = Driver::PlanNextMove(mg);
-            if (Driver::IsSolved(mg) || !plan || plan->movesLeft == 0)
+            if (Driver::IsSolved(mg))
                 break;
-            for (const Driver::MouseStep& step : plan->next) {
-                Send(step);
-                printf("%s\n", step.Line().c_str());
+            const std::optional<Driver::MiniGamePlan> plan = Driver::PlanNextMove(mg);
+            if (!Driver::IsReadyForMove(mg) || !plan || plan->movesLeft <= 0) {
+                ADD_FAILURE() << (!Driver::IsReadyForMove(mg) ? "the game takes no move"
+                                  : !plan                     ? "no plan"
+                                                              : "unsolved, with nothing left to do");
+                break;
             }
-            ++moves;
+            if (p.planned < 0)
+                p.planned = plan->movesLeft;
+            for (const Driver::MouseStep& step : plan->next)
+                Send(step);
+            ++p.moves;
             Run(700);
         }
-        return moves;
+        return p;
     }
 };
 
@@ -86,24 +97,7 @@ TEST_F(MiniGameSolverTest, PlannedMovesSolveEveryShippedBoard) {
             RR::MiniGame* mg = host->AddChild(std::move(made));
             ASSERT_EQ(Driver::FindMiniGame(*host), mg);
             Run(700);
-            int planned = -1, moves = 0;
-            while (!Driver::IsSolved(*mg) && (planned < 0 || moves < 2 * planned)) {
-                for (int wait = 0; wait < 50 && !Driver::IsReadyForMove(*mg) && !Driver::IsSolved(*mg);
-                     ++wait)
-                    Run(100);
-                if (Driver::IsSolved(*mg))
-                    break;
-                ASSERT_TRUE(Driver::IsReadyForMove(*mg));
-                const std::optional<Driver::MiniGamePlan> plan = Driver::PlanNextMove(*mg);
-                ASSERT_TRUE(plan);
-                ASSERT_GT(plan->movesLeft, 0) << "unsolved, with nothing left to do";
-                if (planned < 0)
-                    planned = plan->movesLeft;
-                for (const Driver::MouseStep& step : plan->next)
-                    Send(step);
-                ++moves;
-                Run(700);
-            }
+            const auto [moves, planned] = Play(*mg, [] { return true; });
             EXPECT_TRUE(Driver::IsSolved(*mg)) << moves << " moves, " << planned << " planned";
             EXPECT_LE(moves, planned + 2) << "moves made again";
             host->RemoveChild(mg);
@@ -157,7 +151,7 @@ TEST_F(MiniGameSolverTest, JigsawPieceHiddenUnderThePictureIsReached) {
             moveTo(*last.control, band);
             picture.control->BringToFront();
 
-            const int moves = Play(*puzzle, [] { return true; });
+            const int moves = Play(*puzzle, [] { return true; }).moves;
             EXPECT_TRUE(Driver::IsSolved(*puzzle)) << moves << " moves";
             EXPECT_LE(moves, 2);
         }
