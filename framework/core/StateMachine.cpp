@@ -5,10 +5,21 @@
 namespace HLF {
 
 bool StateMachine::SetState(int state, uint32_t delay) {
+    if (committed_)
+        return state == nextState_;
     nextState_ = state;
     delay_ = delay;
     if (delay != 0)
         elapsed_ = 1;
+    return true;
+}
+
+bool StateMachine::CommitState(int state, uint32_t delay) {
+    if (committed_)
+        return state == nextState_;
+    StateMachine::SetState(state, delay);
+    // Requesting the current state enters nothing: there is nothing to hold.
+    committed_ = state != state_;
     return true;
 }
 
@@ -26,6 +37,7 @@ void StateMachine::Update(uint32_t dt) {
     state_ = nextState_;
     delay_ = 0;
     elapsed_ = 0;
+    committed_ = false;
     DoState();
 }
 
@@ -34,11 +46,15 @@ void StateMachine::DoState() {
 }
 
 void StateMachine::ForceState(int state) {
+    if (committed_)
+        return;
     state_ = nextState_ = state;
     DoState();
 }
 
 void StateMachine::SetStateDirectly(int state) {
+    if (committed_)
+        return;
     state_ = nextState_ = state;
     delay_ = 0;
     elapsed_ = 0;

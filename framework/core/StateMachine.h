@@ -32,8 +32,16 @@ public:
     virtual uint32_t GetStateDelay() const { return delay_; }
     virtual uint32_t GetStateTime() const { return elapsed_; }
     // Requests `state`; it is entered by the first Update at which 1 + the time since the request
-    // reaches `delay` (delay 0: the next Update). A later request replaces this one.
+    // reaches `delay` (delay 0: the next Update). A later request replaces this one, unless this
+    // one is committed.
     virtual bool SetState(int state, uint32_t delay = 0);
+    // Requests `state` as a transition under way (a leave, a completion): until it has been
+    // entered nothing replaces it. SetState and CommitState for another state are refused
+    // (false), for the same state they change nothing (its delay keeps running); ForceState and
+    // SetStateDirectly do nothing. Replaces a request that is not committed.
+    virtual bool CommitState(int state, uint32_t delay = 0);
+    // A committed request waits to be entered.
+    bool IsStateCommitted() const { return committed_; }
     // SetState(GetState() + 1, delay).
     virtual bool NextState(uint32_t delay = 0);
     // Counts the delay and enters at most one requested state; requesting the current state
@@ -42,7 +50,8 @@ public:
     // Entering a state. Overrides switch on GetState(), log the state with LogState, do the work
     // and pass states they do not handle to their base; the base at the bottom sends code 1.
     virtual void DoState();
-    // Enters `state` at once, even when it is the current one.
+    // Enters `state` at once, even when it is the current one (not while a committed request
+    // waits).
     virtual void ForceState(int state);
     // Sends code 0 to the listeners.
     virtual void NotifyState();
@@ -51,7 +60,7 @@ protected:
     // The line every DoState writes for a named state: "<className>::DoState() - <stateName>".
     static void LogState(const char* className, const char* stateName);
     // Makes `state` the current and the requested state without entering it (no DoState), and
-    // drops a pending request.
+    // drops a pending request (not while a committed request waits: nothing changes then).
     void SetStateDirectly(int state);
 
 private:
@@ -59,6 +68,7 @@ private:
     int nextState_ = 0;
     uint32_t delay_ = 0;
     uint32_t elapsed_ = 0;
+    bool committed_ = false;
 };
 
 } // namespace HLF

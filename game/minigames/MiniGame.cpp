@@ -137,6 +137,8 @@ void MiniGame::Unload() {
 }
 
 void MiniGame::SetUiEnabled(bool enabled) {
+    // The ending (won, then closing) is not taken back: its buttons stay off.
+    enabled = enabled && !IsEnding();
     for (HLF::Button* b : {menu_, map_, restart_})
         if (b)
             b->SetEnabled(enabled);
@@ -146,6 +148,9 @@ void MiniGame::SetUiEnabled(bool enabled) {
 
 bool MiniGame::ReceiveMsg(const LLF::Message& msg) {
     const auto clicked = [&msg](const HLF::Button* b) { return LLF::IsMsg(msg, b, HLF::ButtonMsg::Clicked); };
+    // A click that was on its way when the ending began changes nothing.
+    if (IsEnding() && (clicked(menu_) || clicked(skip_) || clicked(map_) || clicked(restart_)))
+        return true;
     if (clicked(menu_)) {
         SetUiEnabled(false);
         SetState(MINIGAME_STATE_PAUSED, 0);
@@ -177,8 +182,27 @@ bool MiniGame::ReceiveMsg(const LLF::Message& msg) {
 }
 
 bool MiniGame::SetState(int state, uint32_t delay) {
+    // The ending is committed: a menu closing (SetState(0, 0)) or a late move check cannot undo it.
+    if (state == MINIGAME_STATE_WON || state == MINIGAME_STATE_CLOSEMINIGAME)
+        return CommitState(state, delay);
+    if (!Control::SetState(state, delay))
+        return false;
     requested_ = state;
-    return Control::SetState(state, delay);
+    return true;
+}
+
+bool MiniGame::CommitState(int state, uint32_t delay) {
+    if (!Control::CommitState(state, delay))
+        return false;
+    requested_ = state;
+    if (state == MINIGAME_STATE_WON)
+        SetUiEnabled(false);
+    return true;
+}
+
+bool MiniGame::IsEnding() const {
+    const int state = GetState();
+    return IsStateCommitted() || state == MINIGAME_STATE_WON || state == MINIGAME_STATE_CLOSEMINIGAME;
 }
 
 void MiniGame::DoState() {

@@ -19,7 +19,9 @@
 //
 // States: 0 READY (playing), 1 WON (solved or skipped: the ending runs), 2 paused (menu or map
 // requested), 3 CLOSEMINIGAME (ending over: code 10 is sent), 4 the game's check-win state. A
-// game requests 4 after a move; its check then requests 1 (solved) or 0.
+// game requests 4 after a move; its check then requests 1 (solved) or 0. Requests for 1 and 3
+// are committed: from the win on, no other request is taken and the frame's buttons stay off,
+// so the ending runs once and code 10 is sent once.
 //
 // The skip button is usable 30 s after Load: it fades in over that time and is enabled when its
 // fader ends; SetUiEnabled(true) before then leaves it disabled.
@@ -88,8 +90,13 @@ public:
     void DoState() override;
     // The frame's buttons and the skip timer; anything else goes to the control.
     bool ReceiveMsg(const LLF::Message& msg) override;
-    // Also remembers the request (GetRequestedState).
+    // Also remembers the request (GetRequestedState). The won and closing states are committed
+    // (CommitState): once the game is won, nothing takes it back to play.
     bool SetState(int state, uint32_t delay = 0) override;
+    bool CommitState(int state, uint32_t delay = 0) override;
+    // The ending is under way: the won or closing state is requested or entered. Its buttons are
+    // off then and their clicks change nothing.
+    bool IsEnding() const;
 
     // Builds the frame, starts the skip timer and the music, enters state 0. False (one log line)
     // when the frame cannot be made. Games call it first and stop when it fails.

@@ -105,6 +105,8 @@ void Scene::SetTutorialLoader(TutorialLoader loader) {
 void Scene::Update(uint32_t dt) {
     PumpLoader();
     HLF::Control::Update(dt);
+    // A completion step that had to wait (a dialog, the menu) follows once play is back.
+    CommitDueCompletion();
 }
 
 void Scene::DoState() {
@@ -257,7 +259,8 @@ void Scene::OnHintRecharged() {
     hintTimer_ = nullptr;
     if (!hintButton_)
         return;
-    hintButton_->SetEnabled(true);
+    // Under a dialog or during a leave it stays off until the buttons come back.
+    hintButton_->SetEnabled(uiEnabled_);
     const LLF::WString particles = HintRechargedParticles();
     if (std::unique_ptr<HLF::Emitter> sparkle = particles.empty() ? nullptr : MakeParticles(particles)) {
         const LLF::PointF own = sparkle->GetPos();
@@ -342,6 +345,10 @@ void Scene::Unload() {
     miniGame_ = nullptr;
     coinCounter_ = nullptr;
     black_ = nullptr;
+    leaving_ = false;
+    uiEnabled_ = true;
+    completionDue_.reset();
+    completionRank_ = 0;
     while (GetChildsCount() > 0)
         RemoveChild(static_cast<int>(GetChildsCount()) - 1);
     loader_.Terminate();
@@ -730,7 +737,8 @@ bool Scene::ReceiveMiniGameMsg(const LLF::Message& msg) {
 }
 
 bool Scene::ShowTutorial(const WString& id) {
-    if (FindChild(kTutorialDialogName))
+    // Not over a leave or a completion step: the tip keeps for a later time.
+    if (FindChild(kTutorialDialogName) || IsTransitionUnderWay())
         return false;
     if (IsMiniGameRunning() && id != u"NewPowerup" && id != u"FirstPowerup")
         return false;
@@ -769,6 +777,8 @@ bool Scene::ShowTutorial(const WString& id) {
 }
 
 void Scene::OpenInGameMenu() {
+    if (IsTransitionUnderWay())
+        return;
     const SceneKindStates states = GetKindStates();
     ForceState(states.paused);
     SetState(states.inGameMenu, 0);
@@ -823,7 +833,7 @@ void Scene::ShowLevelCompleteDialog() {
     if (!dialog) {
         // Without the dialog the level still ends: straight on to its last state.
         Log(u"Error: Can't create dialog LevelCompleteDlg from scripts/dialogs/dlg_levelcomplete.xml.");
-        SetState(GetKindStates().levelComplete2, 500);
+        BeginExit(GetKindStates().levelComplete2);
         return;
     }
     made.release();
@@ -880,12 +890,62 @@ void Scene::AddLeaveFade() {
     AddAndStartModifier(std::move(fader), true);
 }
 
-void Scene::StartLeave(bool toMap) {
-    AddLeaveFade();
+bool Scene::StartLeave(bool toMap) {
     const SceneKindStates states = GetKindStates();
-    SetState(toMap ? states.map : states.mainMenu, 500);
+    return BeginExit(toMap ? states.map : states.mainMenu);
+}
+
+bool Scene::BeginExit(int state) {
+    if (IsTransitionUnderWay())
+        return false;
+    leaving_ = true;
+    CommitState(state, 500);
+    completionDue_.reset();
+    SetUiEnabled(false);
+    OnLeaveStarted();
+    AddLeaveFade();
     if (ReefRunnerScript* script = GetScript())
         script->GetAudioHelper().StopMusic({}, 1000);
+    return true;
+}
+
+void Scene::SetUiEnabled(bool enabled) {
+    uiEnabled_ = enabled && !HasOpenDialog() && !IsTransitionUnderWay();
+    ApplyUiEnabled(uiEnabled_);
+}
+
+bool Scene::HasOpenDialog() const {
+    return tutorial_ || menu_ || levelDialog_;
+}
+
+bool Scene::CanCompleteNow() const {
+    const SceneKindStates states = GetKindStates();
+    const int state = GetState();
+    return state >= SCENE_STATE_READY && !IsTransitionUnderWay() && !HasOpenDialog() &&
+           state != states.paused && state != states.inGameMenu && state != states.tutorial;
+}
+
+int Scene::CompletionRank(int state) const {
+    const SceneKindStates states = GetKindStates();
+    return state == states.startMiniGame ? 1 : state == states.levelComplete ? 2 : 3;
+}
+
+void Scene::RequestCompletion(int state, uint32_t delay) {
+    const int rank = CompletionRank(state);
+    if (leaving_ || rank <= completionRank_)
+        return;
+    completionRank_ = rank;
+    completionDue_ = CompletionStep{state, delay};
+    CommitDueCompletion();
+}
+
+void Scene::CommitDueCompletion() {
+    if (!completionDue_ || !CanCompleteNow())
+        return;
+    const CompletionStep step = *completionDue_;
+    completionDue_.reset();
+    CommitState(step.state, step.delay);
+    SetUiEnabled(false);
 }
 
 void Scene::EnterLeaveState(bool toMap) {
@@ -982,10 +1042,7 @@ bool Scene::ReceiveSharedDialogMsg(const LLF::Message& msg) {
     if (levelDialog_ && sender == static_cast<LLF::MessageSender*>(levelDialog_) &&
         msg.GetCode() == HLF::DIALOG_MSG_CLOSED) {
         levelDialog_ = nullptr;
-        AddLeaveFade();
-        SetState(states.levelComplete2, 500);
-        if (ReefRunnerScript* script = GetScript())
-            script->GetAudioHelper().StopMusic({}, 1000);
+        BeginExit(states.levelComplete2);
         return true;
     }
     return false;

@@ -49,6 +49,12 @@
 // (CompleteLevelBookkeeping, ShowLevelCompleteDialog), the leave sequence (StartLeave, then
 // EnterLeaveState), the found marker (MarkFound) and the scene-name ribbon (ShowSceneRibbon).
 //
+// Transitions. A leave (the map, the main menu, the end after the level-complete dialog) and
+// each step of the level's end (the mini-game, the level-complete state) are committed state
+// requests: nothing the player does meanwhile replaces them. While one is under way the scene's
+// buttons are off, and tips, the in-game menu, power-ups and hints are refused; a scene leaves
+// once. A completion step that comes while a dialog is open waits and follows when play resumes.
+//
 // Saving: everything a scene keeps lives in the current profile under GetSavePath(),
 // "save/scenes/Scene__<episode>__<scene>"; every kind writes "scene_progress" there.
 //
@@ -108,6 +114,8 @@ struct SceneKindStates {
     int map = 2;
     int mainMenu = 3;
     int inGameMenu = 4;
+    int startMiniGame = 9;
+    int levelComplete = 10;
     int levelComplete2 = 11;
     // Key of the first line of the level-complete statistics.
     LLF::WString firstStatKey = u"dialog_levelcomplete_stats_hintsused";
@@ -205,8 +213,16 @@ public:
     void PumpLoader();
 
     // -- shared play of the hidden-object and difference scenes
-    // Enables or disables the scene's own buttons; the base has none.
-    virtual void SetUiEnabled(bool /*enabled*/) {}
+    // Enables or disables the scene's own buttons (ApplyUiEnabled). They are live only in play:
+    // while a dialog of the scene is open (HasOpenDialog) or a leave or a completion is under way
+    // (IsTransitionUnderWay) they stay disabled whatever is asked.
+    void SetUiEnabled(bool enabled);
+    // The buttons' state last set by SetUiEnabled (true before the first call).
+    bool IsUiEnabled() const { return uiEnabled_; }
+    // Makes the kind's buttons follow the flag; the base has none.
+    virtual void ApplyUiEnabled(bool /*enabled*/) {}
+    // A tip, the in-game menu or the level-complete dialog is open; the kinds add their own.
+    virtual bool HasOpenDialog() const;
     // Saves the scene's progress under GetSavePath(); the base saves nothing.
     virtual void SaveProgress() {}
     // The flow entry's mini-game: made by name, loaded with the entry's data after the music
@@ -254,11 +270,11 @@ public:
     // (HintRechargedParticles) beside it, the "hint_recharged" sound and the "HintUse" tip.
     virtual void OnHintRecharged();
 
-    // Shows the tutorial unless one is open, it was seen, or tips are off and it may be skipped.
-    // True when the dialog was opened.
+    // Shows the tutorial unless one is open, it was seen, tips are off and it may be skipped, or a
+    // transition is under way (it is not marked seen then). True when the dialog was opened.
     virtual bool ShowTutorial(const LLF::WString& id);
     // The menu button: the kind disabled its buttons; the paused state is set at once and the
-    // in-game menu state requested.
+    // in-game menu state requested. Nothing while a transition is under way.
     virtual void OpenInGameMenu();
     // Entering the in-game menu state: the dialog "InGameMenuDlg" opens.
     virtual void ShowInGameMenu();
@@ -266,8 +282,29 @@ public:
     // power-up tutorials are requested and the progress saved.
     virtual void CompleteLevelBookkeeping();
     virtual void ShowLevelCompleteDialog();
-    // The fade to white, then the map (or main-menu) state 500 ms later; the music fades out.
-    virtual void StartLeave(bool toMap);
+    // -- transitions: one leave per scene, each completion once, none of them lost
+    // The fade to white, then the map (or main-menu) state 500 ms later, committed (see
+    // HLF::StateMachine::CommitState): the buttons go off, OnLeaveStarted runs and the music fades
+    // out. False, and nothing happens, while a leave or a completion is under way.
+    virtual bool StartLeave(bool toMap);
+    // The kind stops what runs at the start of a leave (power-ups); nothing here.
+    virtual void OnLeaveStarted() {}
+    // A step of the level's end (the kind's start-mini-game or level-complete state): entered
+    // delay ms later, committed, with the buttons off. Asked for while the scene cannot complete
+    // (CanCompleteNow), it waits, and the scene's Update asks for it again as soon as it can, so
+    // a menu, a tip or a power-up opened meanwhile delays it but never loses it. Each step is
+    // entered once: a step asked for again, or one before a step already asked for (the mini-game
+    // after the level-complete state), is ignored.
+    void RequestCompletion(int state, uint32_t delay);
+    // A completion step waits to be committed.
+    bool IsCompletionWaiting() const { return completionDue_.has_value(); }
+    // A leave has started (it is never taken back).
+    bool IsLeaving() const { return leaving_; }
+    // A leave has started or a committed request (a completion step) waits to be entered.
+    bool IsTransitionUnderWay() const { return leaving_ || IsStateCommitted(); }
+    // No transition is under way, no dialog is open, and the scene is neither paused, in its
+    // in-game menu nor in a tip.
+    virtual bool CanCompleteNow() const;
     // Entering the map or main-menu state: save and send 13 or 14.
     virtual void EnterLeaveState(bool toMap);
     // Entering the second level-complete state: send 15.
@@ -374,6 +411,23 @@ private:
     HLF::Dialog* menu_ = nullptr;
     HLF::Dialog* levelDialog_ = nullptr;
     HLF::Control* tutorial_ = nullptr;
+
+    // Leaves: after this nothing but the leave's state is entered. The buttons' last state.
+    bool leaving_ = false;
+    bool uiEnabled_ = true;
+    // The fade, the committed state and the music of a leave (the map, the main menu, the end of
+    // the level); false when one is under way already.
+    bool BeginExit(int state);
+    // Completion steps: the one waiting, and the rank (1 start mini-game, 2 level complete) of the
+    // last one asked for.
+    struct CompletionStep {
+        int state;
+        uint32_t delay;
+    };
+    std::optional<CompletionStep> completionDue_;
+    int completionRank_ = 0;
+    int CompletionRank(int state) const;
+    void CommitDueCompletion();
 };
 
 } // namespace RR

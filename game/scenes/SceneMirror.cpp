@@ -88,6 +88,8 @@ SceneKindStates SceneMirror::GetKindStates() const {
     states.map = SCENEMIRROR_STATE_SHOWMAP;
     states.mainMenu = SCENEMIRROR_STATE_SHOWMAINMENU;
     states.inGameMenu = SCENEMIRROR_STATE_INGAMEMENU;
+    states.startMiniGame = SCENEMIRROR_STATE_STARTMINIGAME;
+    states.levelComplete = SCENEMIRROR_STATE_LEVELCOMPLETE;
     states.levelComplete2 = SCENEMIRROR_STATE_LEVELCOMPLETE2;
     states.firstStatKey = u"dialog_levelcomplete_stats_difffound";
     return states;
@@ -128,7 +130,6 @@ void SceneMirror::Unload() {
 bool SceneMirror::BuildObjectsTree() {
     if (!Scene::BuildObjectsTree())
         return false;
-    completionRequested_ = completionStarted_ = false;
 
     AddPenaltyOverlay();
 
@@ -305,13 +306,13 @@ void SceneMirror::SaveProgress() {
 }
 
 bool SceneMirror::CompleteLevel() {
+    // Asked for first: the mini-game the last find asks for is then passed over.
+    RequestCompletion(SCENEMIRROR_STATE_LEVELCOMPLETE, 0);
     for (const SceneObject& object : GetObjects())
         if (IsDifference(object) && !object.IsFound()) {
             const WString id = object.id;
             MarkFound(id, true, LLF::PointF(0, 0));
         }
-    completionRequested_ = completionStarted_ = true;
-    SetState(SCENEMIRROR_STATE_LEVELCOMPLETE, 0);
     return true;
 }
 
@@ -326,11 +327,9 @@ void SceneMirror::Update(uint32_t dt) {
     Scene::Update(dt);
 }
 
-void SceneMirror::RequestCompletion() {
-    if (completionRequested_ || completionStarted_ || CountDifferences() - CountFoundDifferences() >= 1)
-        return;
-    completionRequested_ = true;
-    SetState(SCENEMIRROR_STATE_STARTMINIGAME, kCompletionDelayMs);
+void SceneMirror::RequestCompletionWhenDone() {
+    if (CountDifferences() - CountFoundDifferences() < 1)
+        RequestCompletion(SCENEMIRROR_STATE_STARTMINIGAME, kCompletionDelayMs);
 }
 
 void SceneMirror::DoState() {
@@ -339,8 +338,7 @@ void SceneMirror::DoState() {
         LogState("SceneMirror", "SCENE_STATE_READY");
         EnterReadyState(CountFoundDifferences() == CountDifferences());
         ShowTutorial(u"MirrorSceneGoal");
-        if (GetState() == SCENE_STATE_READY)
-            RequestCompletion();
+        RequestCompletionWhenDone();
         Scene::DoState();
         break;
     case SCENEMIRROR_STATE_SHOWMAP:
@@ -356,8 +354,8 @@ void SceneMirror::DoState() {
         ShowInGameMenu();
         break;
     case SCENEMIRROR_STATE_SETREADY:
-        // Back to play without entering the ready state again, once. A menu or tutorial that
-        // opened after the last find replaced the pending completion: it is asked for again.
+        // Back to play without entering the ready state again; a completion that waited for the
+        // menu or tip follows (see Scene::RequestCompletion).
         LogState("SceneMirror", "SCENEMIRROR_STATE_SETREADY");
         // A tutorial over the level-complete dialog: back to the dialog, not to play.
         if (GetLevelCompleteDialog()) {
@@ -366,18 +364,14 @@ void SceneMirror::DoState() {
             break;
         }
         SetStateDirectly(SCENE_STATE_READY);
-        completionRequested_ = false;
-        RequestCompletion();
         break;
     case SCENEMIRROR_STATE_STARTMINIGAME:
         LogState("SceneMirror", "SCENEMIRROR_STATE_STARTMINIGAME");
-        completionStarted_ = true;
         if (!StartMiniGame())
-            SetState(SCENEMIRROR_STATE_LEVELCOMPLETE, 800);
+            RequestCompletion(SCENEMIRROR_STATE_LEVELCOMPLETE, 800);
         break;
     case SCENEMIRROR_STATE_LEVELCOMPLETE:
         LogState("SceneMirror", "SCENEMIRROR_STATE_LEVELCOMPLETE");
-        completionStarted_ = true;
         CompleteLevelBookkeeping();
         break;
     case SCENEMIRROR_STATE_LEVELCOMPLETE2:
@@ -491,7 +485,7 @@ void SceneMirror::RefreshLabels() {
         return;
     SetText(label, DifferencesLeftText());
     if (GetState() == SCENE_STATE_READY)
-        RequestCompletion();
+        RequestCompletionWhenDone();
     if (!coinCounter_) {
         ReefRunnerScript* script = GetScript();
         SetGoldLabel(LLF::ToString(script ? script->GetPlayer().GetGold() : 0));
@@ -529,7 +523,7 @@ void SceneMirror::SetGoldLabel(const WString& text) {
     SetText(GetUiControl(u"scenemirror_ui_goldcoins_label"), text);
 }
 
-void SceneMirror::SetUiEnabled(bool enabled) {
+void SceneMirror::ApplyUiEnabled(bool enabled) {
     if (menuButton_)
         menuButton_->SetEnabled(enabled);
     if (hintButton_)
@@ -537,6 +531,8 @@ void SceneMirror::SetUiEnabled(bool enabled) {
 }
 
 void SceneMirror::UseHint() {
+    if (IsTransitionUnderWay())
+        return;
     std::vector<WString> unfound;
     for (const SceneObject& object : GetObjects())
         if (IsDifference(object) && !object.IsFound())
@@ -577,7 +573,7 @@ bool SceneMirror::StartMiniGame() {
 }
 
 void SceneMirror::OnMiniGameWon() {
-    SetState(SCENEMIRROR_STATE_LEVELCOMPLETE, 0);
+    RequestCompletion(SCENEMIRROR_STATE_LEVELCOMPLETE, 0);
 }
 
 void SceneMirror::OpenInGameMenu() {

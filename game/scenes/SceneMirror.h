@@ -99,7 +99,7 @@ public:
     // at its twin while the difference fades out over 2.5 s. Then the labels.
     virtual void MarkFound(const LLF::WString& id, bool instant, LLF::PointF point);
     // The menu button, and the hint button only when enabled and no recharge runs.
-    void SetUiEnabled(bool enabled) override;
+    void ApplyUiEnabled(bool enabled) override;
     // The flow entry's mini-game, with the scene's buttons off while it runs.
     bool StartMiniGame() override;
     // The level completes.
@@ -141,14 +141,12 @@ private:
     void AddFoundParticles(HLF::Control* parent, LLF::PointF at, float radius);
     void SetGoldLabel(const LLF::WString& text) override;
     void OnGoldCounted() override { RefreshLabels(); }
-    // After the last find: the mini-game state kCompletionDelayMs later, requested once.
-    void RequestCompletion();
+    // After the last find: the mini-game state kCompletionDelayMs later (Scene::RequestCompletion).
+    void RequestCompletionWhenDone();
     bool IsDifference(const SceneObject& object) const;
 
     int32_t diffsFound_ = 0;
     HLF::Control* hintParticles_ = nullptr;
-    bool completionRequested_ = false;
-    bool completionStarted_ = false;
     LLF::WString mode_;
 
     HLF::Control* ui_ = nullptr;

@@ -332,10 +332,11 @@ bool SceneSeek::CompleteLevel() {
         for (const WString& id : group.ids)
             if (const SceneObject* object = GetObject(id); object && !object->IsFound())
                 MarkFound(id, true, true);
+    // Asked for first: the mini-game the last find asks for is then passed over.
+    RequestCompletion(SCENESEEK_STATE_LEVELCOMPLETE, 0);
     for (const SearchGroup& group : searchList_)
         if (!group.ids.empty())
             UpdateListEntry(group.ids.front(), true);
-    SetState(SCENESEEK_STATE_LEVELCOMPLETE, 0);
     return true;
 }
 
@@ -370,6 +371,9 @@ void SceneSeek::DoState() {
             goalShown_ = true;
         }
         RefreshPowerupsButton();
+        // A visit that left everything found (the leave came before the mini-game) ends now.
+        if (IsEverythingFound())
+            RequestCompletion(SCENESEEK_STATE_STARTMINIGAME, 1500);
         Scene::DoState();
         break;
     case SCENESEEK_STATE_SHOWMAP:
@@ -408,7 +412,7 @@ void SceneSeek::DoState() {
     case SCENESEEK_STATE_STARTMINIGAME:
         LogState("SceneSeek", "SCENESEEK_STATE_STARTMINIGAME");
         if (!StartMiniGame())
-            SetState(SCENESEEK_STATE_LEVELCOMPLETE, 0);
+            RequestCompletion(SCENESEEK_STATE_LEVELCOMPLETE, 0);
         break;
     case SCENESEEK_STATE_LEVELCOMPLETE:
         LogState("SceneSeek", "SCENESEEK_STATE_LEVELCOMPLETE");
@@ -539,8 +543,8 @@ void SceneSeek::UpdateListEntry(const WString& id, bool instant) {
             ++found;
     if (found > 4)
         ShowTutorial(u"GoldItems");
-    if (IsEverythingFound() && GetState() != SCENESEEK_STATE_STARTMINIGAME)
-        SetState(SCENESEEK_STATE_STARTMINIGAME, 1500);
+    if (IsEverythingFound())
+        RequestCompletion(SCENESEEK_STATE_STARTMINIGAME, 1500);
 }
 
 void SceneSeek::AddCoins(int32_t amount, bool burst, LLF::PointF point) {
@@ -580,7 +584,7 @@ void SceneSeek::RefreshGoldLabel() {
     SetGoldLabel(LLF::ToString(script ? script->GetPlayer().GetGold() : 0));
 }
 
-void SceneSeek::SetUiEnabled(bool enabled) {
+void SceneSeek::ApplyUiEnabled(bool enabled) {
     for (Control* button : {mapButton_, menuButton_, powerupsButton_})
         if (button)
             button->SetEnabled(enabled);
@@ -590,6 +594,8 @@ void SceneSeek::SetUiEnabled(bool enabled) {
 }
 
 void SceneSeek::UseHint() {
+    if (IsTransitionUnderWay())
+        return;
     std::vector<WString> unfound;
     for (const SearchGroup& group : searchList_)
         for (const WString& id : group.ids)
@@ -626,7 +632,16 @@ void SceneSeek::UseHint() {
 }
 
 void SceneSeek::OnMiniGameWon() {
-    SetState(SCENESEEK_STATE_LEVELCOMPLETE, 0);
+    RequestCompletion(SCENESEEK_STATE_LEVELCOMPLETE, 0);
+}
+
+bool SceneSeek::HasOpenDialog() const {
+    return Scene::HasOpenDialog() || powerupsDialog_;
+}
+
+void SceneSeek::OnLeaveStarted() {
+    // Nothing of a power-up outlives the scene's last moments, a shining light ray included.
+    FinishPowerup(true);
 }
 
 void SceneSeek::OpenInGameMenu() {

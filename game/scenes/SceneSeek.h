@@ -128,8 +128,12 @@ public:
     // at point when burst).
     virtual void AddCoins(int32_t amount, bool burst, LLF::PointF point);
     virtual void RefreshGoldLabel();
-    // The menu, map, hint (unless recharging) and power-ups buttons.
-    void SetUiEnabled(bool enabled) override;
+    // The menu, map, hint (unless recharging) and power-ups (while any is owned) buttons.
+    void ApplyUiEnabled(bool enabled) override;
+    // The base's dialogs and the power-ups dialog.
+    bool HasOpenDialog() const override;
+    // Ends the active power-up, a shining light ray too.
+    void OnLeaveStarted() override;
     void ShowLevelCompleteDialog() override { Scene::ShowLevelCompleteDialog(); }
     // Points out one unfound listed object and starts the recharge again.
     virtual void UseHint();

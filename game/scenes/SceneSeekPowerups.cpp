@@ -122,7 +122,7 @@ void SceneSeek::RefreshPowerupsButton() {
     if (auto* label = dynamic_cast<HLF::TextProperty*>(GetUiControl(u"sceneseek_ui_bottom_powerups")))
         label->SetText(LLF::ToString(total));
     if (powerupsButton_) {
-        powerupsButton_->SetEnabled(total > 0);
+        powerupsButton_->SetEnabled(total > 0 && IsUiEnabled());
         // The tip waits until the scene is in play: not over the zoom into it, and after its goal.
         if (total > 0 && GetState() == SCENE_STATE_READY)
             ShowTutorial(u"PowerupUse");
@@ -130,7 +130,7 @@ void SceneSeek::RefreshPowerupsButton() {
 }
 
 void SceneSeek::OpenPowerupsDialog() {
-    if (powerupsDialog_)
+    if (HasOpenDialog() || IsTransitionUnderWay())
         return;
     GamePlayer* player = ThePlayer();
     if (!player)

@@ -63,7 +63,7 @@ void SceneStory::DoState() {
         LogState("SceneStory", "SCENESTORY_STATE_COMPLETE");
         if (ReefRunnerScript* script = GetScript())
             script->GetPlayer().SetStoryShown(GetName());
-        SetState(SCENESTORY_STATE_COMPLETE2, 0);
+        CommitState(SCENESTORY_STATE_COMPLETE2, 0);
         break;
     case SCENESTORY_STATE_COMPLETE2:
         LogState("SceneStory", "SCENESTORY_STATE_COMPLETE2");
@@ -78,7 +78,7 @@ bool SceneStory::ReceiveMsg(const LLF::Message& msg) {
     if (timer_ && msg.GetSender() == static_cast<LLF::MessageSender*>(timer_)) {
         if (msg.GetCode() == HLF::MODIFIER_MSG_FINISHED) {
             timer_ = nullptr;
-            SetState(SCENESTORY_STATE_COMPLETE, 0);
+            CommitState(SCENESTORY_STATE_COMPLETE, 0);
         }
         return true;
     }

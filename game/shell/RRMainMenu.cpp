@@ -486,7 +486,7 @@ bool RRMainMenu::OnStoryMessage(const LLF::Message& msg) {
         player.AdvanceEpisode();
         if (player.GetCurrentEpisode() != u"GAMEDONE") {
             FadeClouds(FadeType::FADEIN, 500, 500);
-            SetState(RRMM_STATE_SHOWMAP, 500);
+            CommitState(RRMM_STATE_SHOWMAP, 500);
             if (HLF::Game* game = TheGame())
                 (void)game->SaveConfig();
             (void)player.Save();
@@ -494,7 +494,7 @@ bool RRMainMenu::OnStoryMessage(const LLF::Message& msg) {
             player.SetCurrentEpisode({});
             player.ResetProgress();
             (void)player.Save();
-            script->SetState(RRS_STATE_SHOWMENU, 0);
+            script->CommitState(RRS_STATE_SHOWMENU, 0);
         }
         return true;
     }
@@ -700,6 +700,9 @@ bool RRMainMenu::OnMapMessage(const LLF::Message& msg) {
     }
     if (code != HLF::BUTTON_MSG_CLICKED || !sender)
         return false;
+    // The zoom into a scene or the way back to the menu has begun: the map's buttons are done.
+    if (IsStateCommitted())
+        return true;
     if (travelStoreButton_ && sender == travelStoreButton_) {
         std::unique_ptr<Control> dialog = HLF::ControlFactory::GetInstance().CreateFromFile(
             u"scripts/dialogs/dlg_gamestore.xml", u"game", u"TravelStoreDlg");
@@ -716,7 +719,7 @@ bool RRMainMenu::OnMapMessage(const LLF::Message& msg) {
         return true;
     }
     if (mainMenuButton_ && sender == mainMenuButton_) {
-        SetState(RRMM_STATE_SHOWMENU, 0);
+        CommitState(RRMM_STATE_SHOWMENU, 0);
         return true;
     }
     auto* button = dynamic_cast<HLF::Button*>(sender);
@@ -725,7 +728,7 @@ bool RRMainMenu::OnMapMessage(const LLF::Message& msg) {
             if (button->GetParent() != marker)
                 continue;
             selectedScene_ = marker->GetName();
-            SetState(RRMM_STATE_STARTSCENE, 0);
+            CommitState(RRMM_STATE_STARTSCENE, 0);
             LLF::SoundSystem& sound = LLF::SoundSystem::GetInstance();
             if (LLF::Sound* click = sound.FindSound(u"map_click_animation"))
                 if (LLF::ISoundDriver* driver = sound.GetCurrentDriver())

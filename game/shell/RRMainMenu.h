@@ -16,6 +16,9 @@
 //   6 RRMM_STATE_SHOWMENU      back from the map to the menu; 1 after 500 ms
 //   7 RRMM_STATE_STARTSCENE    a marker was clicked: zoom, code 10 (scene id) to the listener
 //   8 RRMM_STATE_SHOWSCENE     the zoom is over: code 11 (scene id)
+// A marker click (7), the map's main-menu button (6) and the map after a story (4) are committed
+// requests (HLF::StateMachine::CommitState): while one waits the map's buttons answer nothing, so
+// a second click never replaces it. The ending's way back to the menu is committed on the script.
 //
 // Files: "scripts/map/map.xml" (section "game", control "map_background" with a child
 // "map_ribbon"), "scripts/map/map_bottompanel.xml" ("map_bottompanel": "button_travelstore",

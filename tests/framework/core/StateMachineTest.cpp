@@ -20,6 +20,7 @@ public:
         }
         StateMachine::DoState();
     }
+    using StateMachine::SetStateDirectly;
     std::vector<int> entered;
 };
 
@@ -63,6 +64,34 @@ TEST(StateMachine, LaterRequestInTheSameFrameWins) {
     m.SetState(2, 0);
     m.Update(10);
     EXPECT_EQ(m.GetState(), 2);
+}
+
+// A transition under way (a leave's fade, a completion's pause) is entered once, on its own
+// clock, whatever else is asked for meanwhile; after it the machine takes requests again.
+TEST(StateMachine, CommittedRequestIsNeitherReplacedNorRestarted) {
+    Traced m;
+    m.Update(0);
+    m.SetState(4, 100); // an ordinary request is replaced by the commit
+    EXPECT_TRUE(m.CommitState(2, 500));
+    EXPECT_TRUE(m.IsStateCommitted());
+    m.Update(300);
+    EXPECT_FALSE(m.SetState(5, 0));
+    EXPECT_FALSE(m.CommitState(3, 0));
+    EXPECT_TRUE(m.SetState(2, 5000)); // the same state: its delay keeps running
+    m.ForceState(6);
+    m.SetStateDirectly(1);
+    EXPECT_EQ(m.GetState(), 0);
+    m.Update(100);
+    EXPECT_EQ(m.GetState(), 0);
+    m.Update(100); // 1 + 300 + 100 + 100 >= 500
+    EXPECT_EQ(m.entered, (std::vector<int>{0, 2}));
+    EXPECT_FALSE(m.IsStateCommitted());
+    EXPECT_TRUE(m.SetState(5, 0));
+    m.Update(10);
+    EXPECT_EQ(m.GetState(), 5);
+    // Committing the current state holds nothing.
+    EXPECT_TRUE(m.CommitState(5, 100));
+    EXPECT_FALSE(m.IsStateCommitted());
 }
 
 TEST(StateMachine, CurrentStateIsEnteredAgainOnlyByForceState) {

@@ -209,7 +209,20 @@ TEST_F(MiniGameTest, ButtonsSendTheThreeMessages) {
     EXPECT_TRUE(log.Contains("MiniGame::DoState() - MINIGAME_STATE_WON"));
     EXPECT_FALSE(mg->IsListeningToWindow());
     EXPECT_NE(mg->FindChild(u"SceneRibbon"), nullptr);
-    Run(3480);
+    // The ending is not taken back: the scene's menu closing meanwhile (its resume), or a click
+    // on a frame button already on its way, changes nothing and the buttons stay off.
+    Run(500);
+    mg->SetUiEnabled(true);
+    EXPECT_FALSE(mg->SetState(RR::MINIGAME_STATE_READY, 0));
+    for (HLF::Button* button : {mg->GetMenuButton(), mg->GetMapButton(), mg->GetSkipButton()}) {
+        EXPECT_FALSE(button->IsEnabled());
+        button->Send(LLF::Message(button, HLF::ButtonMsg::Clicked));
+    }
+    Run(10);
+    EXPECT_EQ(mg->GetState(), RR::MINIGAME_STATE_WON);
+    EXPECT_EQ(heard.Count(int(RR::MiniGameMsg::OpenMenu)), 1);
+    EXPECT_EQ(heard.Count(int(RR::MiniGameMsg::LeaveToMap)), 0);
+    Run(2970);
     EXPECT_EQ(heard.Count(int(RR::MiniGameMsg::Won)), 0);
     Run(30);
     EXPECT_EQ(heard.Count(int(RR::MiniGameMsg::Won)), 1);

@@ -300,7 +300,7 @@ TEST_F(SceneMirrorTest, LabelCountsDownAndTheLastFindCompletesTheLevel) {
     EXPECT_TRUE(scene->IsMiniGameWon());
     EXPECT_TRUE(log.Contains("SceneMirror::DoState() - SCENEMIRROR_STATE_LEVELCOMPLETE"));
 
-    // The menu opened right after the last find only delays the completion.
+    // The menu asked for right after the last find stays shut: the level ends on time, once.
     RR::GetScript()->GetPlayer().ResetProgress();
     Open(WriteScene(SevenDiffs()));
     for (int i = 0; i < 7; ++i)
@@ -308,12 +308,13 @@ TEST_F(SceneMirrorTest, LabelCountsDownAndTheLastFindCompletesTheLevel) {
     log.Clear();
     Frames(10, 10);
     scene->OpenInGameMenu();
-    Frames(200, 10);
-    ASSERT_NE(scene->GetInGameMenu(), nullptr);
-    EXPECT_FALSE(log.Contains("STARTMINIGAME"));
-    scene->GetInGameMenu()->OnOk();
-    Frames(300, 10); // resume, 1.5 s, then 0.8 s without a mini-game
-    EXPECT_TRUE(log.Contains("SCENEMIRROR_STATE_LEVELCOMPLETE"));
+    Frames(10, 10);
+    EXPECT_EQ(scene->GetInGameMenu(), nullptr);
+    Control* menuButton = scene->GetUiControl(u"scenemirror_ui_button_menu");
+    ASSERT_NE(menuButton, nullptr);
+    EXPECT_FALSE(menuButton->IsEnabled());
+    Frames(220, 10); // 1.5 s, then 0.8 s without a mini-game
+    EXPECT_EQ(log.Count("SceneMirror::DoState() - SCENEMIRROR_STATE_LEVELCOMPLETE"), 1u);
 }
 
 // A grey half on the software renderer: grey pixels on the right, colours on the left.

@@ -10,6 +10,7 @@
 #include "engine/graphics/RenderSystem.h"
 #include "engine/graphics/render/RenderSystemSoftware.h"
 #include "engine/xml/Conversions.h"
+#include "framework/animation/Modifier.h"
 #include "framework/app/Game.h"
 #include "framework/core/ImageProperty.h"
 #include "framework/widgets/Button.h"
@@ -377,14 +378,34 @@ TEST_F(SceneSeekPowerupsTest, DarkHelpCollectsFourObjectsOnItsClockWithoutMouseM
     EXPECT_EQ(Secondaries(), 0u);
 }
 
+// Leaving for the map ends the power-up at once: by the time the scene reports the leave no
+// picture, timer or cursor sound of it is left, nothing more is found, and deleting the scene then
+// leaves nothing for the sanitizers.
 TEST_F(SceneSeekPowerupsTest, LeavingMidPowerupLeavesNothingBehind) {
     for (const char16_t* id : {u"darkhelp", u"hintquake", u"lightray", u"megamagnet", u"compass"}) {
         SCOPED_TRACE(LLF::ToUtf8(id));
         Open(Things(6));
+        FwTest::Recorder heard;
+        scene->AddReceiver(&heard);
         Activate(id);
         scene->TrackPowerup(PointF(300, 300));
         Play(100);
-        Drop(); // the sanitizers catch a picture or timer that outlives the scene
+        const size_t found = Found();
+        ASSERT_TRUE(scene->StartLeave(true));
+        EXPECT_EQ(scene->GetActivePowerup(), nullptr);
+        Frames(150, 10);
+        ASSERT_EQ(heard.Count(scene, int(RR::SceneMsg::ShowMap)), 1u);
+        EXPECT_EQ(Found(), found);
+        EXPECT_EQ(scene->GetPowerupImage(), nullptr);
+        EXPECT_TRUE(scene->FindControlsByNamePart(u"powerup_").empty());
+        // No timer runs but the hint's own recharge.
+        for (Control* control : scene->FindControlsByNamePart(u"")) {
+            if (control == scene->GetUiControl(u"sceneseek_ui_button_hint"))
+                continue;
+            for (size_t i = 0; i < control->GetModifiersCount(); ++i)
+                EXPECT_FALSE(control->GetModifier(i)->IsRunning()) << LLF::ToUtf8(control->GetName());
+        }
+        Drop();
         Frames(3, 10);
     }
 }

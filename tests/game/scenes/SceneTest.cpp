@@ -571,7 +571,12 @@ TEST_F(ShippedSceneTest, MenuLevelCompleteAndRibbonUseTheShippedLayouts) {
     EXPECT_EQ(heard.Count(s, 13), 0u);
     Frames(2, 10);
     EXPECT_EQ(heard.Count(s, 13), 1u);
+    game->GetGameLayer()->RemoveChild(s);
 
+    // A scene leaves once: the level's end is played on a new one.
+    s = game->GetGameLayer()->AddChild(std::make_unique<TestScene>());
+    s->SetName(u"episode_harbour.harbour.The Harbour");
+    s->AddReceiver(&heard);
     s->ShowLevelCompleteDialog();
     HLF::Dialog* dialog = s->GetLevelCompleteDialog();
     ASSERT_NE(dialog, nullptr);

@@ -15,6 +15,7 @@
 #include "game/scenes/Scene.h"
 #include "game/shell/RRMainMenu.h"
 #include "game/shell/ReefRunnerGame.h"
+#include "tests/framework/core/FwTestSupport.h"
 #include "tests/framework/core/GameDataFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -399,6 +400,47 @@ TEST_F(MapTest, AMarkerClickZoomsAndTellsTheScriptWhichScene) {
     Frames(2600 / 16 + 4);
     EXPECT_EQ(menu->GetState(), RRMM_STATE_SHOWSCENE);
     EXPECT_TRUE(script().GetCurrentScene()->IsVisible());
+}
+
+// Two clicks in one frame (a double click, a marker and the main-menu button): the first starts
+// its way off the map and the second changes nothing, so the player never lands between them.
+TEST_F(MapTest, TheFirstOfTwoClicksInOneFrameLeavesTheMapAndTheSecondIsIgnored) {
+    struct Case {
+        const char* what;
+        const char16_t* first;
+        const char16_t* second;
+        int state;
+    };
+    const Case cases[] = {
+        {"marker twice", u"harbour", u"harbour", RRMM_STATE_STARTSCENE},
+        {"marker, then main menu", u"harbour", u"button_mainmenu", RRMM_STATE_STARTSCENE},
+        {"main menu, then marker", u"button_mainmenu", u"harbour", RRMM_STATE_SHOWMENU},
+        {"main menu twice", u"button_mainmenu", u"button_mainmenu", RRMM_STATE_SHOWMENU},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        menu->BuildMap();
+        menu->EnableMapButtons(true);
+        menu->SetState(RRMM_STATE_MAP, 0);
+        Frames(1);
+        FwTest::Recorder heard;
+        menu->AddReceiver(&heard);
+        for (const char16_t* name : {c.first, c.second}) {
+            Control* button = Marker(name) ? Part<HLF::Button>(name, u"button_scene")
+                                           : menu->GetMapBottomPanel()->FindChild(name);
+            ASSERT_NE(button, nullptr);
+            button->Send(LLF::Message(button, HLF::ButtonMsg::Clicked));
+        }
+        Frames(1);
+        EXPECT_EQ(menu->GetState(), c.state);
+        EXPECT_EQ(heard.Count(menu, int(MainMenuMsg::StartScene)),
+                  c.state == RRMM_STATE_STARTSCENE ? 1u : 0u);
+        menu->RemoveReceiver(&heard);
+        // Away from the scene (or the menu) for the next case.
+        if (script().GetCurrentScene())
+            FromScene(SceneMsg::ShowMap);
+        Frames(40);
+    }
 }
 
 TEST_F(MapTest, TheSilhouettesKeepComingWhileTheMapIsShown) {
