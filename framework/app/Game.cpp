@@ -23,9 +23,13 @@
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Widgets.h"
 
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <filesystem>
+#include <set>
 
 namespace HLF {
 
@@ -129,6 +133,9 @@ Game::Game() {
     g_game = this;
     SetGameServices(this);
     seed_ = uint32_t(std::time(nullptr));
+    startedNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                     std::filesystem::file_time_type::clock::now().time_since_epoch())
+                     .count();
     monitorFormat_ = LLF::GetMonitorFormat();
     windowSettings_ = Application::GetWindowSettings();
     renderSettings_ = Application::GetRenderSettings();
@@ -286,7 +293,7 @@ void Game::EndDragAndHover() {
 // ---------------------------------------------------------------------------------------------
 // Documents
 
-void Game::MoveAsideCorrupt(const WString& path) {
+WString Game::MoveAside(const WString& path) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -296,12 +303,64 @@ void Game::MoveAsideCorrupt(const WString& path) {
     for (int n = 1; LLF::OS_FileExists(target); ++n)
         target = path + u".corrupt-" + LLF::FromUtf8(stamp) + u"-" + LLF::W(std::to_string(n));
     const std::string from = LLF::ToNativePath(path), to = LLF::ToNativePath(target);
-    if (std::rename(from.c_str(), to.c_str()) == 0)
+    return std::rename(from.c_str(), to.c_str()) == 0 ? target : WString();
+}
+
+void Game::MoveAsideCorrupt(const WString& path) {
+    const WString target = MoveAside(path);
+    if (!target.empty())
         TheLog().PrintLine(u"Error: " + path + u" is damaged and can't be read. It was moved to " + target +
                            u" and a new one is created.");
     else
         TheLog().PrintLine(u"Error: " + path +
-                           u" is damaged and can't be read, and it could not be moved to " + target + u".");
+                           u" is damaged and can't be read, and it could not be moved aside.");
+}
+
+namespace {
+
+enum class FileState { Good, Damaged, Missing };
+
+FileState LoadChecked(XmlDocEx& doc, const WString& path, bool (*valid)(const XmlDocEx&)) {
+    if (!LLF::OS_FileExists(path))
+        return FileState::Missing;
+    if (doc.Load(path) && valid(doc))
+        return FileState::Good;
+    doc.Clear();
+    return FileState::Damaged;
+}
+
+} // namespace
+
+Game::DocSource Game::LoadPlayerDoc(XmlDocEx& doc, const WString& path, bool (*valid)(const XmlDocEx&)) {
+    const FileState main = LoadChecked(doc, path, valid);
+    if (main == FileState::Good)
+        return DocSource::Loaded;
+    const WString bak = path + u".bak";
+    const FileState copy = LoadChecked(doc, bak, valid);
+    if (main == FileState::Missing && copy == FileState::Missing)
+        return DocSource::Fresh; // a first start
+    WString line;
+    if (main == FileState::Damaged) {
+        const WString moved = MoveAside(path);
+        line = path + u" is damaged and can't be read. " +
+               (moved.empty() ? WString(u"It could not be moved aside") : u"It was moved to " + moved);
+    } else {
+        line = path + u" is missing";
+    }
+    if (copy == FileState::Good) {
+        TheLog().PrintLine(u"Warning: " + line + u" and the last good copy " + bak + u" is used instead.");
+        return DocSource::Restored;
+    }
+    if (copy == FileState::Damaged) {
+        // Kept aside as well: a save must not put an empty document in the place of a copy that a
+        // person might still mend.
+        const WString moved = MoveAside(bak);
+        line += u"; its last copy " + bak +
+                (main == FileState::Damaged ? u" is damaged as well" : u" is damaged") +
+                (moved.empty() ? WString(u" and could not be moved aside") : u" and was moved to " + moved);
+    }
+    TheLog().PrintLine(u"Error: " + line + u" and a new one is created.");
+    return DocSource::Fresh;
 }
 
 bool Game::LoadDoc(XmlDocEx& doc, const WString& path) {
@@ -378,7 +437,59 @@ void Game::CreateDefaultStrings(const WString& path) {
         TheLog().PrintLine(u"Error: can't write " + path);
 }
 
+namespace {
+
+// "<name>.tmp-XXXXXX": the temporary file an atomic save writes and then renames over <name>.
+bool IsTemporaryOfSave(const std::string& name) {
+    const size_t at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0 || name.size() != at + 5 + 6)
+        return false;
+    for (size_t i = at + 5; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+size_t Game::RemoveInterruptedSaves() {
+    namespace fs = std::filesystem;
+    const std::set<WString> folders = {GetUserDataFolder(), GetGlobalDataFolder()};
+    size_t total = 0;
+    for (const WString& folder : folders) {
+        if (folder.empty())
+            continue;
+        size_t removed = 0;
+        std::error_code ec;
+        for (fs::directory_iterator it(LLF::ToNativePath(folder), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            std::error_code fileError;
+            if (!IsTemporaryOfSave(it->path().filename().string()) || !it->is_regular_file(fileError) ||
+                it->is_symlink(fileError))
+                continue;
+            const fs::file_time_type written = fs::last_write_time(it->path(), fileError);
+            // A save that is writing it now (another copy of the game on the same folder, which
+            // the single-instance lock does not always stop) made it moments ago: only files
+            // that were last written a minute before this start count as stale.
+            constexpr int64_t kStaleNs = 60'000'000'000;
+            if (fileError ||
+                std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count() >=
+                    startedNs_ - kStaleNs)
+                continue;
+            if (fs::remove(it->path(), fileError))
+                ++removed;
+        }
+        if (removed > 0)
+            TheLog().PrintLine(
+                LLF::WFormat("Removed %zu temporary file(s) left by interrupted saves from ", removed) +
+                folder);
+        total += removed;
+    }
+    return total;
+}
+
 bool Game::LoadConfigDocs() {
+    RemoveInterruptedSaves();
     struct AssetDoc {
         XmlDocEx& doc;
         const WString& path;
@@ -411,20 +522,19 @@ bool Game::LoadConfigDocs() {
     if (!LoadDoc(splash_, kSplashPath))
         CreateDefaultSplash(kSplashPath);
 
+    // The player's own documents: the last good copy stands in for a lost one (see LoadPlayerDoc).
     const WString userConfig = GetUserDataFolder() + u"game.xml";
-    if (!LoadDoc(config_, userConfig) && !LoadDoc(config_, kConfigPath))
+    const auto isConfig = [](const XmlDocEx& d) { return d.GetRoot()->FindChild(u"config") != nullptr; };
+    if (LoadPlayerDoc(config_, userConfig, isConfig) == DocSource::Fresh && !LoadDoc(config_, kConfigPath))
         CreateDefaultConfig(kConfigPath);
 
     const WString profilesPath = GetGlobalDataFolder() + u"profiles.xml";
-    const bool profilesLoaded = LoadDoc(profiles_, profilesPath);
-    if (!profilesLoaded || !profiles_.GetRoot()->FindChild(u"profiles")) {
-        if (profilesLoaded) // a readable file that holds no profiles list: keep it as well
-            MoveAsideCorrupt(profilesPath);
-        profiles_.Clear();
+    const auto isProfiles = [](const XmlDocEx& d) { return d.GetRoot()->FindChild(u"profiles") != nullptr; };
+    const DocSource profilesFrom = LoadPlayerDoc(profiles_, profilesPath, isProfiles);
+    if (profilesFrom == DocSource::Fresh)
         profiles_.GetRoot()->AddChild(u"profiles");
-        if (!profiles_.Save(profilesPath))
-            TheLog().PrintLine(u"Error: can't write " + profilesPath);
-    }
+    if (profilesFrom != DocSource::Loaded && !profiles_.Save(profilesPath))
+        TheLog().PrintLine(u"Error: can't write " + profilesPath);
     if (const XmlElement* game = config_.GetRoot()->FindElement(u"config/game"))
         if (const LLF::XmlAttribute* current = game->FindAttribute(u"currentProfile"))
             SetCurrentProfile(WString(current->GetValue()));

@@ -15,7 +15,9 @@
 //   strings                        "scripts/strings.xml"  game -> vars -> var*
 // A missing document is replaced by a default that is written to disk. A file that exists but
 // does not parse is never overwritten: it is renamed "<name>.corrupt-<YYYYMMDD-HHMMSS>" with an
-// error line first, so a player's profiles survive a crash in the middle of a save.
+// error line first, so a player's profiles survive a crash in the middle of a save. The player's
+// own documents (configuration and profiles) that are damaged or missing are restored from the
+// last good copy "<name>.bak" that every save keeps (see LoadPlayerDoc).
 #include "engine/core/Application.h"
 #include "engine/core/Message.h"
 #include "engine/core/Timer.h"
@@ -95,7 +97,7 @@ public:
     XmlDocEx& GetProfilesConfig() { return profiles_; }
     LLF::XmlElement* FindProfile(const LLF::WString& name) override;
     LLF::XmlElement* GetCurrentProfileElement() override { return FindProfile(currentProfile_); }
-    virtual const LLF::WString& GetCurrentProfileName() const { return currentProfile_; }
+    const LLF::WString& GetCurrentProfileName() const override { return currentProfile_; }
     virtual std::vector<LLF::WString> GetProfileNames() const;
     virtual char16_t GetThousandsSeparator() const { return thousandsSeparator_; }
     // `value` written with the digit groups separated by GetThousandsSeparator ("1,234,567").
@@ -141,7 +143,13 @@ public:
     void SetPopup(Control* popup) override;
     Control* GetPopup() const override { return popup_; }
     void ForgetControl(Control* control) override;
+    // First removes what interrupted saves left behind (RemoveInterruptedSaves).
     [[nodiscard]] virtual bool LoadConfigDocs();
+    // Deletes the temporary files "<name>.tmp-XXXXXX" of atomic saves (File.h) in the user and
+    // global folders that were last written over a minute before this game object was made: the
+    // saves that made them were interrupted. Other files, folders and links are left alone. One
+    // line per folder that had some; returns how many went.
+    size_t RemoveInterruptedSaves();
     virtual void CreateDefaultDoc(XmlDocEx& doc, const LLF::WString& path, const LLF::WString& comment,
                                   const LLF::WString& rootName);
     virtual void SetupCursor();
@@ -180,6 +188,18 @@ protected:
     [[nodiscard]] bool LoadDoc(XmlDocEx& doc, const LLF::WString& path);
     // Moves an unreadable file out of the way ("<path>.corrupt-<timestamp>") with an error line.
     void MoveAsideCorrupt(const LLF::WString& path);
+    // Renames the file to a free "<path>.corrupt-<timestamp>" name; that name, or empty when the
+    // file could not be moved. Logs nothing.
+    LLF::WString MoveAside(const LLF::WString& path);
+    // Where a player's document (the configuration, the profiles) came from at start.
+    enum class DocSource { Loaded, Restored, Fresh };
+    // Loads the player's document at `path` that `valid` accepts. A file that does not parse or
+    // that `valid` refuses is moved aside; then the last good copy "<path>.bak" (which every save
+    // keeps) is used, with one warning line (Restored). With neither the document is left empty
+    // (Fresh) with one error line, unless both files are simply missing (a first start); a
+    // damaged copy is moved aside too, so no later save can put an empty document in its place.
+    [[nodiscard]] DocSource LoadPlayerDoc(XmlDocEx& doc, const LLF::WString& path,
+                                          bool (*valid)(const XmlDocEx&));
     void CreateDefaultSplash(const LLF::WString& path);
     void CreateDefaultConfig(const LLF::WString& path);
     void CreateDefaultStrings(const LLF::WString& path);
@@ -214,6 +234,8 @@ private:
     char16_t thousandsSeparator_ = u',';
     DeleteLaterQueue deleteLater_;
     uint32_t seed_ = 1;
+    // When the game object was made, on the file system's clock (nanoseconds since its epoch).
+    int64_t startedNs_ = 0;
     bool receiversRegistered_ = false;
     LLF::WString dataFolder_;
 };

@@ -71,6 +71,8 @@ public:
     // and writing configuration and profiles to disk.
     virtual LLF::XmlElement* FindProfile(const LLF::WString& name) = 0;
     virtual LLF::XmlElement* GetCurrentProfileElement() = 0;
+    // The selected player's name; empty when no player is selected (a normal state).
+    virtual const LLF::WString& GetCurrentProfileName() const = 0;
     [[nodiscard]] virtual bool SaveConfig() = 0;
 };
 
@@ -107,6 +109,7 @@ public:
     LLF::Font* GetEditorFont() const override { return editorFont_; }
     LLF::XmlElement* FindProfile(const LLF::WString& name) override;
     LLF::XmlElement* GetCurrentProfileElement() override;
+    const LLF::WString& GetCurrentProfileName() const override { return currentProfile_; }
     [[nodiscard]] bool SaveConfig() override;
 
     // Set-up for tests and tools.

@@ -47,6 +47,8 @@ Player::Player(const WString& name) {
 
 bool Player::SetPlayer(const WString& name) {
     profile_ = name.empty() ? GameServices().GetCurrentProfileElement() : GameServices().FindProfile(name);
+    if (!profile_ && name.empty() && GameServices().GetCurrentProfileName().empty())
+        return false; // no player is selected: a normal state, not an error
     if (!profile_) {
         LLF::Log::GetInstance().Print("Error: Player::SetPlayer - there is no player with name \"%s\"",
                                       LLF::ToUtf8(name).c_str());

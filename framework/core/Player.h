@@ -24,7 +24,8 @@ public:
     LLF::WString Dump() const override { return u"Player"; }
 
     // The profile of that name, or the current profile for an empty name. False with an error
-    // line when there is none.
+    // line when there is none; false without a line for an empty name while no player is
+    // selected (no player is a normal state).
     virtual bool SetPlayer(const LLF::WString& name);
     // Creates the path as needed and sets the attribute (or, for an empty attribute name, the
     // element's text).

@@ -1,6 +1,7 @@
 #include "framework/dialogs/MessageDialogs.h"
 
 #include "engine/sound/SoundSystem.h"
+#include "engine/xml/Conversions.h"
 #include "framework/app/Game.h"
 #include "framework/core/GameServices.h"
 #include "framework/core/PropertyTable.h"
@@ -10,6 +11,13 @@
 namespace HLF {
 
 using LLF::WString;
+
+WString TrimName(const WString& name) {
+    // Blanks of every kind a keyboard can type: spaces, tabs, line breaks and the Unicode spaces.
+    static const char16_t kBlanks[] = u" \t\r\n\v\f\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005"
+                                      u"\u2006\u2007\u2008\u2009\u200A\u2028\u2029\u202F\u205F\u3000\uFEFF";
+    return LLF::Trim(name, kBlanks);
+}
 
 MessageDialog::MessageDialog() {
     SetTypeName(u"messagedlg");
@@ -37,7 +45,7 @@ bool EnterNameDialog::IsValid() {
 }
 
 void EnterNameDialog::OnOk() {
-    if (nameEdit_ && !nameEdit_->GetText().empty())
+    if (nameEdit_ && !TrimName(nameEdit_->GetText()).empty())
         Dialog::OnOk();
 }
 
@@ -70,7 +78,7 @@ void ProfileNewDialog::OnOk() {
     Edit* edit = GetNameEdit();
     if (!edit || !errorEmpty_ || !errorExists_)
         return;
-    const WString name = edit->GetText();
+    const WString name = TrimName(edit->GetText());
     Label* error = nullptr;
     if (name.empty()) {
         errorExists_->SetVisible(false);

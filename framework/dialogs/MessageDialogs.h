@@ -3,19 +3,23 @@
 //
 //   "messagedlg"     MessageDialog: requires "TextLabel" (Label), whose text its creator sets.
 //   "enternamedlg"   EnterNameDialog: requires "CaptionLabel" (Label) and "NameEdit" (Edit); OK
-//                    closes only when the name is not empty.
+//                    closes only when the name is not empty once trimmed (TrimName).
 //   "profilenewdlg"  ProfileNewDialog: requires "ErrorLabelEmpty" and "ErrorLabelExists"
-//                    (Labels), then what EnterNameDialog requires. OK with an empty name or the
-//                    name of an existing profile shows the matching error label (playing
-//                    "errorEffectName" of "errorEffectFile" on it and the "profile_error" sound)
-//                    and keeps the dialog open; a new name creates the profile, makes it current
-//                    (which saves the configuration and the profiles) and closes with OK.
+//                    (Labels), then what EnterNameDialog requires. The typed name is trimmed; OK
+//                    with an empty name (also one of blanks only) or the name of an existing
+//                    profile shows the matching error label (playing "errorEffectName" of
+//                    "errorEffectFile" on it and the "profile_error" sound) and keeps the dialog
+//                    open; a new name creates the profile, makes it current (which saves the
+//                    configuration and the profiles) and closes with OK.
 #include "framework/dialogs/Dialog.h"
 
 namespace HLF {
 
 class Edit;
 class Label;
+
+// `name` without the blanks (spaces, tabs, line breaks, Unicode spaces) before and after it.
+LLF::WString TrimName(const LLF::WString& name);
 
 class MessageDialog : public Dialog {
     LLF_OBJECT(MessageDialog, Dialog)

@@ -155,20 +155,18 @@ bool MainMenu::ShowProfileNew() {
 }
 
 bool MainMenu::OnMenuMessage(const LLF::Message& msg) {
-    if (GetState() != 1 && GetState() != 2)
-        return false;
     LLF::MessageSender* sender = msg.GetSender();
     if (!sender)
         return false;
+    // The menu's own dialogs are followed in every state: one that closes is forgotten at once.
     if (msg.GetCode() == DIALOG_MSG_CLOSED) {
         if (profileNewDialog_ && sender == profileNewDialog_) {
             profileNewDialog_ = nullptr;
             EnableMenu(true);
+            UpdateWelcome();
             Game* game = GetGame();
-            if (game && game->GetCurrentProfileElement()) {
-                UpdateWelcome();
+            if (GetState() == 1 && game && game->GetCurrentProfileElement())
                 OnPlay();
-            }
             return true;
         }
         if (profilesDialog_ && sender == profilesDialog_) {
@@ -183,6 +181,8 @@ bool MainMenu::OnMenuMessage(const LLF::Message& msg) {
             return true;
         }
     }
+    if (GetState() != 1 && GetState() != 2)
+        return false;
     if (msg.GetCode() == LABEL_MSG_CLICKED && welcomeLabel_ && sender == welcomeLabel_)
         return ShowProfiles();
     if (msg.GetCode() != BUTTON_MSG_CLICKED)

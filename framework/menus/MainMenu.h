@@ -6,10 +6,10 @@
 // profile and turns play and quit into OnPlay and OnQuitClicked, which the concrete menu
 // overrides.
 //
-// States: the concrete menu drives them; state 0 builds the menu. The buttons, the welcome label
-// and the dialogs are answered only in states 1 (the menu) and 2 (quitting). While a dialog is
-// open the menu's controls are disabled; asking again for an open options or profiles dialog
-// makes it flicker instead of opening a second one.
+// States: the concrete menu drives them; state 0 builds the menu. The buttons and the welcome
+// label are answered only in states 1 (the menu) and 2 (quitting); the closing of the menu's own
+// dialogs in every state. While a dialog is open the menu's controls are disabled; asking again
+// for an open options or profiles dialog makes it flicker instead of opening a second one.
 //
 // Messages to the listener: STATEMACHINE_MSG_NOTIFIED (0) from OnQuit.
 //
@@ -54,7 +54,8 @@ public:
     virtual bool ShowOptions();
     virtual bool ShowProfileNew();
     virtual bool ShowProfiles();
-    // The buttons, the welcome label and the dialogs closing; false outside states 1 and 2.
+    // The dialogs closing (in any state; a new profile goes on to OnPlay only in state 1), the
+    // buttons and the welcome label (false outside states 1 and 2).
     virtual bool OnMenuMessage(const LLF::Message& msg);
     // "mainmenu_label_welcome" without a profile, else "mainmenu_label_welcome_front" + the
     // profile name in upper case + "mainmenu_label_welcome_end".

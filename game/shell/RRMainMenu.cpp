@@ -374,6 +374,8 @@ bool RRMainMenu::BuildMenuScreen() {
 // Menu
 
 void RRMainMenu::ShowMenuPanels(uint32_t delay) {
+    panelsShown_ = true;
+    EnableMenu(true);
     StartEffect(topPanel_, u"MainMenuTopShow", delay, false);
     if (bottomPanel_)
         awaitedEffect_ = bottomPanel_->AddAndStartEffect(
@@ -381,8 +383,17 @@ void RRMainMenu::ShowMenuPanels(uint32_t delay) {
 }
 
 void RRMainMenu::HideMenuPanels(uint32_t delay) {
+    // Once the menu is leaving, its buttons and the welcome line answer nothing more: a dialog of
+    // the menu must not open over the map or a scene.
+    panelsShown_ = false;
+    EnableMenu(false);
     StartEffect(topPanel_, u"MainMenuTopHide", delay, false);
     StartEffect(bottomPanel_, u"MainMenuBottomHide", delay, false);
+}
+
+void RRMainMenu::EnableMenu(bool enable) {
+    const bool dialogOpen = GetOptionsDialog() || GetProfilesDialog() || GetProfileNewDialog();
+    MainMenu::EnableMenu(enable && panelsShown_ && !dialogOpen);
 }
 
 void RRMainMenu::FadeClouds(FadeType type, uint32_t ms, uint32_t delay) {
@@ -447,7 +458,8 @@ bool RRMainMenu::StartEpisodeStory() {
     std::unique_ptr<Scene> scene = script->MakeScene(u"story");
     if (!scene) {
         LogLine(u"Warning: Story " + story->id + u" can't be shown: story scenes are not available.");
-        return false;
+        GoOnAfterStory();
+        return true;
     }
     DeleteStory();
     scene->SetName(story->id);
@@ -457,10 +469,32 @@ bool RRMainMenu::StartEpisodeStory() {
         LogLine(u"Warning: Story " + story->id + u" can't be shown from folder " + story->folder + u".");
         if (shown)
             RemoveChild(shown);
-        return false;
+        GoOnAfterStory();
+        return true;
     }
     story_ = shown;
     return true;
+}
+
+void RRMainMenu::GoOnAfterStory() {
+    ReefRunnerScript* script = Script();
+    if (!script)
+        return;
+    GamePlayer& player = script->GetPlayer();
+    player.AdvanceEpisode();
+    if (player.GetCurrentEpisode() != kGameDoneEpisode) {
+        FadeClouds(FadeType::FADEIN, 500, 500);
+        CommitState(RRMM_STATE_SHOWMAP, 500);
+        if (HLF::Game* game = TheGame())
+            (void)game->SaveConfig();
+        (void)player.Save();
+    } else {
+        // The ending: the voyage starts over from the main menu.
+        player.SetCurrentEpisode({});
+        player.ResetProgress();
+        (void)player.Save();
+        script->CommitState(RRS_STATE_SHOWMENU, 0);
+    }
 }
 
 void RRMainMenu::DeleteStory() {
@@ -474,28 +508,17 @@ void RRMainMenu::DeleteStory() {
 
 bool RRMainMenu::OnStoryMessage(const LLF::Message& msg) {
     LLF::MessageSender* sender = msg.GetSender();
-    if (story_ && sender == story_ && msg.GetCode() == int(SceneMsg::LevelComplete)) {
-        if (!story_->IsVisible())
+    const bool over = msg.GetCode() == int(SceneMsg::LevelComplete);
+    const bool failed = msg.GetCode() == int(SceneMsg::Failed);
+    if (story_ && sender == story_ && (over || failed)) {
+        if (!story_->IsVisible() && !failed)
             return true;
+        // A story whose pictures or objects could not be loaded is skipped like one that ended.
+        if (failed)
+            LogLine(u"Warning: Story " + story_->GetName() + u" can't be shown; it is skipped.");
         story_->SetVisible(false);
         story_->RemoveReceiver(this);
-        ReefRunnerScript* script = Script();
-        if (!script)
-            return true;
-        GamePlayer& player = script->GetPlayer();
-        player.AdvanceEpisode();
-        if (player.GetCurrentEpisode() != u"GAMEDONE") {
-            FadeClouds(FadeType::FADEIN, 500, 500);
-            CommitState(RRMM_STATE_SHOWMAP, 500);
-            if (HLF::Game* game = TheGame())
-                (void)game->SaveConfig();
-            (void)player.Save();
-        } else {
-            player.SetCurrentEpisode({});
-            player.ResetProgress();
-            (void)player.Save();
-            script->CommitState(RRS_STATE_SHOWMENU, 0);
-        }
+        GoOnAfterStory();
         return true;
     }
     if (GetState() == MM_STATE_QUITTING && awaitedFader_ && sender == awaitedFader_ &&
@@ -724,6 +747,8 @@ bool RRMainMenu::OnMapMessage(const LLF::Message& msg) {
     }
     auto* button = dynamic_cast<HLF::Button*>(sender);
     if (button && button->GetName() == u"button_scene") {
+        if (!HLF::GameServices().GetCurrentProfileElement())
+            return true; // the map belongs to a player; without one a marker starts nothing
         for (Control* marker : markers_) {
             if (button->GetParent() != marker)
                 continue;

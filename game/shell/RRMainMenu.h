@@ -28,7 +28,9 @@
 // "scripts/game/gamestore.xml", effects of "scripts/effects.xml".
 //
 // A failed asset (loader code 2) is logged and the menu goes on with what loaded. An episode
-// start story whose scene cannot be made is skipped with one log line.
+// start story that cannot be shown (its scene cannot be made, or it fails to load, code 11) is
+// skipped with one log line and the game goes on as after it. A marker click while no player is
+// selected starts nothing.
 //
 // Threads: the main thread only; the loader's messages arrive on it.
 #include "framework/assets/AssetsLoader.h"
@@ -84,6 +86,9 @@ public:
     bool OnPlay() override;
     // Fades to black, fades the music out and goes to state 2.
     void OnQuitClicked() override;
+    // The buttons and the welcome line are usable only while the menu panels are shown (from
+    // ShowMenuPanels to HideMenuPanels) and no dialog of the menu is open.
+    void EnableMenu(bool enable) override;
 
     virtual void ShowMapPanels(bool show, uint32_t delay);
     virtual void FadeClouds(HLF::FadeType type, uint32_t ms, uint32_t delay);
@@ -94,7 +99,9 @@ public:
     virtual void StartShadowAnimations(uint32_t delay);
     virtual void ShowMenuPanels(uint32_t delay);
     virtual void HideMenuPanels(uint32_t delay);
-    // Shows the current episode's start story when there is one not yet shown; true when it runs.
+    // Shows the current episode's start story when there is one not yet shown; true when it runs,
+    // and also when it cannot be shown: then it is skipped with a warning line and the game goes
+    // on as after the story (the map, or for the ending the main menu). False when no story is due.
     virtual bool StartEpisodeStory();
     // Makes one marker per visible scene of the current episode and fills the bottom labels.
     virtual void BuildMap();
@@ -127,6 +134,9 @@ private:
     void RefreshStoreOffer();
     void StartEffect(HLF::Control* target, const LLF::WString& name, uint32_t delay, bool listen);
     void DeleteStory();
+    // What follows a story, shown or skipped: the next episode's map, or after the ending the
+    // progress starts over and the script shows the main menu.
+    void GoOnAfterStory();
 
     ReefRunnerScript* script_ = nullptr;
     HLF::AssetsLoader loader_;
@@ -150,6 +160,7 @@ private:
     HLF::Effect* awaitedEffect_ = nullptr;
     LLF::WString selectedScene_;
     bool storeHasItems_ = false;
+    bool panelsShown_ = false;
 };
 
 } // namespace RR

@@ -36,8 +36,11 @@ void ReefRunnerGame::SetCurrentProfile(const LLF::WString& name) {
     GamePlayer& player = script_.GetPlayer();
     if (GetCurrentProfileElement() && !player.Save())
         LLF::Log::GetInstance().PrintLine(u"Error: The player's progress could not be saved.");
+    const LLF::WString previous = GetCurrentProfileName();
     Game::SetCurrentProfile(name);
     player.Load();
+    if (name != previous)
+        script_.OnPlayerChanged();
 }
 
 } // namespace RR

@@ -24,7 +24,8 @@ public:
     // The script saves the scene and the player first.
     bool OnClose() override;
     // Loads the game flow on first use, selects the profile, then reloads the player's progress
-    // from it (saving the previous profile's progress first).
+    // from it (saving the previous profile's progress first). Another player, or none, is told to
+    // the script (ReefRunnerScript::OnPlayerChanged).
     void SetCurrentProfile(const LLF::WString& name) override;
 
     virtual ReefRunnerScript& GetScript() { return script_; }

@@ -261,6 +261,8 @@ bool ReefRunnerScript::StartScene(const WString& id) {
     std::optional<GameSceneEntry> entry = flow_.FindScene(episode, id);
     if (!entry) {
         LogLine(u"Error: Can't find game scene with ID: " + id);
+        // The menu is zooming into a scene that will never come: show the map again.
+        Reenter(RRS_STATE_SHOWMAP);
         return false;
     }
     showRendezvous_ = false;
@@ -289,6 +291,29 @@ bool ReefRunnerScript::StartScene(const WString& id) {
         Reenter(RRS_STATE_SHOWMAP);
     }
     return true;
+}
+
+void ReefRunnerScript::OnPlayerChanged() {
+    if (!mainMenu_)
+        return;
+    const int menuState = mainMenu_->GetState();
+    const bool onMap = menuState == RRMM_STATE_SHOWMAP || menuState == RRMM_STATE_MAP;
+    const bool inScene = scene_ || menuState == RRMM_STATE_STARTSCENE || menuState == RRMM_STATE_SHOWSCENE;
+    if (!onMap && !inScene)
+        return;
+    LogLine(u"The player changed away from the main menu; back to the main menu.");
+    if (onMap && !scene_) {
+        // The map's own way back (its main menu button).
+        mainMenu_->SetState(RRMM_STATE_SHOWMENU, 0);
+        return;
+    }
+    // The scene is dropped unsaved: it would write into the new player's profile.
+    DeleteScene();
+    scenePendingDelete_ = false;
+    player_.SetCurrentScene({});
+    mainMenu_->StopSceneZoom();
+    Reenter(RRS_STATE_SHOWMENU);
+    audio_.PlayMusic(u"music_menu", 500, true);
 }
 
 void ReefRunnerScript::DeleteScene() {

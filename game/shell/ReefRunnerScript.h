@@ -10,6 +10,8 @@
 //   scene code 13 / 14 / 15: progress saved, the scene hidden and deleted by the next
 //     RRS_STATE_SHOWMAP / RRS_STATE_SHOWMENU, which show the map or the menu again
 //   scene code 11 (failed to load): the scene is deleted, one log line, back to the map
+//   a scene id the game flow does not know: one error line, back to the map
+//   another player (or none) while away from the main menu: back to the main menu
 //   main menu code 0 (quit): RRS_STATE_QUITGAME saves and closes the window
 //
 // A scene is never deleted inside its own message: it is hidden and deleted on the next state.
@@ -93,6 +95,11 @@ public:
     std::unique_ptr<Scene> MakeScene(const LLF::WString& type) const;
     bool IsShowRendezvousSet() const { return showRendezvous_; }
     HLF::SplashScreen* GetSplashScreen() const { return splash_.get(); }
+    // The current player changed (another one, or none: deleted in the players dialog). The map,
+    // a story and a scene belong to the player who chose them, so away from the main menu the
+    // game goes back to it: a scene is dropped (the previous player's progress was saved when
+    // the player changed), the map is put away. On the main menu nothing changes.
+    void OnPlayerChanged();
     // Uses a main menu made elsewhere (already in the game layer) instead of creating one.
     void AttachMainMenu(RRMainMenu* menu) { mainMenu_ = menu; }
 

@@ -9,7 +9,9 @@
 #include "framework/core/StateMachine.h"
 #include "tests/support/TestSupport.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -204,6 +206,189 @@ TEST_F(GameTest, AProfilesFileWithoutAProfilesListIsKeptAside) {
         moved += entry.path().filename().string().rfind("profiles.xml.corrupt-", 0) == 0;
     EXPECT_EQ(moved, 1u);
     EXPECT_NE(Read(UserFolder() + "profiles.xml")->GetRoot()->FindChild(u"profiles"), nullptr);
+}
+
+// The player's documents in every state of the main file and its last copy ("<name>.bak", kept
+// by every save): what loads, what the log says, what is kept aside, and that the two saves that
+// follow never put an empty document in the place of a good copy.
+TEST_F(GameTest, ADamagedOrMissingPlayerDocumentIsRestoredFromItsLastGoodCopy) {
+    enum class F { Good, Damaged, Missing };
+    struct Doc {
+        const char* file;
+        std::string good, copy, damaged;
+        // What the game took from the document: the profile names, or the player and the volume.
+        std::function<std::string(HLF::Game&)> seen;
+        // The same read from a file on disk.
+        std::function<std::string(const LLF::XmlDoc&)> held;
+        std::string fromMain, fromCopy, fresh;
+    };
+    const auto names = [](const LLF::XmlElement* profiles) {
+        std::string all;
+        for (size_t i = 0; profiles && i < profiles->GetChildCount(); ++i)
+            all += LLF::ToUtf8(WString(profiles->GetChildAt(i)->GetAttribute(u"name", u"").GetValue())) + ";";
+        return all;
+    };
+    const auto player = [](const LLF::XmlElement* root) {
+        return LLF::ToUtf8(
+            WString(root->GetAttributeByPath(u"config/game", u"currentProfile", u"").GetValue()));
+    };
+    const Doc docs[] = {
+        {"profiles.xml", "<profiles><profile name=\"Main\"/></profiles>",
+         "<profiles><profile name=\"Copy\"/></profiles>", "<profiles><profile name=\"Cu",
+         [&](HLF::Game& g) { return names(g.GetProfilesConfig().GetRoot()->FindChild(u"profiles")); },
+         [&](const LLF::XmlDoc& d) { return names(d.GetRoot()->FindChild(u"profiles")); }, "Main;", "Copy;",
+         ""},
+        // The settings name the current player: a restored copy keeps the player it names.
+        {"game.xml", "<config><game currentProfile=\"Main\"/><audio><music volume=\"30\"/></audio></config>",
+         "<config><game currentProfile=\"Copy\"/><audio><music volume=\"60\"/></audio></config>",
+         "<config><game currentProfile=\"Ma",
+         [&](HLF::Game& g) {
+             const std::string name = LLF::ToUtf8(g.GetCurrentProfileName());
+             return name + (name.empty() || g.GetCurrentProfileElement() ? "" : "(no profile)") + "/" +
+                    std::to_string(int(g.GetMusicVolume()));
+         },
+         [&](const LLF::XmlDoc& d) { return player(d.GetRoot()); }, "Main/30", "Copy/60", "/40"},
+    };
+    struct Case {
+        F main, copy;
+        const char* source; // "main", "copy" or "fresh"
+        const char* line;   // the one log line, or none
+        int movedAside;
+    };
+    const Case cases[] = {
+        {F::Good, F::Good, "main", nullptr, 0},
+        {F::Good, F::Damaged, "main", nullptr, 0},
+        {F::Good, F::Missing, "main", nullptr, 0},
+        {F::Damaged, F::Good, "copy",
+         "Warning: * is damaged and can't be read. It was moved to *.corrupt-* and "
+         "the last good copy *.bak is used instead.",
+         1},
+        {F::Damaged, F::Damaged, "fresh",
+         "Error: * is damaged and can't be read. It was moved to *; its last copy "
+         "*.bak is damaged as well and was moved to * and a new one is created.",
+         2},
+        {F::Damaged, F::Missing, "fresh",
+         "Error: * is damaged and can't be read. It was moved to * and a new "
+         "one is created.",
+         1},
+        {F::Missing, F::Good, "copy", "Warning: * is missing and the last good copy *.bak is used instead.",
+         0},
+        {F::Missing, F::Damaged, "fresh",
+         "Error: * is missing; its last copy *.bak is damaged and was moved to "
+         "* and a new one is created.",
+         1},
+        {F::Missing, F::Missing, "fresh", nullptr, 0},
+    };
+    const auto matches = [](const std::string& line, const std::string& pattern) {
+        // '*' stands for any text.
+        size_t at = 0, from = 0;
+        for (size_t star; (star = pattern.find('*', from)) != std::string::npos; from = star + 1) {
+            const std::string part = pattern.substr(from, star - from);
+            if ((at = line.find(part, at)) == std::string::npos || (from == 0 && at != 0))
+                return false;
+            at += part.size();
+        }
+        const std::string tail = pattern.substr(from);
+        return line.size() >= at + tail.size() &&
+               line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    fs::create_directories(data.File("scripts"));
+    WriteFileBytes(data.File("scripts/game.xml"), "<config><audio><music volume=\"40\"/></audio></config>");
+    for (const Doc& doc : docs)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(doc.file) + " main " + std::to_string(int(c.main)) + " copy " +
+                         std::to_string(int(c.copy)));
+            game.reset();
+            game = std::make_unique<HLF::Game>();
+            fs::remove_all(UserFolder());
+            fs::create_directories(UserFolder());
+            const std::string path = UserFolder() + doc.file;
+            if (std::string(doc.file) == "game.xml") // both players exist: only the settings differ
+                WriteFileBytes(UserFolder() + "profiles.xml",
+                               "<profiles><profile name=\"Main\"/><profile name=\"Copy\"/></profiles>");
+            const auto put = [](const std::string& to, F state, const std::string& good,
+                                const std::string& bad) {
+                if (state != F::Missing)
+                    WriteFileBytes(to, state == F::Good ? good : bad);
+            };
+            put(path, c.main, doc.good, doc.damaged);
+            put(path + ".bak", c.copy, doc.copy, doc.damaged);
+            log.Clear();
+
+            ASSERT_TRUE(game->LoadConfigDocs());
+
+            const std::string source = c.source;
+            const std::string expected = source == "main"   ? doc.fromMain
+                                         : source == "copy" ? doc.fromCopy
+                                                            : doc.fresh;
+            EXPECT_EQ(doc.seen(*game), expected);
+            size_t documentLines = 0;
+            for (const std::string& line : log.Lines())
+                if (line.find(path) != std::string::npos) {
+                    ++documentLines;
+                    EXPECT_TRUE(c.line && matches(line, c.line)) << line;
+                }
+            EXPECT_EQ(documentLines, c.line ? 1u : 0u);
+            // Every damaged file that was read is kept aside as it was.
+            int moved = 0;
+            for (const auto& entry : fs::directory_iterator(UserFolder()))
+                if (entry.path().filename().string().rfind(std::string(doc.file) + ".", 0) == 0 &&
+                    entry.path().string().find(".corrupt-") != std::string::npos) {
+                    ++moved;
+                    EXPECT_EQ(ReadFileBytes(entry.path().string()), doc.damaged);
+                }
+            EXPECT_EQ(moved, c.movedAside);
+
+            // Two saves: the last copy then holds what was loaded, never an empty stand-in for a
+            // good document.
+            ASSERT_TRUE(game->SaveConfig());
+            ASSERT_TRUE(game->SaveConfig());
+            LLF::XmlDoc copy;
+            ASSERT_TRUE(copy.Load(LLF::FromUtf8(path + ".bak")));
+            const std::string held = doc.held(copy);
+            if (std::string(doc.file) == "profiles.xml")
+                EXPECT_EQ(held, expected);
+            else
+                EXPECT_EQ(held, source == "fresh" ? "" : source == "main" ? "Main" : "Copy");
+        }
+}
+
+// The temporary files of saves that were interrupted go at the next start; nothing else does.
+TEST_F(GameTest, StaleTemporaryFilesOfInterruptedSavesAreRemovedAtStart) {
+    const std::string folder = UserFolder();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const char* stale[] = {"profiles.xml.tmp-Ab12Cd", "game.xml.tmp-000000", "shot_0003.png.tmp-zZzZzZ"};
+    for (const char* name : stale) {
+        WriteFileBytes(folder + name, "<profiles>");
+        fs::last_write_time(folder + name, old);
+    }
+    // Not ours, or not stale: other names, a folder, a link, and one written half a minute ago
+    // (a save may still be writing it).
+    const char* kept[] = {
+        "notes.tmp",   "profiles.xml.tmp-Ab12C", "profiles.xml.tmp-Ab12Cde", "profiles.xml.tmp-Ab_2Cd",
+        ".tmp-Ab12Cd", "game.xml.tmp-NewOne"};
+    for (const char* name : kept) {
+        WriteFileBytes(folder + name, "x");
+        fs::last_write_time(folder + name, std::string(name) == "game.xml.tmp-NewOne"
+                                               ? fs::file_time_type::clock::now() - std::chrono::seconds(30)
+                                               : old);
+    }
+    fs::create_directories(folder + "saves.xml.tmp-Folder");
+    fs::last_write_time(folder + "saves.xml.tmp-Folder", old);
+    WriteFileBytes(data.File("elsewhere"), "keep me");
+    fs::create_symlink(data.File("elsewhere"), folder + "link.xml.tmp-Linked");
+
+    ASSERT_TRUE(game->LoadConfigDocs());
+
+    for (const char* name : stale)
+        EXPECT_FALSE(fs::exists(folder + name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(folder + name)) << name;
+    EXPECT_TRUE(fs::is_directory(folder + "saves.xml.tmp-Folder"));
+    EXPECT_TRUE(fs::is_symlink(folder + "link.xml.tmp-Linked"));
+    EXPECT_EQ(ReadFileBytes(data.File("elsewhere")), "keep me");
+    EXPECT_EQ(log.Count("Removed 3 temporary file(s) left by interrupted saves from "), 1u);
+    EXPECT_EQ(game->RemoveInterruptedSaves(), 0u);
 }
 
 TEST_F(GameTest, ProfilesAreKeptAcrossRuns) {

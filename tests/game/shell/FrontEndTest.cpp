@@ -456,6 +456,58 @@ TEST_F(MapTest, TheSilhouettesKeepComingWhileTheMapIsShown) {
     EXPECT_LE(silhouette->GetModifiersCount(), 3u);
 }
 
+// The map belongs to the player who chose it: deleting that player (or choosing another) puts
+// the map away and brings the main menu back; markers then start nothing. A marker on a map
+// without any player starts nothing either.
+TEST_F(MapTest, AnotherPlayerOrNoneSendsTheMapBackToTheMainMenu) {
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another player" : "no player");
+        game->SetCurrentProfile(u"Tester");
+        player().SetCurrentEpisode(u"episode_harbour");
+        menu->BuildMap();
+        menu->SetState(RRMM_STATE_MAP, 0);
+        Frames(1);
+        HLF::Button* button = Part<HLF::Button>(u"harbour", u"button_scene");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(game->DeleteProfile(u"Tester"));
+        game->SetCurrentProfile(another ? u"Other" : u"");
+        Frames(600 / 16);
+        EXPECT_EQ(menu->GetState(), MM_STATE_MENU);
+        button->Click();
+        Frames(2);
+        EXPECT_EQ(menu->GetState(), MM_STATE_MENU);
+        EXPECT_EQ(script().GetCurrentScene(), nullptr);
+    }
+
+    // No player from the start: the map is there, its marker does nothing.
+    menu->BuildMap();
+    menu->SetState(RRMM_STATE_MAP, 0);
+    game->SetCurrentProfile(u"");
+    Frames(1);
+    log.Clear();
+    ASSERT_EQ(menu->GetState(), RRMM_STATE_MAP);
+    Part<HLF::Button>(u"harbour", u"button_scene")->Click();
+    Frames(2);
+    EXPECT_EQ(menu->GetState(), RRMM_STATE_MAP);
+    EXPECT_EQ(script().GetCurrentScene(), nullptr);
+    EXPECT_EQ(log.Count("Error"), 0u);
+}
+
+// A scene dropped because its player went: the main menu comes back with nothing of the scene.
+TEST_F(FrontEndTest, AnotherPlayerDuringASceneDropsItAndShowsTheMainMenu) {
+    FromMenu(MainMenuMsg::StartScene, u"harbour");
+    FromScene(SceneMsg::Ready);
+    FromMenu(MainMenuMsg::ZoomOver, u"harbour");
+    ASSERT_NE(script().GetCurrentScene(), nullptr);
+    game->SetCurrentProfile(u"Other");
+    Frames(2);
+    EXPECT_EQ(script().GetCurrentScene(), nullptr);
+    EXPECT_EQ(player().GetCurrentScene(), u"");
+    EXPECT_TRUE(log.Contains("ReefRunnerScript::DoState() - RRS_STATE_SHOWMENU"));
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_EQ(FakeScene::closes, 0); // nothing of it was saved into the new player's profile
+}
+
 TEST_F(MapTest, AMarkerWhoseSceneCannotStartLeavesTheMapUsable) {
     menu->BuildMap();
     menu->SetState(RRMM_STATE_MAP, 0);
