@@ -317,11 +317,11 @@ void Scene::ShowHintPointer(HLF::Control* parent, LLF::PointF centre, LLF::Point
     std::unique_ptr<HLF::StaticImage> ring = MakeFeedbackImage(u"HintPointerRing", u"hint_pointer");
     if (!ring)
         return;
-    // The picture's ring has a radius of 38 of its 96 pixels: it settles a little outside the
-    // object.
+    // The picture's ring has a radius of 38 of its 96 pixels: it settles well outside the
+    // object, so that the object itself stays in sight.
     constexpr float kSide = 96, kRadius = 38;
-    const float radius = float(std::max(dims.x, dims.y)) * 0.5f + 8;
-    const float scale = std::clamp(radius / kRadius, 0.4f, 3.0f);
+    const float radius = float(std::max(dims.x, dims.y)) * 0.5f + 16;
+    const float scale = std::clamp(radius / kRadius, 0.7f, 3.0f);
     const LLF::PointF origin = parent->GetAbsolutePos();
     const LLF::PointF scene = GetAbsolutePos();
     auto pointer = std::make_unique<SceneTransient>(u"HintPointer", kHintPointerMs);
@@ -358,6 +358,7 @@ void Scene::CelebrateSceneCleared() {
         cleared->AddChild(std::move(sparkles));
     }
     AddChild(std::move(cleared));
+    PlaySoundIfAny(u"scene_cleared");
 }
 
 // -- loading

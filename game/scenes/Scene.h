@@ -306,8 +306,9 @@ public:
     // pulsing there and gone after kHintPointerMs; "HintPointer" on `parent` (the scene when
     // null), replacing an earlier one.
     void ShowHintPointer(HLF::Control* parent, LLF::PointF centre, LLF::Point dims);
-    // After the last find: "SceneCleared", the banner with sparkles for kCelebrationMs, once for
-    // the scene's life; the kind's completion delay runs meanwhile.
+    // After the last find: "SceneCleared", the banner with sparkles for kCelebrationMs and the
+    // "scene_cleared" sound, once for the scene's life; the kind's completion delay runs
+    // meanwhile.
     void CelebrateSceneCleared();
     bool HasCelebrated() const { return celebrated_; }
     // The ring over the hint button showing the recharge (null without a hint button).
