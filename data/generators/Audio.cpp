@@ -154,6 +154,15 @@ void WriteSounds(Out& o) {
             Strike(b, kSfxRate, 1.0, Midi(n), 0.35, 0.6, kMarimba);
         put("level_complete", b, 0.85, "level complete fanfare");
     }
+    {
+        Buf b = Sfx(1.3);
+        double notes[] = {67, 72, 76, 79, 84};
+        for (int i = 0; i < 5; ++i)
+            Strike(b, kSfxRate, i * 0.08, Midi(notes[i]), 0.45, 0.25, kBell);
+        for (double n : {72.0, 76.0, 79.0})
+            Strike(b, kSfxRate, 0.42, Midi(n), 0.3, 0.5, kMarimba);
+        put("scene_cleared", b, 0.8, "the last find of a scene: a rising glitter of bells");
+    }
     const char* levels[] = {"beeper_low", "beeper_middle", "beeper_high", "beeper_very_high"};
     for (int l = 0; l < 4; ++l) {
         Buf b = Sfx(0.6);

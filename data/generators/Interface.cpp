@@ -482,22 +482,35 @@ void WriteScenePanels(Out& o) {
     }
     o.Png("images/gui/sceneseek_itembox.png", box, 1, 1, false, "box of one silhouette in silhouette mode");
 
-    // difference screen: bottom panel across the screen (y 556..600)
-    Img mb(800, 44);
+    // difference screen: bottom panel across the screen (planks y 556..600 on the screen), with
+    // round wooden mounts rising above it for the round map, menu and hint buttons (centres at
+    // x 40, 110 and 760, y 37 of the picture) and wells behind the time, differences and gold
+    Img mb(800, 70);
     {
         Ctx cr(mb);
-        cairo_rectangle(cr, 0, 4, 800, 40);
+        cairo_rectangle(cr, 0, 30, 800, 40);
         cairo_clip(cr);
-        Planks(cr, rng, 0, 4, 800, 40, 20, false, Hex(0x7A4426));
+        Planks(cr, rng, 0, 30, 800, 40, 20, false, Hex(0x7A4426));
         cairo_reset_clip(cr);
-        cairo_rectangle(cr, 0, 1, 800, 5);
+        cairo_rectangle(cr, 0, 26, 800, 5);
         Paint(cr, kGoldTrim, 1.0);
-        for (double x : {300.0, 500.0}) {
-            RoundRect(cr, x - 70, 12, 140, 26, 13);
+        for (double x : {40.0, 110.0, 760.0}) {
+            cairo_arc(cr, x, 37, 35, kPi, 2 * kPi);
+            cairo_close_path(cr);
+            Paint(cr, Hex(0x7A4426), 1.2);
+            cairo_arc(cr, x, 37, 35, kPi, 2 * kPi);
+            Stroke(cr, kGoldTrim, 3);
+        }
+        struct Well {
+            double x0, x1;
+        };
+        for (const Well& w : {Well{154, 262}, Well{268, 452}, Well{460, 612}}) {
+            RoundRect(cr, w.x0, 38, w.x1 - w.x0, 26, 13);
             Paint(cr, Hex(0x2A1608, 0.7), 1.0);
         }
     }
-    o.Png("images/gui/scenemirror_bottom_panel.png", mb, 1, 1, false, "difference screen bottom panel");
+    o.Png("images/gui/scenemirror_bottom_panel.png", mb, 1, 1, false,
+          "difference screen bottom panel: planks from y 26, mounts for three round buttons");
     Img divider(12, 556);
     {
         Ctx cr(divider);
@@ -871,7 +884,99 @@ void WriteParticles(Out& o) {
 
 } // namespace
 
+// What the scenes show in answer to the player: the hint's charge, the hint pointing at an
+// object, the mark of a found difference and the cross of a wrong click.
+void WriteSceneFeedback(Out& o) {
+    // A ring along the rim of a 64 x 64 round button that fills clockwise from the top: cell k of
+    // 24 shows k / 23 of it (cell 0 the empty track, cell 23 the full ring).
+    constexpr int kChargeCells = 24;
+    Img ring = Strip(64, 64, kChargeCells, 1, [&](cairo_t* cr, int c, int) {
+        const double cx = 32, cy = 31, r = 27.5;
+        cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+        Stroke(cr, Hex(0x10242A, 0.75), 6);
+        const double part = double(c) / (kChargeCells - 1);
+        if (part <= 0)
+            return;
+        const double a0 = -kPi / 2, a1 = a0 + part * 2 * kPi;
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, r, a0, a1);
+        Stroke(cr, Hex(0x38C8F0), 4.5);
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, r, a0, a1);
+        Stroke(cr, Hex(0xD8F8FF, 0.8), 1.5);
+        Glow(cr, cx + std::cos(a1) * r, cy + std::sin(a1) * r, 6, Hex(0xE8FCFF, 0.9));
+    });
+    o.Png("images/gui/hint_charge_ring.png", ring, kChargeCells, 1, false,
+          "hint charge over a round button: cell k fills k/23 of the ring, clockwise from the top");
+
+    // A glowing gold ring with four ticks pointing inwards; the scene shrinks it onto the object.
+    Img pointer(96, 96);
+    {
+        Ctx cr(pointer);
+        cairo_arc(cr, 48, 48, 38, 0, 2 * kPi);
+        Stroke(cr, Hex(0xFFE890, 0.35), 14);
+        cairo_arc(cr, 48, 48, 38, 0, 2 * kPi);
+        Stroke(cr, Hex(0x4A2A08, 0.8), 6.5);
+        cairo_arc(cr, 48, 48, 38, 0, 2 * kPi);
+        Stroke(cr, Hex(0xFFD040), 4);
+        cairo_arc(cr, 48, 48, 38, 0, 2 * kPi);
+        Stroke(cr, Hex(0xFFF8D8), 1.2);
+        for (int i = 0; i < 4; ++i) {
+            const double a = i * kPi / 2 + kPi / 4;
+            Poly(cr,
+                 {48 + std::cos(a) * 46, 48 + std::sin(a) * 46, 48 + std::cos(a + 0.12) * 36,
+                  48 + std::sin(a + 0.12) * 36, 48 + std::cos(a - 0.12) * 36, 48 + std::sin(a - 0.12) * 36});
+            Paint(cr, Hex(0xFFD040), 1.2);
+        }
+    }
+    o.Png("images/gui/hint_pointer.png", pointer, 1, 1, false, "hint: gold ring closing in on an object");
+
+    // A hand-drawn red circle, a little open where the stroke started, with a thin dark edge.
+    Img mark(96, 96);
+    {
+        Ctx cr(mark);
+        auto loop = [&](double w, const Col& c) {
+            cairo_new_path(cr);
+            for (int i = 0; i <= 64; ++i) {
+                const double t = i / 64.0, a = -kPi * 0.62 + t * 2.12 * kPi;
+                const double r = 38 + 2.5 * std::sin(t * 5.1) - 3 * t;
+                const double x = 48 + std::cos(a) * r * 1.04, y = 48 + std::sin(a) * r * 0.96;
+                if (i == 0)
+                    cairo_move_to(cr, x, y);
+                else
+                    cairo_line_to(cr, x, y);
+            }
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            Stroke(cr, c, w);
+        };
+        loop(7.5, Hex(0x3A0A06, 0.6));
+        loop(5, Hex(0xE03424));
+        loop(1.5, Hex(0xFF9A80, 0.8));
+    }
+    o.Png("images/gui/found_mark.png", mark, 1, 1, false,
+          "found difference: red circle, scaled to the difference");
+
+    // A red cross with a light edge, where a click found nothing.
+    Img cross(40, 40);
+    {
+        Ctx cr(cross);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (int pass = 0; pass < 3; ++pass) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, 9, 9);
+            cairo_line_to(cr, 31, 31);
+            cairo_move_to(cr, 31, 9);
+            cairo_line_to(cr, 9, 31);
+            const Col c[] = {Hex(0xFFF4E8, 0.9), Hex(0xC8201A), Hex(0xFF7060, 0.7)};
+            const double w[] = {10, 6.5, 2};
+            Stroke(cr, c[pass], w[pass]);
+        }
+    }
+    o.Png("images/gui/wrong_click_cross.png", cross, 1, 1, false, "wrong click: red cross at the pointer");
+}
+
 void AddInterfaceJobs(Jobs& jobs) {
+    jobs.push_back({"gui scene feedback", WriteSceneFeedback});
     jobs.push_back({"gui buttons", WriteButtons});
     jobs.push_back({"gui inputs", WriteInputs});
     jobs.push_back({"gui frames", WriteDialogFrames});

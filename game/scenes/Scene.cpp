@@ -22,6 +22,7 @@
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Button.h"
 #include "game/minigames/MiniGame.h"
+#include "game/scenes/SceneFeedback.h"
 #include "game/shell/GamePlayer.h"
 #include "game/shell/GameStore.h"
 #include "game/shell/ReefRunnerScript.h"
@@ -250,15 +251,38 @@ void Scene::StartHintRecharge() {
     if (hintTimer_)
         hintButton_->DeleteModifier(std::exchange(hintTimer_, nullptr));
     hintButton_->SetEnabled(false);
-    auto fader = MakeFader(HLF::FadeType::FADEOUT, kHintRechargeMs);
-    fader->AddReceiver(this);
-    hintTimer_ = hintButton_->AddAndStartModifier(std::move(fader));
+    hintButton_->SetAlpha(255);
+    // The button stays in sight, disabled; its ring shows the charge.
+    auto timer = std::make_unique<HLF::Modifier>();
+    timer->SetDuration(kHintRechargeMs);
+    timer->AddReceiver(this);
+    hintTimer_ = hintButton_->AddAndStartModifier(std::move(timer));
+    ShowHintCharge(0);
+}
+
+HLF::Control* Scene::GetHintChargeRing() const {
+    return hintButton_ ? hintButton_->FindChild(HintChargeRing::kName) : nullptr;
+}
+
+void Scene::ShowHintCharge(float p) {
+    if (!hintButton_)
+        return;
+    auto* ring = dynamic_cast<HintChargeRing*>(GetHintChargeRing());
+    if (!ring) {
+        auto made = std::make_unique<HintChargeRing>();
+        if (!made->GetImage())
+            return;
+        ring = static_cast<HintChargeRing*>(hintButton_->AddChild(std::move(made)));
+    }
+    ring->SetCharge(p);
+    ring->SetVisible(p < 1);
 }
 
 void Scene::OnHintRecharged() {
     hintTimer_ = nullptr;
     if (!hintButton_)
         return;
+    ShowHintCharge(1);
     // Under a dialog or during a leave it stays off until the buttons come back.
     hintButton_->SetEnabled(uiEnabled_);
     const LLF::WString particles = HintRechargedParticles();
@@ -279,9 +303,65 @@ bool Scene::ReceiveHintTimerMsg(const LLF::Message& msg) {
     LLF::MessageSender* sender = msg.GetSender();
     if (!sender || !hintTimer_ || sender != static_cast<LLF::MessageSender*>(hintTimer_))
         return false;
-    if (msg.GetCode() == HLF::MODIFIER_MSG_FINISHED)
+    if (msg.GetCode() == HLF::MODIFIER_MSG_APPLIED)
+        ShowHintCharge(std::bit_cast<float>(msg.GetDataPrimary()));
+    else if (msg.GetCode() == HLF::MODIFIER_MSG_FINISHED)
         OnHintRecharged();
     return true;
+}
+
+// -- feedback
+
+void Scene::ShowHintPointer(HLF::Control* parent, LLF::PointF centre, LLF::Point dims) {
+    if (!parent)
+        parent = this;
+    if (HLF::Control* earlier = parent->FindChild(u"HintPointer"))
+        HLF::Control::Dispose(earlier);
+    std::unique_ptr<HLF::StaticImage> ring = MakeFeedbackImage(u"HintPointerRing", u"hint_pointer");
+    if (!ring)
+        return;
+    // The picture's ring has a radius of 38 of its 96 pixels: it settles well outside the
+    // object, so that the object itself stays in sight.
+    constexpr float kSide = 96, kRadius = 38;
+    const float radius = float(std::max(dims.x, dims.y)) * 0.5f + 16;
+    const float scale = std::clamp(radius / kRadius, 0.7f, 3.0f);
+    const LLF::PointF origin = parent->GetAbsolutePos();
+    const LLF::PointF scene = GetAbsolutePos();
+    auto pointer = std::make_unique<SceneTransient>(u"HintPointer", kHintPointerMs);
+    pointer->SetSize(int(kSide), int(kSide));
+    pointer->SetPos(centre.x + scene.x - origin.x - kSide / 2, centre.y + scene.y - origin.y - kSide / 2);
+    pointer->SetTransformCenter(LLF::PointF(kSide / 2, kSide / 2));
+    pointer->SetScale(LLF::PointF(scale, scale));
+    ring->SetTransformCenterRelative(LLF::PointF(0.5f, 0.5f));
+    ring->AddAndStartEffect(MakeEffect(u"SceneHintPointerEffect", 0));
+    pointer->AddChild(std::move(ring));
+    parent->AddChild(std::move(pointer));
+}
+
+void Scene::CelebrateSceneCleared() {
+    if (celebrated_)
+        return;
+    celebrated_ = true;
+    std::unique_ptr<HLF::Control> banner = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/game/scenefeedback.xml", u"game", u"SceneClearedBanner");
+    if (!banner) {
+        Log(u"Error: Can't create SceneClearedBanner from scripts/game/scenefeedback.xml.");
+        return;
+    }
+    const LLF::Point size = banner->GetSize();
+    const LLF::PointF centre = GetPlayAreaCentre();
+    auto cleared = std::make_unique<SceneTransient>(u"SceneCleared", kCelebrationMs);
+    cleared->SetPos(centre.x - float(size.x) / 2, centre.y - float(size.y) / 2);
+    cleared->SetSize(size);
+    banner->SetTransformCenterRelative(LLF::PointF(0.5f, 0.5f));
+    banner->AddAndStartEffect(MakeEffect(u"SceneClearedEffect", 0));
+    cleared->AddChild(std::move(banner));
+    if (std::unique_ptr<HLF::Emitter> sparkles = MakeParticles(u"SceneClearedSparkles")) {
+        sparkles->Start();
+        cleared->AddChild(std::move(sparkles));
+    }
+    AddChild(std::move(cleared));
+    PlaySoundIfAny(u"scene_cleared");
 }
 
 // -- loading
@@ -667,6 +747,16 @@ void Scene::OnWrongClick(LLF::PointF point, uint32_t levelTime, const WString& p
         wrongStreak_ = 0;
     else
         ++wrongStreak_;
+    if (std::unique_ptr<HLF::StaticImage> cross =
+            MakeFeedbackImage(u"WrongClickCrossImage", u"wrong_click_cross")) {
+        const LLF::Point size = cross->GetSize();
+        auto mark = std::make_unique<SceneTransient>(u"WrongClickCross", kWrongClickCrossMs);
+        mark->SetPos(point.x - float(size.x) / 2, point.y - float(size.y) / 2);
+        mark->SetSize(size);
+        cross->AddAndStartEffect(MakeEffect(u"SceneWrongClickEffect", 0));
+        mark->AddChild(std::move(cross));
+        AddChild(std::move(mark));
+    }
     if (wrongStreak_ > 0) {
         if (std::unique_ptr<HLF::Emitter> particles = MakeParticles(puff)) {
             particles->SetPos(point);
@@ -684,8 +774,24 @@ void Scene::OnWrongClick(LLF::PointF point, uint32_t levelTime, const WString& p
         fade->SetTimeWarp(std::make_unique<HLF::TimeWarpAccelerate>());
         fade->SetHideOnZeroAlpha(true);
         black_->AddAndStartModifier(std::move(fade));
+        ShowPenaltyCountdown();
         ShowTutorial(u"WrongClicks");
     }
+}
+
+void Scene::ShowPenaltyCountdown() {
+    if (HLF::Control* earlier = FindChild(PenaltyCountdown::kName))
+        HLF::Control::Dispose(earlier);
+    std::unique_ptr<HLF::Control> layout = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/game/scenefeedback.xml", u"game", u"PenaltyCountdown");
+    if (!layout)
+        Log(u"Error: Can't create PenaltyCountdown from scripts/game/scenefeedback.xml.");
+    const LLF::Point size = layout ? layout->GetSize() : LLF::Point(0, 0);
+    const LLF::PointF centre = GetPlayAreaCentre();
+    auto countdown = std::make_unique<PenaltyCountdown>(std::move(layout), kPenaltyMs);
+    countdown->SetPos(centre.x - float(size.x) / 2, centre.y - float(size.y) / 2);
+    countdown->SetSize(size);
+    AddChild(std::move(countdown));
 }
 
 bool Scene::StartMiniGame() {

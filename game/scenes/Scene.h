@@ -246,10 +246,12 @@ public:
     virtual void SetGoldLabel(const LLF::WString& /*text*/) {}
     // The gold label finished counting.
     virtual void OnGoldCounted() {}
-    // A click that found nothing, at levelTime: a puff of the particle system puff there from the
-    // second wrong click within a second on, the "wrong_move" sound, and on the fourth in a row
-    // the penalty: "black_control" covers the screen at once and brightens over three seconds,
-    // hiding itself at the end, and the "WrongClicks" tip is asked for.
+    // A click that found nothing, at levelTime: a red cross at the point for kWrongClickCrossMs
+    // ("WrongClickCross"), a puff of the particle system puff there from the second wrong click
+    // within a second on, the "wrong_move" sound, and on the fourth in a row the penalty:
+    // "black_control" covers the screen at once and brightens over three seconds, hiding itself
+    // at the end, with the seconds left counting down over it ("PenaltyCountdown"), and the
+    // "WrongClicks" tip is asked for.
     void OnWrongClick(LLF::PointF point, uint32_t levelTime, const LLF::WString& puff);
     uint32_t GetWrongClickStreak() const { return wrongStreak_; }
     virtual SceneKindStates GetKindStates() const { return {}; }
@@ -330,6 +332,25 @@ public:
     // A level time as minutes ":" two-digit seconds.
     static LLF::WString FormatLevelTime(uint32_t ms);
 
+    // -- feedback to the player (pictures and layouts of SceneFeedback.h)
+    static constexpr uint32_t kHintPointerMs = 3000;
+    static constexpr uint32_t kWrongClickCrossMs = 600;
+    static constexpr uint32_t kPenaltyMs = 3100;
+    static constexpr uint32_t kCelebrationMs = 1500;
+    // Where the scene-cleared banner and the penalty's countdown are centred.
+    virtual LLF::PointF GetPlayAreaCentre() const { return {400, 300}; }
+    // A gold ring closing in on the spot `centre` (scene pixels) of an object of size `dims`,
+    // pulsing there and gone after kHintPointerMs; "HintPointer" on `parent` (the scene when
+    // null), replacing an earlier one.
+    void ShowHintPointer(HLF::Control* parent, LLF::PointF centre, LLF::Point dims);
+    // After the last find: "SceneCleared", the banner with sparkles for kCelebrationMs and the
+    // "scene_cleared" sound, once for the scene's life; the kind's completion delay runs
+    // meanwhile.
+    void CelebrateSceneCleared();
+    bool HasCelebrated() const { return celebrated_; }
+    // The ring over the hint button showing the recharge (null without a hint button).
+    HLF::Control* GetHintChargeRing() const;
+
     HLF::Dialog* GetInGameMenu() const { return menu_; }
     HLF::Dialog* GetLevelCompleteDialog() const { return levelDialog_; }
 
@@ -374,8 +395,8 @@ protected:
     SceneLevelStats MakeLevelStats(int32_t counter) const;
     uint32_t levelTime_ = 0;
 
-    // Disables the hint button and fades it back in over kHintRechargeMs (a recharge under way
-    // starts again); nothing without a button.
+    // Disables the hint button, which stays in sight, and fills the ring over it over
+    // kHintRechargeMs (a recharge under way starts again); nothing without a button.
     void StartHintRecharge();
     // The end of the recharge; true when the message was the recharge's.
     bool ReceiveHintTimerMsg(const LLF::Message& msg);
@@ -386,6 +407,11 @@ protected:
     HLF::Modifier* hintTimer_ = nullptr;
 
 private:
+    // The recharge's progress p (0..1) on the hint button's ring; hidden at 1.
+    void ShowHintCharge(float p);
+    // The seconds left of the penalty over its overlay.
+    void ShowPenaltyCountdown();
+    bool celebrated_ = false;
     int32_t goldEarned_ = 0;
     uint32_t fastestSearch_ = kUntouchedFastest;
     uint32_t slowestSearch_ = 0;

@@ -18,6 +18,7 @@
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/StaticImage.h"
+#include "game/scenes/SceneFeedback.h"
 #include "game/shell/GamePlayer.h"
 #include "game/shell/ReefRunnerScript.h"
 
@@ -122,7 +123,7 @@ bool SceneMirror::Load(const WString& folder, bool wait) {
 }
 
 void SceneMirror::Unload() {
-    ui_ = black_ = cursor_ = menuButton_ = hintButton_ = miniGame_ = hintParticles_ = nullptr;
+    ui_ = black_ = cursor_ = mapButton_ = menuButton_ = hintButton_ = miniGame_ = hintParticles_ = nullptr;
     hintTimer_ = coinCounter_ = nullptr;
     Scene::Unload();
 }
@@ -140,9 +141,10 @@ bool SceneMirror::BuildObjectsTree() {
     else
         Log(u"Error: Can't create SceneMirror_UIHolder from " + WString(kUiFile) + u".");
     Control* panel = GetUiControl(kBottomPanel);
+    mapButton_ = panel ? FindSceneControl(u"scenemirror_ui_button_map", panel) : nullptr;
     menuButton_ = panel ? FindSceneControl(u"scenemirror_ui_button_menu", panel) : nullptr;
     hintButton_ = panel ? FindSceneControl(u"scenemirror_ui_button_hint", panel) : nullptr;
-    for (Control* button : {menuButton_, hintButton_})
+    for (Control* button : {mapButton_, menuButton_, hintButton_})
         if (button)
             button->AddReceiver(this);
 
@@ -403,6 +405,11 @@ bool SceneMirror::HandleSceneInput(const std::vector<Control*>& hits, int code, 
 
     // The twin point's controls first, then the click point's: walked from the back, the click
     // point's own come first, lowest first.
+    // The panel's round buttons rise above its planks: a click on one is the button's alone.
+    if (std::any_of(hits.begin(), hits.end(), [this](Control* c) {
+            return c && (c == mapButton_ || c == menuButton_ || c == hintButton_);
+        }))
+        return true;
     std::vector<Control*> all = GetHitControls(TwinPoint(point));
     all.insert(all.end(), hits.begin(), hits.end());
     if (point.y >= kPanelTopY &&
@@ -450,6 +457,7 @@ void SceneMirror::MarkFound(const WString& id, bool instant, LLF::PointF point) 
         return;
     }
     object->status += kFoundMark;
+    AddFoundMarks(*control, *object, instant);
     if (instant) {
         control->SetAlpha(0);
     } else {
@@ -469,6 +477,45 @@ void SceneMirror::MarkFound(const WString& id, bool instant, LLF::PointF point) 
         SkipNextFrame();
     }
     RefreshLabels();
+    if (!instant && CountFoundDifferences() == CountDifferences())
+        CelebrateSceneCleared();
+}
+
+std::vector<Control*> SceneMirror::GetFoundMarks(const WString& id) {
+    std::vector<Control*> marks;
+    for (Control* c : FindControlsByNamePart(u"FoundMark_"))
+        if (c->GetName() == u"FoundMark_" + id)
+            marks.push_back(c);
+    return marks;
+}
+
+void SceneMirror::AddFoundMarks(const Control& control, const SceneObject& object, bool instant) {
+    // The circle of the picture has a diameter of 80 of its 96 pixels; it rings the difference
+    // with a little room, never squashed more than 3 : 2.
+    constexpr float kSide = 96, kDiameter = 80;
+    float w = float(object.dims.x) + 14, h = float(object.dims.y) + 14;
+    w = std::max(w, h / 1.5f);
+    h = std::max(h, w / 1.5f);
+    const LLF::PointF scale(w / kDiameter, h / kDiameter);
+    Control* plane = FindSceneControl(u"id_frontplane");
+    Control* parent = plane ? plane : this;
+    const LLF::PointF origin = parent->GetAbsolutePos();
+    const LLF::PointF scene = GetAbsolutePos();
+    const LLF::PointF at = control.GetAbsolutePos();
+    const LLF::PointF centre(at.x - scene.x + float(object.dims.x) * 0.5f,
+                             at.y - scene.y + float(object.dims.y) * 0.5f);
+    for (const LLF::PointF spot : {centre, TwinPoint(centre)}) {
+        std::unique_ptr<HLF::StaticImage> mark = MakeFeedbackImage(u"FoundMark_" + object.id, u"found_mark");
+        if (!mark)
+            return;
+        mark->SetTransformCenter(LLF::PointF(kSide / 2, kSide / 2));
+        mark->SetScale(scale);
+        mark->SetPos(spot.x + scene.x - origin.x - kSide / 2, spot.y + scene.y - origin.y - kSide / 2);
+        if (!instant)
+            mark->AddAndStartEffect(
+                std::make_unique<HLF::Effect>(kEffectsFile, u"SceneFoundMarkEffect", nullptr, 0));
+        parent->AddChild(std::move(mark));
+    }
 }
 
 WString SceneMirror::DifferencesLeftText() const {
@@ -524,8 +571,9 @@ void SceneMirror::SetGoldLabel(const WString& text) {
 }
 
 void SceneMirror::ApplyUiEnabled(bool enabled) {
-    if (menuButton_)
-        menuButton_->SetEnabled(enabled);
+    for (Control* button : {mapButton_, menuButton_})
+        if (button)
+            button->SetEnabled(enabled);
     if (hintButton_)
         hintButton_->SetEnabled(enabled && !hintTimer_);
 }
@@ -559,6 +607,12 @@ void SceneMirror::UseHint() {
             Control* plane = FindSceneControl(u"id_frontplane");
             hintParticles_ = (plane ? plane : this)->AddChild(std::move(glow));
         }
+        const LLF::PointF origin =
+            control->GetParent() ? control->GetParent()->GetAbsolutePos() : GetAbsolutePos();
+        const LLF::PointF scene = GetAbsolutePos();
+        ShowHintPointer(FindSceneControl(u"id_frontplane"),
+                        LLF::PointF(centre.x + origin.x - scene.x, centre.y + origin.y - scene.y),
+                        object->dims);
     }
     StartHintRecharge();
     PlaySoundIfAny(u"hint_effect");
@@ -594,6 +648,10 @@ bool SceneMirror::ReceiveMsg(const LLF::Message& msg) {
     if (code == HLF::BUTTON_MSG_CLICKED && sender) {
         if (sender == static_cast<LLF::MessageSender*>(menuButton_)) {
             OpenInGameMenu();
+            return true;
+        }
+        if (sender == static_cast<LLF::MessageSender*>(mapButton_)) {
+            LeaveToMap();
             return true;
         }
         if (sender == static_cast<LLF::MessageSender*>(hintButton_)) {

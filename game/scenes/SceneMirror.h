@@ -18,12 +18,15 @@
 // point (hidden below y 557). A click (mouse up of any button, in the ready state, while neither
 // the penalty overlay nor a mini-game is shown) looks at the controls under the point and under
 // its twin, on their visible pixels: the first unfound difference is found on both halves at
-// once and pays 5 gold. Clicks at y >= 560 on the bottom panel are not game clicks. A click that
-// finds nothing is wrong; the fourth wrong click in a row, each within a second of the previous
-// one, blacks the screen out for three seconds. The hint button recharges over 50 s and points
-// out one unfound difference. After the last find the mini-game state follows 1.5 s later
-// (level complete when the entry names none or it cannot be made); a menu or tutorial opened in
-// between delays it, never cancels it.
+// once, pays 5 gold and stays ringed by a red circle on both halves (also after a restore).
+// Clicks at y >= 560 on the bottom panel and clicks on its round map, menu and hint buttons are
+// not game clicks. A click that finds nothing is wrong (a red cross at the pointer); the fourth
+// wrong click in a row, each within a second of the previous one, blacks the screen out for
+// three seconds, counting them down. The hint button recharges over 50 s (its ring fills) and
+// points out one unfound difference with a ring closing in on it. After the last find the
+// "Scene cleared" banner shows while the mini-game state follows 1.5 s later (level complete when
+// the entry names none or it cannot be made); a menu or tutorial opened in between delays it,
+// never cancels it. The map button leaves for the map as the menu's map button does.
 //
 // Layout: "scripts/game/scenemirror_ui.xml", section "game", control "SceneMirror_UIHolder"
 // (the names the scene looks up are listed there). A missing control only loses its feature.
@@ -98,7 +101,7 @@ public:
     // Marks the difference found: at once (hidden) when instant, else with particles at point and
     // at its twin while the difference fades out over 2.5 s. Then the labels.
     virtual void MarkFound(const LLF::WString& id, bool instant, LLF::PointF point);
-    // The menu button, and the hint button only when enabled and no recharge runs.
+    // The map and menu buttons, and the hint button only when enabled and no recharge runs.
     void ApplyUiEnabled(bool enabled) override;
     // The flow entry's mini-game, with the scene's buttons off while it runs.
     bool StartMiniGame() override;
@@ -135,6 +138,10 @@ public:
     HLF::Control* GetUiControl(const LLF::WString& name) const;
     // "<localized prefix><left>/<total>".
     LLF::WString DifferencesLeftText() const;
+    // The circles marking a found difference ("FoundMark_" + id): one on each half.
+    std::vector<HLF::Control*> GetFoundMarks(const LLF::WString& id);
+    // Above the bottom panel, between the halves.
+    LLF::PointF GetPlayAreaCentre() const override { return {400, 270}; }
 
 private:
     template <typename Transform> void TransformSide(const LLF::WString& side, Transform&& transform);
@@ -144,6 +151,9 @@ private:
     // After the last find: the mini-game state kCompletionDelayMs later (Scene::RequestCompletion).
     void RequestCompletionWhenDone();
     bool IsDifference(const SceneObject& object) const;
+    // A circle round the difference and round its twin spot on the other half, on
+    // "id_frontplane"; drawn in unless instant. They stay for the scene's life.
+    void AddFoundMarks(const HLF::Control& control, const SceneObject& object, bool instant);
 
     int32_t diffsFound_ = 0;
     HLF::Control* hintParticles_ = nullptr;
@@ -151,6 +161,7 @@ private:
 
     HLF::Control* ui_ = nullptr;
     HLF::Control* cursor_ = nullptr;
+    HLF::Control* mapButton_ = nullptr;
     HLF::Control* menuButton_ = nullptr;
 };
 

@@ -175,7 +175,7 @@ bool SceneSeek::BuildObjectsTree() {
     HLF::Game* game = HLF::GetGame();
     const WString levelWord = game ? game->GetStringVar(u"sceneseek_label_levelnum") : WString();
     SetText(GetUiControl(u"sceneseek_ui_ribbon_top_name"),
-            GetMapName() + u"\n" + levelWord + LLF::ToString(entry_.ordinal));
+            GetMapName() + u"\n" + levelWord + LLF::ToString(entry_.numberInEpisode));
     RefreshPowerupsButton();
     RefreshGoldLabel();
     SkipNextFrame();
@@ -543,6 +543,8 @@ void SceneSeek::UpdateListEntry(const WString& id, bool instant) {
             ++found;
     if (found > 4)
         ShowTutorial(u"GoldItems");
+    if (!instant && IsEverythingFound())
+        CelebrateSceneCleared();
     if (IsEverythingFound())
         RequestCompletion(SCENESEEK_STATE_STARTMINIGAME, 1500);
 }
@@ -624,6 +626,12 @@ void SceneSeek::UseHint() {
             Control* plane = FindSceneControl(u"id_frontplane");
             hintParticles_ = (plane ? plane : this)->AddChild(std::move(glow));
         }
+        const LLF::PointF origin =
+            control->GetParent() ? control->GetParent()->GetAbsolutePos() : GetAbsolutePos();
+        const LLF::PointF scene = GetAbsolutePos();
+        ShowHintPointer(FindSceneControl(u"id_frontplane"),
+                        LLF::PointF(centre.x + origin.x - scene.x, centre.y + origin.y - scene.y),
+                        object->dims);
     }
     StartHintRecharge();
     PlaySoundIfAny(u"hint_effect");

@@ -14,8 +14,10 @@
 // trunc(weight x 7.5) gold, leaves the list and times the search. A click that finds nothing is
 // wrong; the fourth wrong click in a row, each within a second of the previous one, blacks the
 // screen out for three seconds. The hint button recharges over 50 s and points out one unfound
-// object. The last find leads to the mini-game state 1.5 s later (level complete when the entry
-// names none or it cannot be made).
+// object with a ring closing in on it; a ring over the button fills while it recharges. A wrong
+// click shows a red cross at the pointer. The last find shows the "Scene cleared" banner while
+// the mini-game state follows 1.5 s later (level complete when the entry names none or it cannot
+// be made). The top ribbon shows the map name and the scene's number in its episode.
 //
 // Layout: "scripts/game/sceneseek_ui.xml", section "game", control "SceneSeek_UIHolder" (the
 // names the scene looks up are listed there). A missing control only loses its feature.
@@ -109,6 +111,8 @@ public:
     bool CompleteLevel() override;
     SceneKindStates GetKindStates() const override { return {}; }
     SceneLevelStats GetLevelStats() const override;
+    // The middle of the picture inside the frame.
+    LLF::PointF GetPlayAreaCentre() const override { return {307, 300}; }
 
     // Writes the saved values and saves the player's profile.
     void SaveProgress() override;

@@ -162,6 +162,7 @@ bool GameFlow::Load(const WString& path) {
                               U8(entry.id).c_str(), U8(episode.id).c_str(), U8(entry.miniGame).c_str());
             }
             entry.ordinal = ++ordinal;
+            entry.numberInEpisode = int32_t(episode.scenes.size()) + 1;
             episode.scenes.push_back(std::move(entry));
         }
         CheckUnlockLists(episode);

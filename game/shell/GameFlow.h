@@ -45,6 +45,8 @@ struct GameSceneEntry {
     LLF::WString mode;
     // 1-based position in the whole game line, over all episodes in file order.
     int32_t ordinal = 0;
+    // 1-based position in its episode (the number a scene's ribbon shows).
+    int32_t numberInEpisode = 0;
     LLF::WString mapName = u"No map name specified";
     LLF::PointF mapPos{0, 0};
     LLF::WString previewImage = u"No preview image name specified";

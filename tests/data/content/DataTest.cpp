@@ -744,6 +744,11 @@ TEST(ScriptDocuments, LayoutsHoldThePartsTheCodeLooksUp) {
          "TravelStoreItem",
          {"NameLabel", "ItemButton", "ItemPrice", "BoughtLabel", "gold"}},
         {"dialogs/dlg_tutorial.xml", "TemplateLabel", {}},
+        {"game/scenefeedback.xml", "SceneClearedBanner", {"SceneClearedLabel"}},
+        {"game/scenefeedback.xml", "PenaltyCountdown", {"PenaltyCountdownTitle", "PenaltyCountdownNumber"}},
+        {"game/scenemirror_ui.xml",
+         "SceneMirror_UIHolder",
+         {"scenemirror_ui_divider", "scenemirror_ui_bottom_panel"}},
     };
     for (auto& n : named) {
         SCOPED_TRACE(std::string(n.file) + " " + n.name);

@@ -1,10 +1,12 @@
 // The difference scene on the game's own layout, particles and sounds: the twin point of every
 // mirror mode, finds on either half, the clicks that are no game clicks, the differences-left
-// label and the completion it leads to, the grey half on the software renderer, saving and
-// resuming, and the beach played to the end.
+// label and the completion it leads to, the circles of found differences, the hint and its
+// charge, the grey half on the software renderer, saving and resuming, and the beach played to
+// the end.
 #include "game/scenes/SceneMirror.h"
 #include "framework/widgets/Button.h"
 #include "game/minigames/MiniGame.h"
+#include "game/scenes/SceneFeedback.h"
 
 #include "engine/core/EngineParts.h"
 #include "engine/core/OSUtils.h"
@@ -137,6 +139,12 @@ protected:
         return value;
     }
     // Found-particle systems anywhere in the scene.
+    // The middle of a found difference's circle, in the scene's pixels.
+    LLF::PointF MarkCentre(const Control* mark) const {
+        const LLF::PointF at = mark->GetAbsolutePos(), origin = scene->GetAbsolutePos();
+        return LLF::PointF(at.x - origin.x + float(mark->GetSize().x) / 2,
+                           at.y - origin.y + float(mark->GetSize().y) / 2);
+    }
     size_t FoundBursts() {
         size_t count = 0;
         for (Control* c : scene->FindControlsByNamePart(u"MirrorSceneFound"))
@@ -222,9 +230,17 @@ TEST_F(SceneMirrorTest, DifferencesAreFoundOnEitherHalf) {
     }
     EXPECT_EQ(scene->GetDifferencesFound(), 2);
     EXPECT_EQ(scene->GetGoldEarned(), 10);
-    // The found difference fades out where it was.
+    // The found difference fades out where it was; a circle rings its spot on both halves.
     Frames(260, 10);
     EXPECT_EQ(scene->FindSceneControl(u"id_4")->GetAlpha(), 0);
+    for (const Case c : {Case{{370, 50}, u"id_4"}, Case{{710, 310}, u"id_5"}}) {
+        SCOPED_TRACE(LLF::ToUtf8(c.id));
+        const std::vector<Control*> marks = scene->GetFoundMarks(c.id);
+        ASSERT_EQ(marks.size(), 2u);
+        EXPECT_EQ(MarkCentre(marks[0]), c.at);
+        EXPECT_EQ(MarkCentre(marks[1]), scene->TwinPoint(c.at));
+        EXPECT_EQ(marks[1]->GetAlpha(), 255);
+    }
 
     // Two differences showing one picture: both move, the picture turns over once.
     OpenMode({{"Left-A", 20, 40, "t_shared"}, {"Left-B", 100, 40, "t_shared"}}, u"flip_horizontal_left");
@@ -255,6 +271,8 @@ TEST_F(SceneMirrorTest, ClicksOnHalvesPanelSeamAndOutsideAreNoFinds) {
         {"a half alone", {200, 300}, true},
         {"the seam", {400, 300}, true},
         {"just above the panel", {300, 559}, true},
+        {"the hint button above the planks", {760, 545}, false},
+        {"the map button above the planks", {40, 545}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,7 +285,46 @@ TEST_F(SceneMirrorTest, ClicksOnHalvesPanelSeamAndOutsideAreNoFinds) {
         }
         EXPECT_FALSE(Found(u"id_4"));
         EXPECT_EQ(scene->FindChild(u"black_control")->IsVisible(), c.wrong);
+        // A wrong click shows its cross at the pointer.
+        EXPECT_EQ(scene->FindChild(u"WrongClickCross") != nullptr, c.wrong);
     }
+    // The round map button leaves for the map.
+    auto* map = dynamic_cast<HLF::Button*>(scene->GetUiControl(u"scenemirror_ui_button_map"));
+    ASSERT_NE(map, nullptr);
+    Frames(320, 10);
+    map->Click();
+    EXPECT_FALSE(map->IsEnabled());
+    Frames(60, 10);
+    EXPECT_EQ(heard.Count(scene, int(RR::SceneMsg::ShowMap)), 1u);
+}
+
+// The hint button stays in sight while its ring fills; a hint rings the difference for more than
+// two seconds.
+TEST_F(SceneMirrorTest, HintChargesInSightAndPointsAtADifference) {
+    OpenMode({{"Right-Flag", 620, 100}}, u"");
+    Control* hint = scene->GetUiControl(u"scenemirror_ui_button_hint");
+    auto* ring = dynamic_cast<RR::HintChargeRing*>(scene->GetHintChargeRing());
+    ASSERT_TRUE(hint && ring);
+    EXPECT_FALSE(hint->IsEnabled());
+    EXPECT_TRUE(ring->IsVisible());
+    Play(10000);
+    EXPECT_NEAR(ring->GetCharge(), 0.2f, 0.02f);
+    EXPECT_EQ(hint->GetAlpha(), 255);
+    Play(40100);
+    EXPECT_TRUE(hint->IsEnabled());
+    EXPECT_FALSE(ring->IsVisible());
+
+    scene->UseHint();
+    EXPECT_FALSE(hint->IsEnabled());
+    EXPECT_TRUE(ring->IsVisible());
+    Control* plane = scene->FindSceneControl(u"id_frontplane");
+    Control* pointer = plane->FindChild(u"HintPointer");
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(LLF::PointF(pointer->GetPos().x + 48, pointer->GetPos().y + 48), LLF::PointF(630, 110));
+    Frames(250, 10);
+    EXPECT_NE(plane->FindChild(u"HintPointer"), nullptr);
+    Frames(60, 10);
+    EXPECT_EQ(plane->FindChild(u"HintPointer"), nullptr);
 }
 
 // Seven differences: "4/7" after three finds, "0/7" after the last, then the mini-game state
@@ -288,11 +345,19 @@ TEST_F(SceneMirrorTest, LabelCountsDownAndTheLastFindCompletesTheLevel) {
         Click(25.0f + 40 * float(i) + (i % 2 ? 400 : 0), 45);
     }
     EXPECT_EQ(Text(u"scenemirror_ui_diffleft_label"), prefix + u"0/7");
-    // The coin counter ends 1 s after the last find; it does not restart the wait.
+    // The scene-cleared banner fills the wait. The coin counter ends 1 s after the last find; it
+    // does not restart the wait.
+    Control* cleared = scene->FindChild(u"SceneCleared");
+    ASSERT_NE(cleared, nullptr);
+    auto* banner = dynamic_cast<HLF::Label*>(cleared->FindControl(u"SceneClearedLabel"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->GetText(), game->GetStringVar(u"scene_cleared"));
     Frames(148, 10);
     EXPECT_FALSE(log.Contains("SCENEMIRROR_STATE_STARTMINIGAME"));
+    EXPECT_NE(scene->FindChild(u"SceneCleared"), nullptr);
     Frames(3, 10);
     EXPECT_TRUE(log.Contains("SceneMirror::DoState() - SCENEMIRROR_STATE_STARTMINIGAME"));
+    EXPECT_EQ(scene->FindChild(u"SceneCleared"), nullptr);
     // The mini-game runs over the scene; skipping it (usable after 30 s) completes the level.
     ASSERT_TRUE(scene->IsMiniGameRunning());
     EXPECT_FALSE(log.Contains("SCENEMIRROR_STATE_LEVELCOMPLETE"));
@@ -374,6 +439,14 @@ TEST_F(SceneMirrorTest, SaveAndResumeKeepFindsAndGold) {
         EXPECT_EQ(scene->FindSceneControl(id)->GetAlpha(), 0);
     }
     EXPECT_EQ(FoundBursts(), 0u);
+    // The circles are back on both halves at once; nothing else is ringed.
+    for (const char16_t* id : {u"id_4", u"id_5"}) {
+        const std::vector<Control*> marks = scene->GetFoundMarks(id);
+        ASSERT_EQ(marks.size(), 2u);
+        for (const Control* mark : marks)
+            EXPECT_EQ(mark->GetAlpha(), 255);
+    }
+    EXPECT_TRUE(scene->GetFoundMarks(u"id_6").empty());
     EXPECT_EQ(scene->GetDifferencesFound(), 2);
     EXPECT_EQ(scene->GetGoldEarned(), 10);
     EXPECT_EQ(Gold(), gold);

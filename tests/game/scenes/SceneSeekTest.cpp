@@ -1,6 +1,7 @@
 // The hidden-object scene on the game's own layout, particles and sounds: the list it chooses,
 // the pixel-exact click walk, what a find pays, the wrong-click penalty, the hint recharge, the
-// progress it saves and restores, and the harbour played to the end.
+// progress it saves and restores, the feedback on clicks and hints, and the harbour played to the
+// end.
 #include "game/scenes/SceneSeek.h"
 
 #include "engine/core/EngineParts.h"
@@ -18,6 +19,7 @@
 #include "framework/widgets/Label.h"
 #include "framework/widgets/Widgets.h"
 #include "game/minigames/MiniGame.h"
+#include "game/scenes/SceneFeedback.h"
 #include "game/shell/GameFlow.h"
 #include "game/shell/GamePlayer.h"
 #include "game/shell/ReefRunnerGame.h"
@@ -269,9 +271,29 @@ TEST_F(SceneSeekTest, FourQuickWrongClicksBlackTheScreenOut) {
         Play(100);
         Click(300, 300);
     }
+    // A red cross shows at the pointer for a moment; the seconds of the penalty count down.
+    Control* cross = scene->FindChild(u"WrongClickCross");
+    ASSERT_NE(cross, nullptr);
+    EXPECT_EQ(LLF::PointF(cross->GetPos().x + float(cross->GetSize().x) / 2,
+                          cross->GetPos().y + float(cross->GetSize().y) / 2),
+              LLF::PointF(300, 300));
+    auto secondsShown = [&] {
+        Control* countdown = scene->FindChild(u"PenaltyCountdown");
+        auto* number = countdown
+                           ? dynamic_cast<HLF::Label*>(countdown->FindControl(u"PenaltyCountdownNumber"))
+                           : nullptr;
+        return number ? LLF::ToUtf8(number->GetText()) : std::string("none");
+    };
+    EXPECT_EQ(secondsShown(), "3");
     Click(25, 25);
     EXPECT_FALSE(scene->GetObject(u"id_2")->IsFound());
-    Frames(320, 10);
+    Frames(120, 10);
+    EXPECT_EQ(scene->FindChild(u"WrongClickCross"), nullptr);
+    EXPECT_EQ(secondsShown(), "2");
+    Frames(100, 10);
+    EXPECT_EQ(secondsShown(), "1");
+    Frames(100, 10);
+    EXPECT_EQ(secondsShown(), "none");
     EXPECT_FALSE(scene->FindChild(u"black_control")->IsVisible());
     Click(25, 25);
     EXPECT_TRUE(scene->GetObject(u"id_2")->IsFound());
@@ -282,22 +304,41 @@ TEST_F(SceneSeekTest, HintRechargesForFiftySecondsAndPointsOutAnUnfoundObject) {
     Control* hint = scene->GetUiControl(u"sceneseek_ui_button_hint");
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->IsEnabled());
-    Play(49000);
+    // The button stays in sight while its ring fills with the recharge.
+    auto* ring = dynamic_cast<RR::HintChargeRing*>(scene->GetHintChargeRing());
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->IsVisible());
+    EXPECT_LT(ring->GetCharge(), 0.01f);
+    Play(25000);
+    EXPECT_NEAR(ring->GetCharge(), 0.5f, 0.02f);
+    EXPECT_EQ(ring->GetImageCell(), 12); // of 24
+    EXPECT_EQ(hint->GetAlpha(), 255);
+    Play(24000);
     EXPECT_TRUE(scene->IsHintRecharging());
+    EXPECT_GT(ring->GetCharge(), 0.97f);
     Play(1500);
     EXPECT_FALSE(scene->IsHintRecharging());
     EXPECT_TRUE(hint->IsEnabled());
+    EXPECT_FALSE(ring->IsVisible());
 
     Click(25, 25);
     Click(55, 25);
     scene->UseHint();
     EXPECT_EQ(scene->GetHintsUsed(), 1);
     EXPECT_FALSE(hint->IsEnabled());
+    EXPECT_TRUE(ring->IsVisible());
+    EXPECT_LT(ring->GetCharge(), 0.01f);
     Control* plane = scene->FindSceneControl(u"id_frontplane");
-    ASSERT_EQ(plane->GetChildsCount(), 1u);
-    // At the last unfound object's centre.
+    // The glow and a ring closing in on it, both at the last unfound object's centre, for more
+    // than two seconds.
+    ASSERT_EQ(plane->GetChildsCount(), 2u);
     EXPECT_EQ(plane->GetChild(0)->GetPos(), LLF::PointF(90, 30));
-    Frames(500, 10); // the glow goes
+    Control* pointer = plane->FindChild(u"HintPointer");
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(LLF::PointF(pointer->GetPos().x + 48, pointer->GetPos().y + 48), LLF::PointF(90, 30));
+    Frames(250, 10);
+    EXPECT_NE(plane->FindChild(u"HintPointer"), nullptr);
+    Frames(250, 10); // both go
     EXPECT_EQ(plane->GetChildsCount(), 0u);
 }
 
@@ -398,7 +439,13 @@ TEST_F(SceneSeekTest, HarbourPlaysToLevelComplete) {
         ASSERT_TRUE(clicked) << LLF::ToUtf8(id);
     }
     ASSERT_TRUE(scene->IsEverythingFound());
-    Frames(200, 10);
+    // The scene-cleared banner fills the wait before the mini-game.
+    EXPECT_NE(scene->FindChild(u"SceneCleared"), nullptr);
+    Frames(140, 10);
+    EXPECT_NE(scene->FindChild(u"SceneCleared"), nullptr);
+    EXPECT_FALSE(log.Contains("SCENESEEK_STATE_STARTMINIGAME"));
+    Frames(60, 10);
+    EXPECT_EQ(scene->FindChild(u"SceneCleared"), nullptr);
     EXPECT_TRUE(log.Contains("SceneSeek::DoState() - SCENESEEK_STATE_STARTMINIGAME"));
     ASSERT_FALSE(entry->miniGame.empty());
     // The scene's mini-game runs over it; its skip button wins it once usable, after 30 s.

@@ -48,12 +48,16 @@ TEST(GameFlow, TheFixtureLoadsWithItsBrokenElementsSkipped) {
     EXPECT_EQ(log.Count("Error: Scene in episode \"ep2\" must have id, folder and type attributes."), 1u);
     EXPECT_EQ(log.Count("Error: Episode \"ep1\" appears twice in game flow"), 1u);
 
-    // Ordinals run over the whole game line and skip the refused scene.
-    std::vector<int> ordinals;
+    // Ordinals run over the whole game line and skip the refused scene; the numbers a ribbon
+    // shows start again in every episode.
+    std::vector<int> ordinals, numbers;
     for (const auto& e : flow.GetEpisodes())
-        for (const auto& s : e.scenes)
+        for (const auto& s : e.scenes) {
             ordinals.push_back(s.ordinal);
+            numbers.push_back(s.numberInEpisode);
+        }
     EXPECT_EQ(ordinals, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 1, 2}));
 
     const auto a = flow.FindScene(u"ep1", u"a");
     ASSERT_TRUE(a);
