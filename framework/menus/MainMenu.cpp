@@ -23,17 +23,6 @@ void LogLine(const WString& line) {
     LLF::Log::GetInstance().PrintLine(line);
 }
 
-// Upper case for the letters of ASCII and Latin-1 (profile names are typed by players).
-WString ToUpperName(WString text) {
-    for (char16_t& c : text) {
-        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-            c = char16_t(c - 0x20);
-        else if (c == 0xFF)
-            c = 0x178;
-    }
-    return text;
-}
-
 // Creates the control `name` of the menu file, of class T; null when it is missing or of
 // another class.
 template <typename T> std::unique_ptr<T> CreateMenuControl(const WString& name) {
@@ -212,7 +201,7 @@ void MainMenu::UpdateWelcome() {
     if (name.empty())
         welcomeLabel_->SetText(game->GetStringVar(u"mainmenu_label_welcome"));
     else
-        welcomeLabel_->SetText(game->GetStringVar(u"mainmenu_label_welcome_front") + ToUpperName(name) +
+        welcomeLabel_->SetText(game->GetStringVar(u"mainmenu_label_welcome_front") + name +
                                game->GetStringVar(u"mainmenu_label_welcome_end"));
 }
 

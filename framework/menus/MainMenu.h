@@ -57,7 +57,7 @@ public:
     // The buttons, the welcome label and the dialogs closing; false outside states 1 and 2.
     virtual bool OnMenuMessage(const LLF::Message& msg);
     // "mainmenu_label_welcome" without a profile, else "mainmenu_label_welcome_front" + the
-    // profile name in upper case + "mainmenu_label_welcome_end".
+    // profile name as the player typed it + "mainmenu_label_welcome_end".
     virtual void UpdateWelcome();
     // The quit button; the base runs OnQuit.
     virtual void OnQuitClicked() { OnQuit(); }

@@ -94,7 +94,7 @@ TEST_F(MainMenuTest, PlayWithoutAProfileAsksForANameThenWelcomesThePlayerAndPlay
     EXPECT_EQ(menu->GetProfileNewDialog(), nullptr);
     EXPECT_TRUE(menu->GetPlayButton()->IsEnabled());
     EXPECT_EQ(menu->GetWelcomeLabel()->GetText(), game->GetStringVar(u"mainmenu_label_welcome_front") +
-                                                      u"ZOË" +
+                                                      u"Zoë" +
                                                       game->GetStringVar(u"mainmenu_label_welcome_end"));
     EXPECT_EQ(menu->plays, 1);
     // With a profile, play plays at once.

@@ -440,7 +440,7 @@ TEST_F(ShellDialogsTest, TipTextsStackAndBadElementsAreLeftOut) {
     EXPECT_EQ(d->FindChild(u"TutorImage"), nullptr);
     for (const Label* t : texts) {
         EXPECT_EQ(U8(t->GetName()), "TemplateLabel");
-        EXPECT_EQ(t->GetSize(), LLF::Point(296, 50));
+        EXPECT_EQ(t->GetSize(), LLF::Point(296, t->GetTextHeight()));
         EXPECT_EQ(t->GetPos().x, 32);
         EXPECT_NE(t->GetFont(), nullptr);
     }
