@@ -113,7 +113,8 @@ std::pair<int, std::string> Overflow(const Box& inner, const Box& outer) {
 Box AbsoluteBox(const Control& c) {
     const LLF::PointF p = c.GetAbsolutePos();
     const LLF::Point s = c.GetSize();
-    return {int(std::floor(p.x)), int(std::floor(p.y)), int(std::floor(p.x)) + s.x, int(std::floor(p.y)) + s.y};
+    return {int(std::floor(p.x)), int(std::floor(p.y)), int(std::floor(p.x)) + s.x,
+            int(std::floor(p.y)) + s.y};
 }
 
 // Where the text is drawn in the control's own pixels, as TextProperty draws it: the lines
@@ -310,7 +311,8 @@ private:
         if (!c.Is<HLF::Label>() && !c.Is<HLF::Button>())
             return;
         auto& text = dynamic_cast<HLF::TextProperty&>(c);
-        const std::string quoted = "text \"" + U8(dynamic_cast<HLF::WrappedTextProperty&>(c).GetSourceText()) + "\"";
+        const std::string quoted =
+            "text \"" + U8(dynamic_cast<HLF::WrappedTextProperty&>(c).GetSourceText()) + "\"";
         if (!text.GetFont()) {
             if (!text.GetText().empty())
                 findings_.push_back(title_ + ": " + Name(c) + " has a " + quoted + " but no font");
@@ -344,7 +346,8 @@ private:
                 continue;
             const Box both = Intersection(absolute, HitBox(*other));
             if (!both.Empty())
-                Add(c, quoted + (under ? " runs under the clickable " : " covers the clickable ") + Name(*other),
+                Add(c,
+                    quoted + (under ? " runs under the clickable " : " covers the clickable ") + Name(*other),
                     std::min(both.right - both.left, both.bottom - both.top));
         }
     }
@@ -413,20 +416,24 @@ protected:
             {"players", {{dialogs + u"dlg_profiles.xml", u"", u""}}, {}, {}},
             {"new player (players)", {{dialogs + u"dlg_profilenew.xml", u"", u"", u"", inProfiles}}, {}, {}},
             {"new player (main menu)", {{dialogs + u"dlg_profilenewmm.xml", u"", u""}}, {}, {}},
-            {"delete player", {{dialogs + u"dlg_message.xml", u"game/profiledelete/messagedlg", u"", u"", inProfiles}}, {}, {}},
+            {"delete player",
+             {{dialogs + u"dlg_message.xml", u"game/profiledelete/messagedlg", u"", u"", inProfiles}},
+             {},
+             {}},
             {"message", {{dialogs + u"dlg_message.xml", u"game/message/messagedlg", u""}}, {}, {}},
             {"enter name", {{dialogs + u"dlg_entername.xml", u"", u""}}, {}, {}},
             {"in-game menu", {{dialogs + u"dlg_ingamemenu.xml", u"game", u"InGameMenuDlg"}}, {}, {}},
             {"level complete",
              {{dialogs + u"dlg_levelcomplete.xml", u"game", u"LevelCompleteDlg"}},
              {{u"StatsLabel",
-               {Str(u"dialog_levelcomplete_stats_leveltime") + u" 59 " + Str(u"dialog_levelcomplete_stats_time_mins") +
-                    u" 59 " + Str(u"dialog_levelcomplete_stats_time_secs") + u" " +
-                    Str(u"dialog_levelcomplete_stats_timetotal") + u" 23 " +
-                    Str(u"dialog_levelcomplete_stats_time_hours") + u" 59 " +
-                    Str(u"dialog_levelcomplete_stats_time_mins") + u" " +
-                    Str(u"dialog_levelcomplete_stats_goldearned") + u" 1,250 " +
-                    Str(u"dialog_levelcomplete_stats_goldearnedtotal") + u" 12,500"}}},
+               {Str(u"dialog_levelcomplete_stats_leveltime") + u" 59 " +
+                Str(u"dialog_levelcomplete_stats_time_mins") + u" 59 " +
+                Str(u"dialog_levelcomplete_stats_time_secs") + u" " +
+                Str(u"dialog_levelcomplete_stats_timetotal") + u" 23 " +
+                Str(u"dialog_levelcomplete_stats_time_hours") + u" 59 " +
+                Str(u"dialog_levelcomplete_stats_time_mins") + u" " +
+                Str(u"dialog_levelcomplete_stats_goldearned") + u" 1,250 " +
+                Str(u"dialog_levelcomplete_stats_goldearnedtotal") + u" 12,500"}}},
              {}},
             {"power-ups",
              {{dialogs + u"dlg_powerups.xml", u"game", u"PowerupsDlg"},
@@ -448,7 +455,8 @@ protected:
               {dialogs + u"mainmenu.xml", u"mainmenu", u"quit_button", u"", {0, 460}}},
              // the longest name the new-player dialog takes, in wide letters
              {{u"welcome_label",
-               {Str(u"mainmenu_label_welcome_front") + u"WWWWWWWWWWWWWWWW" + Str(u"mainmenu_label_welcome_end")}}},
+               {Str(u"mainmenu_label_welcome_front") + u"WWWWWWWWWWWWWWWW" +
+                Str(u"mainmenu_label_welcome_end")}}},
              {}},
             {"scene ribbon",
              {{u"scripts/game/sceneribbon.xml", u"game", u"SceneRibbon"}},
@@ -472,8 +480,10 @@ protected:
              }},
             {"mini-game screen",
              {{u"scripts/game/minigame_ui.xml", u"game", u"MiniGame_UIHolder"},
-              {u"scripts/game/minigame_barrels.xml", u"game", u"MiniGameBarrels_Stack", u"MiniGame_UIHolder"}},
-             {{u"minigame_title_label", MiniGameTexts(u"title")}, {u"minigame_rules_label", MiniGameTexts(u"rules")}},
+              {u"scripts/game/minigame_barrels.xml", u"game", u"MiniGameBarrels_Stack",
+               u"MiniGame_UIHolder"}},
+             {{u"minigame_title_label", MiniGameTexts(u"title")},
+              {u"minigame_rules_label", MiniGameTexts(u"rules")}},
              {}},
         };
         // the map of each episode: its markers at their places, named, with the full progress
@@ -484,7 +494,8 @@ protected:
                        {{u"label_goldcoins_value", {u"99,999"}}, {u"label_gameprogress_value", {u"100%"}}},
                        {}};
             for (auto& scene : episode.second)
-                map.parts.push_back({u"scripts/map/map_scene.xml", u"game", u"map_scene", u"map_background", scene.second});
+                map.parts.push_back(
+                    {u"scripts/map/map_scene.xml", u"game", u"map_scene", u"map_background", scene.second});
             std::vector<std::pair<WString, LLF::Point>> scenes = episode.second;
             map.open = [scenes, progress = Str(u"map_scene_progress")](Control& screen) {
                 Control* background = screen.FindChild(u"map_background");
@@ -512,17 +523,17 @@ protected:
                            {{dialogs + u"dlg_tutorial.xml", u"game", u"GameTutorialDialog"}},
                            {},
                            [id](Control& screen) {
-                               auto* dialog =
-                                   dynamic_cast<RR::GameTutorialDialog*>(screen.FindChild(u"GameTutorialDialog"));
+                               auto* dialog = dynamic_cast<RR::GameTutorialDialog*>(
+                                   screen.FindChild(u"GameTutorialDialog"));
                                ASSERT_NE(dialog, nullptr);
                                EXPECT_TRUE(dialog->LoadTutorial(u"scripts/dialogs/tutorials.xml", id));
                            }});
         }
         // the editor's own dialogs
         for (const char16_t* file :
-             {u"MainEditorDlg.xml", u"GUIEditorDlg.xml", u"WorkSpace_LoadDialog.xml", u"WorkSpace_SaveDialog.xml",
-              u"MessageDlg.xml", u"EnterNameDlg.xml", u"ImageFileDlg.xml", u"AudioFileDlg.xml",
-              u"GameStringsDlg.xml", u"GameImagesDlg.xml", u"GameSoundsDlg.xml"})
+             {u"MainEditorDlg.xml", u"GUIEditorDlg.xml", u"WorkSpace_LoadDialog.xml",
+              u"WorkSpace_SaveDialog.xml", u"MessageDlg.xml", u"EnterNameDlg.xml", u"ImageFileDlg.xml",
+              u"AudioFileDlg.xml", u"GameStringsDlg.xml", u"GameImagesDlg.xml", u"GameSoundsDlg.xml"})
             all.push_back({"editor " + U8(file), {{WString(u"editor/") + file, u"", u""}}, {}, {}});
         return all;
     }
@@ -585,8 +596,9 @@ protected:
         screen_ = game->GetGameLayer()->AddChild(std::move(holder));
         for (const Part& part : layout.parts) {
             HLF::ControlFactory& factory = HLF::ControlFactory::GetInstance();
-            std::unique_ptr<Control> made = part.name.empty() ? factory.CreateFromFile(part.file, part.path)
-                                                              : factory.CreateFromFile(part.file, part.path, part.name);
+            std::unique_ptr<Control> made = part.name.empty()
+                                                ? factory.CreateFromFile(part.file, part.path)
+                                                : factory.CreateFromFile(part.file, part.path, part.name);
             const std::string what = U8(part.file) + " " + U8(part.path) + " " + U8(part.name);
             if (!made) {
                 findings.push_back(layout.title + ": " + what + " is not created");
@@ -633,9 +645,10 @@ TEST_F(LayoutCheck, ReportsEachKindOfFaultWithTheControlAndThePixels) {
         <staticimage name="Off" imageName="coin" pos="790,590"/>
         <staticimage name="Lost" imageName="no_such_picture" pos="400,300"/>
     </control>)";
-    const std::vector<std::string> findings = Check({"probe", {}, {{u"Narrow", {u"A"}}}, [&](Control& screen) {
-                                                         screen.AddChild(HLF::ControlFactory::GetInstance().CreateFromText(probe));
-                                                     }});
+    const std::vector<std::string> findings =
+        Check({"probe", {}, {{u"Narrow", {u"A"}}}, [&](Control& screen) {
+                   screen.AddChild(HLF::ControlFactory::GetInstance().CreateFromText(probe));
+               }});
     std::string all;
     for (const std::string& f : findings)
         all += "\n" + f;
@@ -644,12 +657,15 @@ TEST_F(LayoutCheck, ReportsEachKindOfFaultWithTheControlAndThePixels) {
             return f.find(a) != std::string::npos && f.find(b) != std::string::npos;
         });
     };
-    EXPECT_TRUE(has("probe: Probe/LongText text \"Far too long for a button\" runs past the", "of the button's face by "))
+    EXPECT_TRUE(has("probe: Probe/LongText text \"Far too long for a button\" runs past the",
+                    "of the button's face by "))
         << all;
     EXPECT_TRUE(has("Probe/Narrow text \"A caption\" runs past the", "of its box by ")) << all;
     EXPECT_TRUE(has("Probe/Wrapped text", "runs past the bottom of its box by ")) << all;
     EXPECT_TRUE(has("Probe/Fine overlaps the clickable Probe/Atop by ", "px")) << all;
-    EXPECT_TRUE(has("Probe/Under text \"A caption under a button\" runs under the clickable Probe/Cover", "px")) << all;
+    EXPECT_TRUE(
+        has("Probe/Under text \"A caption under a button\" runs under the clickable Probe/Cover", "px"))
+        << all;
     EXPECT_TRUE(has("Probe/Off reaches off the screen at the right by ", "px")) << all;
     EXPECT_TRUE(has("probe: Error: Can't set image no_such_picture", "")) << all;
     // the short text the code writes into a narrow label fits, and nothing else is reported
