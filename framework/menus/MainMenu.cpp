@@ -143,6 +143,17 @@ bool MainMenu::ShowProfileNew() {
     return true;
 }
 
+bool MainMenu::ShowQuitQuestion() {
+    quitDialog_ = OpenDialog<MessageDialog>(this, "MessageDialog", u"scripts/dialogs/dlg_message.xml",
+                                            u"game/quitconfirm/messagedlg");
+    if (!quitDialog_) {
+        OnQuitClicked();
+        return true;
+    }
+    EnableMenu(false);
+    return true;
+}
+
 bool MainMenu::OnMenuMessage(const LLF::Message& msg) {
     if (GetState() != 1 && GetState() != 2)
         return false;
@@ -171,6 +182,14 @@ bool MainMenu::OnMenuMessage(const LLF::Message& msg) {
             EnableMenu(true);
             return true;
         }
+        if (quitDialog_ && sender == quitDialog_) {
+            quitDialog_ = nullptr;
+            if (msg.GetParam() == DIALOG_CLOSED_OK)
+                OnQuitClicked();
+            else
+                EnableMenu(true);
+            return true;
+        }
     }
     if (msg.GetCode() == LABEL_MSG_CLICKED && welcomeLabel_ && sender == welcomeLabel_)
         return ShowProfiles();
@@ -184,10 +203,8 @@ bool MainMenu::OnMenuMessage(const LLF::Message& msg) {
             return OnPlay();
         return ShowProfileNew();
     }
-    if (quitButton_ && sender == quitButton_) {
-        OnQuitClicked();
-        return true;
-    }
+    if (quitButton_ && sender == quitButton_)
+        return ShowQuitQuestion();
     return false;
 }
 

@@ -421,6 +421,7 @@ protected:
              {},
              {}},
             {"message", {{dialogs + u"dlg_message.xml", u"game/message/messagedlg", u""}}, {}, {}},
+            {"quit question", {{dialogs + u"dlg_message.xml", u"game/quitconfirm/messagedlg", u""}}, {}, {}},
             {"enter name", {{dialogs + u"dlg_entername.xml", u"", u""}}, {}, {}},
             {"in-game menu", {{dialogs + u"dlg_ingamemenu.xml", u"game", u"InGameMenuDlg"}}, {}, {}},
             {"level complete",
