@@ -443,7 +443,7 @@ protected:
              {}},
             {"travel store",
              {{dialogs + u"dlg_gamestore.xml", u"game", u"TravelStoreDlg"}},
-             {},
+             {{u"InfoLabel", StoreInfos()}, {u"GoldLabel", {Str(u"travelstore_gold") + u"99,999"}}},
              [](Control& screen) {
                  auto* store = dynamic_cast<RR::GameStoreDialog*>(screen.FindChild(u"TravelStoreDlg"));
                  ASSERT_NE(store, nullptr);
@@ -539,6 +539,14 @@ protected:
         return all;
     }
 
+    // What the store's info line says about each item, with the longer of the reasons it gives.
+    std::vector<WString> StoreInfos() const {
+        std::vector<WString> infos;
+        for (auto& item : ElementsOf(u"scripts/game/gamestore.xml", u"item"))
+            infos.push_back(item[u"name"] + u": " + item[u"description"] + u" " + Str(u"travelstore_locked") +
+                            u"Captain's Cabin, Jungle Temple.");
+        return infos;
+    }
     std::vector<WString> StoreNames() const {
         std::vector<WString> names;
         for (auto& item : ElementsOf(u"scripts/game/gamestore.xml", u"item"))
