@@ -180,7 +180,7 @@ bool Dialog::ProcessMessage(const Message& msg) {
         if (msg.GetParam() == kKeyEnter)
             button = okButton_;
         else if (msg.GetParam() == kKeyEscape)
-            button = cancelButton_;
+            button = cancelButton_ ? cancelButton_ : (okOnEscape_ ? okButton_ : nullptr);
         if (button) {
             button->Click();
             return true;
@@ -351,6 +351,12 @@ const PropertyTable<Control>& Dialog::Properties() {
                 [&] {
                     auto row = ValueRow<Dialog, Color>(u"fadeBackgroundColor", group, u"Fade color",
                                                        &Dialog::fadeColor_, &Dialog::SetFadeColor);
+                    row.loadPhase = 2;
+                    return row;
+                }(),
+                [&] {
+                    auto row = ValueRow<Dialog, bool>(u"okOnEscape", group, u"OK on Escape",
+                                                      &Dialog::okOnEscape_, &Dialog::SetOkOnEscape);
                     row.loadPhase = 2;
                     return row;
                 }(),

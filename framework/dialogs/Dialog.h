@@ -6,7 +6,8 @@
 // behind it, show and hide effects, and at most one modal child dialog.
 //
 // XML element "dialog": the control and image attributes, then "effectsFile", "showEffect",
-// "hideEffect", "fadeBackground" and "fadeBackgroundColor". The image is read before the control
+// "hideEffect", "fadeBackground", "fadeBackgroundColor" and "okOnEscape" (a dialog without a
+// "CancelButton" has nothing to cancel: Escape presses its "OkButton"). The image is read before the control
 // attributes, so the dialog's "size" wins over the frame picture's size. Defaults: 300 x 200,
 // draggable, brought to the front on click, no hit clipping, a grey box with a white outline
 // when there is no image.
@@ -63,13 +64,14 @@ public:
     // The dimming (when on top of its siblings), the frame or image, then the children.
     void Draw(LLF::IRenderSystem* renderer, const DrawState* parentState) override;
     // Nothing (handled) while inactive; Enter and Escape press the OK and Cancel buttons when no
-    // child dialog is open; otherwise the children (see Input above).
+    // child dialog is open (Escape the OK button with "okOnEscape" and no Cancel button);
+    // otherwise the children (see Input above).
     bool ProcessMessage(const LLF::Message& msg) override;
     bool ProcessMessageChilds(const LLF::Message& msg) override;
     // Clicks of the OK and Cancel buttons close the dialog; everything else is ignored.
     bool ReceiveMsg(const LLF::Message& msg) override;
     // Editor: "Dialog properties" (Effect file, Show effect, Hide effect, Fade background, Fade
-    // color), then the image and control groups.
+    // color, OK on Escape), then the image and control groups.
     const PropertyTable<Control>& GetPropertyTable() const override { return Properties(); }
     static const PropertyTable<Control>& Properties();
     std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Dialog>(); }
@@ -88,6 +90,8 @@ public:
     virtual void SetEffects(const LLF::WString& file, const LLF::WString& show, const LLF::WString& hide);
     virtual void SetFadeBackground(bool fade) { fadeBackground_ = fade; }
     virtual void SetFadeColor(LLF::Color colour) { fadeColor_ = colour; }
+    virtual bool GetOkOnEscape() const { return okOnEscape_; }
+    virtual void SetOkOnEscape(bool on) { okOnEscape_ = on; }
     // Takes the dialog as a child and makes it the modal child dialog; returns it, or null when it
     // cannot be added. A second call replaces the pointer (the first child stays open, no longer
     // modal).
@@ -124,6 +128,7 @@ private:
     Dialog* childDialog_ = nullptr;
     bool fadeBackground_ = false;
     LLF::Color fadeColor_{0, 0, 0, 127};
+    bool okOnEscape_ = false;
     LLF::WString effectsFile_;
     LLF::WString showEffect_;
     LLF::WString hideEffect_;

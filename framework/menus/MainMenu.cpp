@@ -23,17 +23,6 @@ void LogLine(const WString& line) {
     LLF::Log::GetInstance().PrintLine(line);
 }
 
-// Upper case for the letters of ASCII and Latin-1 (profile names are typed by players).
-WString ToUpperName(WString text) {
-    for (char16_t& c : text) {
-        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-            c = char16_t(c - 0x20);
-        else if (c == 0xFF)
-            c = 0x178;
-    }
-    return text;
-}
-
 // Creates the control `name` of the menu file, of class T; null when it is missing or of
 // another class.
 template <typename T> std::unique_ptr<T> CreateMenuControl(const WString& name) {
@@ -154,6 +143,17 @@ bool MainMenu::ShowProfileNew() {
     return true;
 }
 
+bool MainMenu::ShowQuitQuestion() {
+    quitDialog_ = OpenDialog<MessageDialog>(this, "MessageDialog", u"scripts/dialogs/dlg_message.xml",
+                                            u"game/quitconfirm/messagedlg");
+    if (!quitDialog_) {
+        OnQuitClicked();
+        return true;
+    }
+    EnableMenu(false);
+    return true;
+}
+
 bool MainMenu::OnMenuMessage(const LLF::Message& msg) {
     LLF::MessageSender* sender = msg.GetSender();
     if (!sender)
@@ -180,6 +180,14 @@ bool MainMenu::OnMenuMessage(const LLF::Message& msg) {
             EnableMenu(true);
             return true;
         }
+        if (quitDialog_ && sender == quitDialog_) {
+            quitDialog_ = nullptr;
+            if (msg.GetParam() == DIALOG_CLOSED_OK)
+                OnQuitClicked();
+            else
+                EnableMenu(true);
+            return true;
+        }
     }
     if (GetState() != 1 && GetState() != 2)
         return false;
@@ -195,10 +203,8 @@ bool MainMenu::OnMenuMessage(const LLF::Message& msg) {
             return OnPlay();
         return ShowProfileNew();
     }
-    if (quitButton_ && sender == quitButton_) {
-        OnQuitClicked();
-        return true;
-    }
+    if (quitButton_ && sender == quitButton_)
+        return ShowQuitQuestion();
     return false;
 }
 
@@ -212,7 +218,7 @@ void MainMenu::UpdateWelcome() {
     if (name.empty())
         welcomeLabel_->SetText(game->GetStringVar(u"mainmenu_label_welcome"));
     else
-        welcomeLabel_->SetText(game->GetStringVar(u"mainmenu_label_welcome_front") + ToUpperName(name) +
+        welcomeLabel_->SetText(game->GetStringVar(u"mainmenu_label_welcome_front") + name +
                                game->GetStringVar(u"mainmenu_label_welcome_end"));
 }
 

@@ -3,8 +3,8 @@
 // buttons from "scripts/dialogs/mainmenu.xml" (element "mainmenu", each child by name) without
 // adding them to itself: the concrete menu places them. It opens the options, profiles and
 // new-profile dialogs as its own children, keeps the welcome text in step with the current
-// profile and turns play and quit into OnPlay and OnQuitClicked, which the concrete menu
-// overrides.
+// profile and turns play into OnPlay and quit, once the player confirmed it, into OnQuitClicked,
+// which the concrete menu overrides.
 //
 // States: the concrete menu drives them; state 0 builds the menu. The buttons and the welcome
 // label are answered only in states 1 (the menu) and 2 (quitting); the closing of the menu's own
@@ -25,6 +25,7 @@ namespace HLF {
 
 class Button;
 class Label;
+class MessageDialog;
 class OptionsDialog;
 class ProfilesDialog;
 class ProfileNewDialog;
@@ -54,13 +55,16 @@ public:
     virtual bool ShowOptions();
     virtual bool ShowProfileNew();
     virtual bool ShowProfiles();
+    // The question "quitconfirm" of dlg_message.xml: Yes runs OnQuitClicked, No gives the menu
+    // back. Without the question the menu quits at once.
+    virtual bool ShowQuitQuestion();
     // The dialogs closing (in any state; a new profile goes on to OnPlay only in state 1), the
     // buttons and the welcome label (false outside states 1 and 2).
     virtual bool OnMenuMessage(const LLF::Message& msg);
     // "mainmenu_label_welcome" without a profile, else "mainmenu_label_welcome_front" + the
-    // profile name in upper case + "mainmenu_label_welcome_end".
+    // profile name as the player typed it + "mainmenu_label_welcome_end".
     virtual void UpdateWelcome();
-    // The quit button; the base runs OnQuit.
+    // Quitting confirmed; the base runs OnQuit.
     virtual void OnQuitClicked() { OnQuit(); }
     // Enables or disables the three buttons and the welcome label.
     virtual void EnableMenu(bool enable);
@@ -75,6 +79,7 @@ public:
     OptionsDialog* GetOptionsDialog() const { return optionsDialog_; }
     ProfilesDialog* GetProfilesDialog() const { return profilesDialog_; }
     ProfileNewDialog* GetProfileNewDialog() const { return profileNewDialog_; }
+    MessageDialog* GetQuitDialog() const { return quitDialog_; }
 
 protected:
     // The four controls until the concrete menu adopts them (then null here). The menu owns them
@@ -96,6 +101,7 @@ private:
     ProfileNewDialog* profileNewDialog_ = nullptr;
     OptionsDialog* optionsDialog_ = nullptr;
     ProfilesDialog* profilesDialog_ = nullptr;
+    MessageDialog* quitDialog_ = nullptr;
     AssetRef<LLF::Music> menuMusic_;
 };
 

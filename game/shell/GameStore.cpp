@@ -82,6 +82,7 @@ bool GameStore::Load(const WString& path) {
         item.mode = Attr(e, u"mode");
         item.image = Attr(e, u"image");
         item.name = Attr(e, u"name");
+        item.description = Attr(e, u"description");
         item.price = std::max(0, LLF::ToInt(Attr(e, u"price")));
         if (const XmlElement* specials = e->FindChild(u"specials")) {
             item.showConditions = ParseStoreConditions(Attr(specials, u"showOnComplete"));
@@ -135,6 +136,16 @@ BuyResult GameStore::Buy(GamePlayer& player, const WString& id) const {
     player.SetGold(player.GetGold() - FindItem(id)->price);
     player.SetStoreItemCount(id, owned + 1);
     return BuyResult::Bought;
+}
+
+bool GameStore::Refund(GamePlayer& player, const WString& id) const {
+    const StoreItem* item = FindItem(id);
+    int32_t owned = 0;
+    if (!item || !player.GetStoreItemCount(id, owned) || owned <= 0)
+        return false;
+    player.SetGold(player.GetGold() + item->price);
+    player.SetStoreItemCount(id, owned - 1);
+    return true;
 }
 
 } // namespace RR

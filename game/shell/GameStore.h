@@ -43,6 +43,8 @@ struct StoreItem {
     // Image id shown on the buy button.
     LLF::WString image;
     LLF::WString name;
+    // What the power-up does, in a sentence or two (the store shows it under the tiles).
+    LLF::WString description;
     int32_t price = 0;
     // (episode id, scene id) pairs.
     std::vector<std::pair<LLF::WString, LLF::WString>> showConditions;
@@ -81,6 +83,9 @@ public:
     // Buys one: the price leaves the player's gold and the owned count grows by one. Changes
     // nothing unless CanBuy says Bought; does not save.
     BuyResult Buy(GamePlayer& player, const LLF::WString& id) const;
+    // Takes one back: the price returns to the player's gold and the owned count drops by one.
+    // False, changing nothing, for an unknown item or one the player does not own.
+    bool Refund(GamePlayer& player, const LLF::WString& id) const;
 
 private:
     bool AllComplete(const std::vector<std::pair<LLF::WString, LLF::WString>>& pairs) const;

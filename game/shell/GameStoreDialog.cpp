@@ -10,6 +10,7 @@
 #include "framework/animation/TimeWarp.h"
 #include "framework/app/Game.h"
 #include "framework/core/ControlFactory.h"
+#include "framework/core/GameServices.h"
 #include "framework/core/XmlDocEx.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Label.h"
@@ -109,6 +110,13 @@ GameStoreDialog::GameStoreDialog() {
 bool GameStoreDialog::IsValid() {
     if (!RequireChild("GameStoreDialog", u"OkButton", "Button"))
         return false;
+    goldText_ = static_cast<Label*>(OptionalChild(u"GoldLabel", "Label"));
+    info_ = static_cast<Label*>(OptionalChild(u"InfoLabel", "Label"));
+    undo_ = static_cast<Button*>(OptionalChild(u"UndoButton", "Button"));
+    if (undo_) {
+        undo_->SetVisible(false);
+        ListenTo({undo_});
+    }
     return Dialog::IsValid();
 }
 
@@ -170,6 +178,7 @@ bool GameStoreDialog::LoadCatalogue(const WString& path) {
             TheLog().PrintLine(u"Error: GameStoreDialog item must have control " + missing + u".");
             return false;
         }
+        parts.price->GetTextColors(priceColors_[0], priceColors_[1], priceColors_[2], priceColors_[3]);
         const LLF::PointF origin = tile->GetPos();
         const LLF::Point size = tile->GetSize();
         tile->SetPos(origin.x + float((size.x + kTileGap) * column),
@@ -200,6 +209,8 @@ bool GameStoreDialog::LoadCatalogue(const WString& path) {
         AddChild(std::move(tile));
     }
     RefreshItems();
+    if (const GamePlayer* player = GetPlayer(); player && goldText_)
+        goldText_->SetText(GameString(u"travelstore_gold") + FormatGold(player->GetGold()));
     return true;
 }
 
@@ -222,6 +233,9 @@ void GameStoreDialog::RefreshItems() {
         if (!player || player->GetGold() < item->price) {
             parts.price->SetTextColors(kUnaffordable, kUnaffordable, kUnaffordable, kUnaffordable);
             parts.button->SetEnabled(false);
+        } else if (store_.IsUnlocked(item->id)) {
+            parts.price->SetTextColors(priceColors_[0], priceColors_[1], priceColors_[2], priceColors_[3]);
+            parts.button->SetEnabled(true);
         }
     }
 }
@@ -266,9 +280,79 @@ bool GameStoreDialog::BuyItem(const WString& id) {
         if (LLF::ISoundDriver* driver = LLF::SoundSystem::CurrentDriver())
             driver->PlaySound(sound);
     RefreshItems();
+    lastBought_ = id;
+    if (undo_)
+        undo_->SetVisible(true);
+    infoShown_ = u"-";
     if (!player->Save())
         TheLog().PrintLine(u"Error: GameStoreDialog can't save the purchase of " + id + u".");
     return true;
+}
+
+bool GameStoreDialog::UndoPurchase() {
+    GamePlayer* player = GetPlayer();
+    if (!player || lastBought_.empty() || !store_.Refund(*player, lastBought_))
+        return false;
+    FinishCounter();
+    lastBought_.clear();
+    if (undo_)
+        undo_->SetVisible(false);
+    ShowGold(player->GetGold());
+    RefreshItems();
+    infoShown_ = u"-";
+    if (!player->Save())
+        TheLog().PrintLine(u"Error: GameStoreDialog can't save the player after taking a purchase back.");
+    return true;
+}
+
+WString GameStoreDialog::InfoFor(const WString& id) const {
+    const StoreItem* item = id.empty() ? nullptr : store_.FindItem(id);
+    if (!item)
+        return GameString(u"travelstore_info");
+    WString text = item->name + u":";
+    if (!item->description.empty())
+        text += u" " + item->description;
+    const GamePlayer* player = GetPlayer();
+    if (!store_.IsUnlocked(id)) {
+        // the map names of the scenes still to finish
+        WString scenes;
+        ReefRunnerScript* script = GetScript();
+        for (const auto& [episode, scene] : item->enableConditions) {
+            WString name = scene;
+            const GameEpisode* e = script ? script->GetGameFlow().FindEpisode(episode) : nullptr;
+            for (const GameSceneEntry& entry : e ? e->scenes : std::vector<GameSceneEntry>())
+                if (entry.id == scene)
+                    name = entry.mapName;
+            WString progress;
+            if (player && player->GetProgress(episode, scene, progress) && progress == u"complete")
+                continue;
+            scenes += (scenes.empty() ? u"" : u", ") + name;
+        }
+        text += u" " + GameString(u"travelstore_locked") + scenes + u".";
+    } else if (player && player->GetGold() < item->price) {
+        text +=
+            u" " + GameString(u"travelstore_needmore") + FormatGold(item->price - player->GetGold()) + u".";
+    }
+    return text;
+}
+
+void GameStoreDialog::Update(uint32_t dt) {
+    Dialog::Update(dt);
+    if (!info_)
+        return;
+    // the tile under the mouse, also over a button that cannot be pressed
+    WString id;
+    for (const Control* c = HLF::GameServices().GetMouseOverControl(); c; c = c->GetParent()) {
+        if (c->GetParent() == this) {
+            if (c->GetName().rfind(kTilePrefix, 0) == 0)
+                id = c->GetName().substr(kTilePrefixLength);
+            break;
+        }
+    }
+    if (id == infoShown_)
+        return;
+    infoShown_ = id;
+    info_->SetText(InfoFor(id));
 }
 
 void GameStoreDialog::Pop(Control* target) {
@@ -285,6 +369,8 @@ void GameStoreDialog::Pop(Control* target) {
 void GameStoreDialog::ShowGold(long long gold) {
     if (Label* label = GetGoldLabel())
         label->SetText(FormatGold(gold));
+    if (goldText_)
+        goldText_->SetText(GameString(u"travelstore_gold") + FormatGold(gold));
 }
 
 void GameStoreDialog::FinishCounter() {
@@ -316,6 +402,10 @@ bool GameStoreDialog::ReceiveMsg(const LLF::Message& msg) {
         } else if (msg.GetCode() == HLF::MODIFIER_MSG_FINISHED) {
             counter_ = nullptr;
         }
+        return true;
+    }
+    if (undo_ && sender == undo_ && msg.GetCode() == HLF::BUTTON_MSG_CLICKED) {
+        UndoPurchase();
         return true;
     }
     if (msg.GetCode() == HLF::BUTTON_MSG_CLICKED && sender && sender != GetOkButton()) {

@@ -14,6 +14,12 @@
 // A price the player cannot afford turns red and disables the button. "BoughtLabel" shows the
 // game string "travelstore_bought" and the owned count once the player has owned the item.
 //
+// Optional parts of the dialog: "GoldLabel" (Label) shows "travelstore_gold" and the player's gold;
+// "InfoLabel" (Label) tells about the tile under the mouse: its name and description, and why it
+// cannot be bought ("travelstore_locked" and the scenes to finish, or "travelstore_needmore" and
+// the gold missing), or "travelstore_info" away from the tiles; "UndoButton" (Button, shown after
+// a purchase) takes the last purchase of this visit back, gold and all.
+//
 // Buying. A click on a tile's "ItemButton" buys that item through GameStore::Buy, which refuses
 // an unknown, locked or unaffordable item (one warning line, nothing changes). A purchase plays
 // "travel_store", refreshes the tiles and saves the player at once. When the price is not 0, the
@@ -64,6 +70,12 @@ public:
     virtual void RefreshItems();
     // Buys one of the item (see Buying above); false when nothing was bought.
     virtual bool BuyItem(const LLF::WString& id);
+    // Takes the last purchase of this visit back and saves the player; false when there is none.
+    virtual bool UndoPurchase();
+    // The "InfoLabel" text for the item (empty id: away from the tiles).
+    virtual LLF::WString InfoFor(const LLF::WString& id) const;
+    // Follows the mouse over the tiles with the "InfoLabel".
+    void Update(uint32_t dt) override;
 
     const GameStore& GetStore() const { return store_; }
     // The player the store sells to (null: the running script's).
@@ -87,6 +99,13 @@ private:
     HLF::Modifier* counter_ = nullptr;
     GamePlayer* player_ = nullptr;
     HLF::Label* goldLabel_ = nullptr;
+    HLF::Label* goldText_ = nullptr;
+    HLF::Label* info_ = nullptr;
+    HLF::Button* undo_ = nullptr;
+    LLF::WString lastBought_;
+    LLF::WString infoShown_ = u"-";
+    // The price colours of the layout, for prices that become affordable again.
+    LLF::Color priceColors_[4];
 };
 
 } // namespace RR

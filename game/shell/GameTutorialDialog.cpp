@@ -164,6 +164,8 @@ bool GameTutorialDialog::LoadTutorial(const WString& file, const WString& id) {
             HLF::Label* label = AddChild(std::move(made));
             label->SetSize(std::max(0, width - kTextMargin), kTextHeight);
             label->SetText(WString(value->GetValue()));
+            // as tall as its wrapped text, so that no text reaches into what follows
+            label->SetSize(label->GetSize().x, label->GetTextHeight());
             y += before;
             label->SetPos(0, float(y));
             y += label->GetTextHeight() + after;

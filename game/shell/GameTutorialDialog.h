@@ -13,7 +13,7 @@
 //
 // Layout. "width" and "height" are pixels or "Auto" (both default to 400; an "Auto" width is
 // 400). From y = 32 every "text" becomes a copy of the label "TemplateLabel" of dlg_tutorial.xml,
-// (width - 64) x 50, and every "image" a StaticImage "TutorImage" of the image of that id, each
+// (width - 64) x its text, and every "image" a StaticImage "TutorImage" of the image of that id, each
 // moved down by its "intervalBefore" and followed by its height (the text's height) and its
 // "intervalAfter"; everything is centred horizontally. An "Auto" height is that y, at least 192,
 // plus the checkbox's height + 5 when the tip has "allowSkip", plus the OK button's height + 32.

@@ -126,6 +126,28 @@ TEST_F(DialogTest, KeysWithoutTheirButtonAndClosingWithoutParentDoNothing) {
     Key(LLF::KEY_ESCAPE);
     EXPECT_TRUE(OnRoot(only));
 
+    // with "okOnEscape", Escape presses OK when there is no Cancel, and Cancel when there is one
+    const auto lastClose = [&] {
+        for (auto it = heard.entries.rbegin(); it != heard.entries.rend(); ++it)
+            if (it->code == DIALOG_MSG_CLOSED)
+                return it->msg.GetParam();
+        return -1;
+    };
+    Dialog* notice =
+        Open(u"<dialog name=\"D\" pos=\"100,100\" okOnEscape=\"true\"><button name=\"OkButton\"/></dialog>");
+    ASSERT_NE(notice, nullptr);
+    Key(LLF::KEY_ESCAPE);
+    EXPECT_FALSE(OnRoot(notice));
+    EXPECT_EQ(heard.Count(notice, DIALOG_MSG_CLOSED), 1u);
+    EXPECT_EQ(lastClose(), DIALOG_CLOSED_OK);
+    Dialog* question =
+        Open(u"<dialog name=\"D\" pos=\"100,100\" okOnEscape=\"true\"><button name=\"OkButton\"/>"
+             u"<button name=\"CancelButton\"/></dialog>");
+    ASSERT_NE(question, nullptr);
+    Key(LLF::KEY_ESCAPE);
+    EXPECT_FALSE(OnRoot(question));
+    EXPECT_EQ(lastClose(), DIALOG_CLOSED_CANCEL);
+
     Dialog orphan;
     orphan.AddReceiver(&heard);
     orphan.OnOk();

@@ -94,7 +94,7 @@ TEST_F(MainMenuTest, PlayWithoutAProfileAsksForANameThenWelcomesThePlayerAndPlay
     EXPECT_EQ(menu->GetProfileNewDialog(), nullptr);
     EXPECT_TRUE(menu->GetPlayButton()->IsEnabled());
     EXPECT_EQ(menu->GetWelcomeLabel()->GetText(), game->GetStringVar(u"mainmenu_label_welcome_front") +
-                                                      u"ZOË" +
+                                                      u"Zoë" +
                                                       game->GetStringVar(u"mainmenu_label_welcome_end"));
     EXPECT_EQ(menu->plays, 1);
     // With a profile, play plays at once.
@@ -142,7 +142,18 @@ TEST_F(MainMenuTest, TheButtonsAreIgnoredOutsideTheMenuStatesAndQuitTellsTheList
     } listener;
     listener.seen = &quitSeen;
     menu->AddReceiver(&listener);
+    // quitting asks first: No gives the menu back, Yes quits
     menu->GetQuitButton()->Click();
+    ASSERT_NE(menu->GetQuitDialog(), nullptr);
+    EXPECT_FALSE(menu->GetPlayButton()->IsEnabled());
+    menu->GetQuitDialog()->OnCancel();
+    Frames(1);
+    EXPECT_EQ(menu->GetQuitDialog(), nullptr);
+    EXPECT_EQ(quitSeen, nullptr);
+    EXPECT_TRUE(menu->GetPlayButton()->IsEnabled());
+    menu->GetQuitButton()->Click();
+    ASSERT_NE(menu->GetQuitDialog(), nullptr);
+    menu->GetQuitDialog()->OnOk();
     EXPECT_EQ(quitSeen, menu);
     menu->RemoveReceiver(&listener);
 }

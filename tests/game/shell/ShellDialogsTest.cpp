@@ -257,6 +257,42 @@ TEST_F(ShellDialogsTest, StorePurchaseRunsTheCounterAndSaves) {
     EXPECT_EQ(Saved(u"save/player/stats/storeitems", u"cannon"), "2");
 }
 
+// Undo takes the last purchase back, gold, count and save; the store's own gold line follows; the
+// info line says what an item does and why it cannot be bought.
+TEST_F(ShellDialogsTest, StoreUndoesThePurchaseAndExplainsEachItem) {
+    Player().SetGold(2500);
+    GameStoreDialog* d =
+        OpenStore(Item("cannon", 2000) + Item("spyglass", 4000) +
+                  Item("anchor", 10, "<specials enableOnComplete=\"episode_harbour|harbour\"/>"));
+    ASSERT_NE(d, nullptr);
+    auto* undo = PartOf<HLF::Button>(d, u"UndoButton");
+    auto* gold = PartOf<Label>(d, u"GoldLabel");
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(gold, nullptr);
+    EXPECT_FALSE(undo->IsVisible());
+    EXPECT_EQ(U8(gold->GetText()), "Your gold: 2,500");
+    EXPECT_FALSE(d->UndoPurchase()); // nothing bought yet
+
+    PartOf<HLF::Button>(d->GetTile(u"cannon"), u"ItemButton")->Click();
+    EXPECT_TRUE(undo->IsVisible());
+    auto* cannon = PartOf<HLF::Button>(d->GetTile(u"cannon"), u"ItemButton");
+    EXPECT_FALSE(cannon->IsEnabled()); // 500 left
+    undo->Click();
+    EXPECT_FALSE(undo->IsVisible());
+    EXPECT_EQ(Player().GetGold(), 2500);
+    EXPECT_EQ(U8(gold->GetText()), "Your gold: 2,500");
+    EXPECT_EQ(U8(goldLabel->GetText()), "2,500");
+    EXPECT_TRUE(cannon->IsEnabled());
+    EXPECT_EQ(Saved(u"save/player/stats/storeitems", u"cannon"), "0");
+    EXPECT_EQ(Saved(u"save/player/stats", u"goldEarned"), "2500");
+    EXPECT_FALSE(d->UndoPurchase()); // once
+
+    EXPECT_EQ(U8(d->InfoFor(u"")), U8(game->GetStringVar(u"travelstore_info")));
+    EXPECT_EQ(U8(d->InfoFor(u"cannon")), "cannon name:");
+    EXPECT_EQ(U8(d->InfoFor(u"spyglass")), "spyglass name: You need more gold: 1,500.");
+    EXPECT_EQ(U8(d->InfoFor(u"anchor")), "anchor name: On sale once you finish: The Harbour.");
+}
+
 // A free item changes the count but runs no counter (nor disturbs a running one); closing while
 // the counter runs leaves the counter at the new gold, not somewhere on the way.
 TEST_F(ShellDialogsTest, StoreCounterRunsOnlyForAPriceAndEndsOnClose) {
@@ -440,7 +476,7 @@ TEST_F(ShellDialogsTest, TipTextsStackAndBadElementsAreLeftOut) {
     EXPECT_EQ(d->FindChild(u"TutorImage"), nullptr);
     for (const Label* t : texts) {
         EXPECT_EQ(U8(t->GetName()), "TemplateLabel");
-        EXPECT_EQ(t->GetSize(), LLF::Point(296, 50));
+        EXPECT_EQ(t->GetSize(), LLF::Point(296, t->GetTextHeight()));
         EXPECT_EQ(t->GetPos().x, 32);
         EXPECT_NE(t->GetFont(), nullptr);
     }

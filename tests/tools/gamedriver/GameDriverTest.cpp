@@ -52,7 +52,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         "click 400 466\nwait 1000\n" + shot("09_welcome") +
         // Bob's map, then back to the menu and quit.
         "click 187 551\nwait 3000\n" + shot("10_map_bob") +
-        "click 680 563\nwait 2500\nclick 612 551\nwait 1500\n";
+        "click 680 563\nwait 2500\nclick 612 551\nwait 1000\nkey Enter\nwait 1500\n";
     const DriverRun run = RunDriver(home, script, GAME_DATA_DIR, 40);
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.log.find("Error"), std::string::npos) << run.log;
