@@ -382,6 +382,55 @@ TEST_F(SceneMirrorTest, LabelCountsDownAndTheLastFindCompletesTheLevel) {
     EXPECT_EQ(log.Count("SceneMirror::DoState() - SCENEMIRROR_STATE_LEVELCOMPLETE"), 1u);
 }
 
+// The difference scene shares the rule of the hidden-object scene: after the last find the menu
+// and hint clicks already on their way change nothing, and a menu opened over the mini-game's
+// ending only delays the level's end until it is closed.
+TEST_F(SceneMirrorTest, TheLevelEndsOnceWhateverIsClickedAfterTheLastFind) {
+    for (const bool withMiniGame : {false, true})
+        for (const char16_t* button : {u"scenemirror_ui_button_menu", u"scenemirror_ui_button_hint"}) {
+            SCOPED_TRACE(LLF::ToUtf8(button) + (withMiniGame ? " during the mini-game's ending" : ""));
+            RR::GetScript()->GetPlayer().ResetProgress();
+            RR::GameSceneEntry entry;
+            if (withMiniGame)
+                entry.miniGame = u"barrels";
+            Open(WriteScene(SevenDiffs()), entry);
+            for (int i = 0; i < 7; ++i)
+                Click(25.0f + 40 * float(i) + (i % 2 ? 400 : 0), 45);
+            log.Clear();
+            heard.entries.clear();
+            if (withMiniGame) {
+                Frames(160, 10);
+                RR::MiniGame* miniGame = SceneTest::FindMiniGame(*scene);
+                ASSERT_NE(miniGame, nullptr);
+                Frames(3100, 10);
+                miniGame->GetSkipButton()->Send(
+                    LLF::Message(miniGame->GetSkipButton(), HLF::ButtonMsg::Clicked));
+                Frames(50, 10);
+                // The mini-game's own menu button changes nothing once it is won.
+                miniGame->GetMenuButton()->Send(
+                    LLF::Message(miniGame->GetMenuButton(), HLF::ButtonMsg::Clicked));
+            }
+            Frames(10, 10);
+            scene->OnHintRecharged();
+            Control* control = scene->GetUiControl(button);
+            ASSERT_NE(control, nullptr);
+            EXPECT_FALSE(control->IsEnabled());
+            control->Send(LLF::Message(control, HLF::ButtonMsg::Clicked));
+            Frames(500, 10);
+            if (HLF::Dialog* menu = scene->GetInGameMenu()) {
+                EXPECT_FALSE(log.Contains("SCENEMIRROR_STATE_LEVELCOMPLETE"));
+                menu->OnOk();
+            }
+            Frames(300, 10);
+            EXPECT_EQ(log.Count("SceneMirror::DoState() - SCENEMIRROR_STATE_LEVELCOMPLETE"), 1u);
+            ASSERT_NE(scene->GetLevelCompleteDialog(), nullptr);
+            scene->GetLevelCompleteDialog()->OnOk();
+            Frames(100, 10);
+            EXPECT_EQ(heard.Count(scene, int(RR::SceneMsg::LevelComplete)), 1u);
+            EXPECT_EQ(heard.Count(scene, int(RR::SceneMsg::ShowMap)), 0u);
+        }
+}
+
 // A grey half on the software renderer: grey pixels on the right, colours on the left.
 TEST_F(SceneMirrorTest, GreyHalfIsDrawnGrey) {
     LLF::RenderSystemSoftware& r = LLF::RenderSystemSoftware::GetInstance();

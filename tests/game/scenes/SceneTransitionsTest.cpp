@@ -3,6 +3,7 @@
 // and leave the player where the game can go on, whatever is clicked, typed or opened meanwhile.
 // Every interruption is delivered as the click message of its button whether or not the button
 // is enabled (a second click of a double click is already on its way when the first disables it).
+// Under the scene's own dialogs its buttons, the power-ups button included, are off.
 #include "game/scenes/SceneSeek.h"
 
 #include "engine/core/Strings.h"
@@ -175,6 +176,36 @@ protected:
     RR::SceneSeek* scene = nullptr;
     FwTest::Recorder heard;
 };
+
+// The power-ups button, like the others, is off under the in-game menu and a tip, and a click of
+// it already on its way opens nothing there; closing the dialog brings it back.
+TEST_F(SceneTransitionsTest, ThePowerupsButtonIsOffUnderTheMenuAndTips) {
+    folder = WriteScene();
+    ASSERT_NO_FATAL_FAILURE(Open(false));
+    Control* powerups = scene->GetUiControl(u"sceneseek_ui_bottom_powerbtn");
+    ASSERT_NE(powerups, nullptr);
+    EXPECT_TRUE(powerups->IsEnabled());
+    for (const char* dialog : {"menu", "tip"}) {
+        SCOPED_TRACE(dialog);
+        if (dialog == std::string("menu")) {
+            Click(scene->GetUiControl(u"sceneseek_ui_button_menu"));
+        } else {
+            HLF::Player(u"").SetVar(RR::kTutorialsSavePath, u"HintUse", u"false");
+            ASSERT_TRUE(scene->ShowTutorial(u"HintUse"));
+        }
+        Frames(100);
+        ASSERT_TRUE(scene->GetInGameMenu() || Tip());
+        EXPECT_FALSE(powerups->IsEnabled());
+        Click(powerups);
+        Frames(100);
+        EXPECT_EQ(scene->GetPowerupsDialog(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(Answer());
+        Frames(400);
+        EXPECT_EQ(scene->GetState(), RR::SCENE_STATE_READY);
+        EXPECT_TRUE(powerups->IsEnabled());
+        EXPECT_TRUE(scene->GetUiControl(u"sceneseek_ui_button_map")->IsEnabled());
+    }
+}
 
 TEST_F(SceneTransitionsTest, EveryInterruptionLeavesEachTransitionHappeningOnce) {
     folder = WriteScene();

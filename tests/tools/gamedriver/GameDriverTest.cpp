@@ -145,6 +145,25 @@ TEST(GameDriver, AnEmptyDataFolderAndACutProfilesFileStillStart) {
     EXPECT_NE(run.log.find("RRMainMenu::DoState() - MM_STATE_INIT"), std::string::npos) << run.log;
 }
 
+// A double click on the hidden-object scene's map button leaves once: one fade, one map, no
+// second stop of the music; the map then answers and the scene can be played again.
+TEST(GameDriver, ADoubleClickOnTheScenesMapButtonLeavesOnce) {
+    TempDir home;
+    const std::string script =
+        "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
+        "waitfor MM_STATE_MENU\nclick 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 3000\n"
+        "click 150 421\nwaitfor Scene load complete.\nwait 3000\nkey Enter\nwait 1000\n"
+        "doubleclick 662 40\nwait 3000\nscreenshot left.png\n"
+        "click 150 421\nwaitfor Scene load complete.\nwait 3000\n";
+    const DriverRun run = RunDriver(home, script, GAME_DATA_DIR, 16, {}, home.Path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Count(run.log, "SceneSeek::DoState() - SCENESEEK_STATE_SHOWMAP"), 1u) << run.log;
+    EXPECT_EQ(Count(run.log, "ReefRunnerScript::DoState() - RRS_STATE_SHOWMAP"), 1u);
+    EXPECT_EQ(run.log.find("Can't play music"), std::string::npos) << run.log;
+    EXPECT_EQ(Count(run.log, "SceneSeek::DoState() - SCENE_STATE_READY"), 2u) << run.log;
+    EXPECT_GT(fs::file_size(home.File("left.png")), 1000u);
+}
+
 TEST(GameDriver, ConsoleStepsRunAndABadStepFailsTheRun) {
     TempDir home;
     const DriverRun run =
