@@ -1100,6 +1100,12 @@ bool Scene::ShowSceneRibbon() {
         return false;
     }
     SetControlText(ribbon->FindControl(u"SceneRibbonLabel"), GetMapName());
+    if (entry_.numberInEpisode > 0) {
+        HLF::Game* game = HLF::GetGame();
+        const WString word = game ? game->GetStringVar(u"sceneseek_label_levelnum") : WString();
+        SetControlText(ribbon->FindControl(u"SceneRibbonNumber"),
+                       word + LLF::ToString(entry_.numberInEpisode));
+    }
     ribbon->AddAndStartEffect(MakeEffect(u"ScenesNameRibbonEffect", 0));
     AddChild(std::move(ribbon));
     return true;

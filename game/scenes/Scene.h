@@ -317,7 +317,8 @@ public:
     // warning) when the control does not exist.
     virtual bool MarkFound(const LLF::WString& id, const LLF::WString& effectFile,
                            const LLF::WString& effectName, bool bringToFront);
-    // On the first visit (no "scene_progress" saved): the ribbon with the map name.
+    // On the first visit (no "scene_progress" saved): the ribbon with the map name and the
+    // scene's number in its episode.
     virtual bool ShowSceneRibbon();
     // "0,0,<inner>,<outer>": the ring a found particle burst starts in.
     static LLF::WString FoundRingRegion(float inner, float outer);

@@ -403,13 +403,13 @@ bool SceneMirror::HandleSceneInput(const std::vector<Control*>& hits, int code, 
     if (point.x < 0 || point.y < 0 || point.x >= 2 * kHalfWidth || point.y >= kHalfHeight)
         return true;
 
-    // The twin point's controls first, then the click point's: walked from the back, the click
-    // point's own come first, lowest first.
     // The panel's round buttons rise above its planks: a click on one is the button's alone.
     if (std::any_of(hits.begin(), hits.end(), [this](Control* c) {
             return c && (c == mapButton_ || c == menuButton_ || c == hintButton_);
         }))
         return true;
+    // The twin point's controls first, then the click point's: walked from the back, the click
+    // point's own come first, lowest first.
     std::vector<Control*> all = GetHitControls(TwinPoint(point));
     all.insert(all.end(), hits.begin(), hits.end());
     if (point.y >= kPanelTopY &&

@@ -748,6 +748,7 @@ TEST(ScriptDocuments, LayoutsHoldThePartsTheCodeLooksUp) {
          "TravelStoreItem",
          {"NameLabel", "ItemButton", "ItemPrice", "BoughtLabel", "gold"}},
         {"dialogs/dlg_tutorial.xml", "TemplateLabel", {}},
+        {"game/sceneribbon.xml", "SceneRibbon", {"SceneRibbonLabel", "SceneRibbonNumber"}},
         {"game/scenefeedback.xml", "SceneClearedBanner", {"SceneClearedLabel"}},
         {"game/scenefeedback.xml", "PenaltyCountdown", {"PenaltyCountdownTitle", "PenaltyCountdownNumber"}},
         {"game/scenemirror_ui.xml",

@@ -590,10 +590,18 @@ TEST_F(ShippedSceneTest, MenuLevelCompleteAndRibbonUseTheShippedLayouts) {
     Frames(52, 10);
     EXPECT_EQ(heard.Count(s, 15), 1u);
 
+    // The first-visit ribbon: the map name, and the scene's number in its episode.
+    RR::GameSceneEntry entry;
+    entry.ordinal = 4;
+    entry.numberInEpisode = 2;
+    s->SetFlowEntry(entry);
     ASSERT_TRUE(s->ShowSceneRibbon());
     auto* label = dynamic_cast<HLF::Label*>(s->FindSceneControl(u"SceneRibbonLabel"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetText(), u"The Harbour");
+    auto* number = dynamic_cast<HLF::Label*>(s->FindSceneControl(u"SceneRibbonNumber"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->GetText(), u"Scene 2");
     for (const std::string& line : log.Lines())
         EXPECT_EQ(line.find("Error"), std::string::npos) << line;
     game->GetGameLayer()->RemoveChild(s);
