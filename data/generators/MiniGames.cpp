@@ -1,5 +1,6 @@
-// Mini-game pieces: cannon-ball tiles, hide-the-treasure tiles, the six rope pieces of the knots
-// game, the jigsaw picture with its mask of twelve flat-coloured pieces, and barrels.
+// Mini-game pieces: cannon-ball tiles and push target, hide-the-treasure tiles and tilt arrow, the
+// six rope pieces of the knots game, the three jigsaw pictures with their masks of flat-coloured
+// pieces, and the marked barrels with their plank.
 #include "Jobs.h"
 #include "Props.h"
 #include "Scenery.h"
@@ -95,6 +96,17 @@ void WriteCannonBall(Out& o) {
                    Gloss(cr, 46, 56, 40, 10, kPi * 1.1, kPi * 1.9, 2, 0.4);
                }),
           1, 1, false, "drawn at cell + (45, -41), over the ball");
+    o.Png("images/minigames/minigame_cannonball_push.png",
+          Tile(
+              40, 40,
+              [](cairo_t* cr) {
+                  cairo_arc(cr, 20, 20, 17, 0, 2 * kPi);
+                  Fill(cr, Hex(0xFFFFFF, 0.22));
+                  Poly(cr, {9, 15, 20, 15, 20, 8, 32, 20, 20, 32, 20, 25, 9, 25});
+                  Paint(cr, Hex(0xF0D070, 0.9), 1.2);
+              },
+              false),
+          1, 1, false, "push target beside the ball, points right at rotation 0");
 }
 
 void WriteHideTheTreasure(Out& o) {
@@ -119,13 +131,24 @@ void WriteHideTheTreasure(Out& o) {
                    DrawProp(cr, "chest", {64, 70, 96, 0, 1});
                }),
           1, 1, false, "drawn at cell - (32, 32): the chest centre is the cell centre");
+    o.Png("images/minigames/minigame_hidethetreasure_floor.png",
+          Tile(
+              64, 64,
+              [](cairo_t* cr) {
+                  RoundRect(cr, 1, 1, 62, 62, 5);
+                  Paint(cr, Hex(0xC8B890, 0.55), 1.0);
+                  RoundRect(cr, 6, 6, 52, 52, 4);
+                  Stroke(cr, Hex(0xFFF4D0, 0.25), 1.0);
+              },
+              false),
+          1, 1, false, "a slab of the board's floor, one per cell");
     o.Png("images/minigames/minigame_hidethetreasure_arrow.png",
-          Tile(96, 96,
+          Tile(56, 56,
                [](cairo_t* cr) {
-                   Poly(cr, {12, 36, 52, 36, 52, 16, 86, 48, 52, 80, 52, 60, 12, 60});
+                   Poly(cr, {6, 21, 30, 21, 30, 9, 50, 28, 30, 47, 30, 35, 6, 35});
                    Paint(cr, Hex(0xE0B048), 1.8);
                }),
-          1, 1, false, "tilt direction, points right at rotation 0");
+          1, 1, false, "tilt arrow, points right at rotation 0");
 }
 
 // Rope pieces in a 64 x 64 cell: 01 corner, 02 cross, 03 knot, 04 T, 05 end, 06 straight.
@@ -189,80 +212,157 @@ void WriteKnots(Out& o) {
     }
 }
 
-// The jigsaw: a painted picture and a mask of 4 x 3 pieces with round tabs, flat colours, no
-// blending at the edges.
-void WritePuzzle(Out& o) {
-    const int W = 480, H = 360, C = 4, R = 3;
-    Img pic(W, H);
-    {
-        Ctx cr(pic);
-        Rng rng("puzzle");
-        VGradient(cr, 0, 0, W, 200, {{0, Hex(0x3A8AD0)}, {1, Hex(0xC8ECF8)}});
-        for (int i = 0; i < 3; ++i)
-            Cloud(cr, rng, rng.Range(40, 440), rng.Range(30, 110), 120, 18, Hex(0xFFFFFF, 0.95),
-                  Hex(0xB8C8E0, 0.9));
-        Sea(cr, rng, 200, H, W, Hex(0x3AB8C8), Hex(0x136A8A), -1, Hex(0xFFFFFF));
-        Island(cr, rng, 170, 250, 300, 120, true);
-        ShipStyle st;
-        Ship(cr, 380, 300, 0.5, st, true);
-    }
-    Grain(pic, 77, 0.04);
-    o.Png("images/minigames/minigame_puzzle_picture.png", pic, 1, 1, true,
-          "jigsaw picture, same size as the mask");
-    // tab directions on the inner edges: +1 bulges right/down, -1 left/up
-    Rng rng("puzzle:tabs");
-    int hTab[C - 1][R], vTab[C][R - 1];
-    for (auto& col : hTab)
-        for (int& t : col)
-            t = rng.Chance(0.5) ? 1 : -1;
-    for (auto& col : vTab)
-        for (int& t : col)
-            t = rng.Chance(0.5) ? 1 : -1;
-    const double cw = double(W) / C, ch = double(H) / R, tr = 15;
-    Img mask(W, H);
-    static const uint32_t cols[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-                                    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080};
-    for (int y = 0; y < H; ++y) {
-        uint32_t* row = mask.Row(y);
-        for (int x = 0; x < W; ++x) {
-            double px = x + 0.5, py = y + 0.5;
-            int c = std::min(C - 1, int(px / cw)), r = std::min(R - 1, int(py / ch));
-            // a tab of a neighbour may claim this pixel
-            for (int k = 0; k < C - 1; ++k)
-                for (int j = 0; j < R; ++j) {
-                    double tx = (k + 1) * cw + hTab[k][j] * tr * 0.7, ty = (j + 0.5) * ch;
-                    if (std::hypot(px - tx, py - ty) < tr) {
-                        c = hTab[k][j] > 0 ? k : k + 1;
-                        r = j;
-                    }
-                }
-            for (int k = 0; k < C; ++k)
-                for (int j = 0; j < R - 1; ++j) {
-                    double tx = (k + 0.5) * cw, ty = (j + 1) * ch + vTab[k][j] * tr * 0.7;
-                    if (std::hypot(px - tx, py - ty) < tr) {
-                        c = k;
-                        r = vTab[k][j] > 0 ? j : j + 1;
-                    }
-                }
-            row[x] = 0xFF000000u | cols[r * C + c];
+// The jigsaws: three painted pictures of 400 x 280, each with a mask of C x R pieces with round
+// tabs, flat colours, no blending at the edges: board 1 a harbour at sunset in 3 x 2 pieces, board 2
+// an island at sea in 4 x 3, board 3 a ship among islands in 5 x 4.
+void PuzzlePicture(cairo_t* cr, int board, int W, int H) {
+    Rng rng("puzzle" + std::to_string(board));
+    if (board == 1) {
+        VGradient(cr, 0, 0, W, 170, {{0, Hex(0xE07A3A)}, {0.6, Hex(0xF4B860)}, {1, Hex(0xFCE2A8)}});
+        cairo_arc(cr, 300, 150, 34, 0, 2 * kPi);
+        Fill(cr, Hex(0xFFE8A0, 0.95));
+        Sea(cr, rng, 165, H, W, Hex(0xD88A58), Hex(0x3A4A78), 300, Hex(0xFFE0A0));
+        Planks(cr, rng, 0, 200, 180, 26, 13, false, Hex(0x7A5230));
+        for (double x : {20.0, 90.0, 160.0}) {
+            cairo_rectangle(cr, x, 200, 10, 80);
+            Fill(cr, Hex(0x4A3018));
         }
+        ShipStyle st;
+        Ship(cr, 250, 215, 0.42, st, true);
+        Gull(cr, 120, 70, 1.2, Hex(0x3A2A2A));
+        Gull(cr, 170, 50, 0.9, Hex(0x3A2A2A));
+    } else if (board == 2) {
+        VGradient(cr, 0, 0, W, 150, {{0, Hex(0x3A8AD0)}, {1, Hex(0xC8ECF8)}});
+        for (int i = 0; i < 3; ++i)
+            Cloud(cr, rng, rng.Range(40, 360), rng.Range(25, 80), 100, 16, Hex(0xFFFFFF, 0.95),
+                  Hex(0xB8C8E0, 0.9));
+        Sea(cr, rng, 150, H, W, Hex(0x3AB8C8), Hex(0x136A8A), -1, Hex(0xFFFFFF));
+        Island(cr, rng, 150, 200, 250, 100, true);
+        ShipStyle st;
+        Ship(cr, 320, 240, 0.4, st, true);
+    } else {
+        VGradient(cr, 0, 0, W, 140, {{0, Hex(0x5A6AB0)}, {1, Hex(0xE8C8D8)}});
+        for (int i = 0; i < 4; ++i)
+            Cloud(cr, rng, rng.Range(30, 370), rng.Range(20, 90), 80, 14, Hex(0xFFF0F0, 0.9),
+                  Hex(0xA8A0C0, 0.9));
+        Sea(cr, rng, 140, H, W, Hex(0x5AA0C0), Hex(0x1A4A6A), 200, Hex(0xFFFFFF));
+        Island(cr, rng, 70, 170, 120, 50, false);
+        Island(cr, rng, 330, 180, 140, 70, true);
+        ShipStyle st;
+        st.sail = Hex(0xE8D0B0);
+        st.hull = Hex(0x4A2A1A);
+        Ship(cr, 200, 250, 0.55, st);
+        Palm(cr, rng, 20, 280, 120, 0.3);
+        Gull(cr, 250, 60, 1.0, Hex(0x2A2A3A));
     }
-    mask.MarkDirty();
-    o.Png("images/minigames/minigame_puzzle_mask.png", mask, 1, 1, true,
-          "jigsaw mask: 12 pieces, one flat colour each, no blended edges");
 }
 
-void WriteBarrels(Out& o) {
-    for (int i = 1; i <= 3; ++i) {
-        Img img = Tile(96, 112, [i](cairo_t* cr) {
-            DrawProp(cr, "barrel", {48, 58, 96});
-            if (i == 2)
-                DrawProp(cr, "Skull", {48, 64, 30});
-            if (i == 3)
-                DrawProp(cr, "coin", {48, 64, 28});
-        });
-        o.Png("images/minigames/minigame_barrel_0" + std::to_string(i) + ".png", img, 1, 1, false, "barrel");
+void WritePuzzle(Out& o) {
+    const int W = 400, H = 280;
+    const int sizes[3][2] = {{3, 2}, {4, 3}, {5, 4}};
+    for (int board = 1; board <= 3; ++board) {
+        const int C = sizes[board - 1][0], R = sizes[board - 1][1];
+        Img pic(W, H);
+        {
+            Ctx cr(pic);
+            PuzzlePicture(cr, board, W, H);
+        }
+        Grain(pic, 77 + uint32_t(board), 0.04);
+        const std::string n = std::to_string(board);
+        o.Png("images/minigames/minigame_puzzle_picture_" + n + ".png", pic, 1, 1, true,
+              "jigsaw " + n + " picture, same size as its mask");
+        // tab directions on the inner edges: +1 bulges right/down, -1 left/up
+        Rng rng("puzzle:tabs" + n);
+        std::vector<std::vector<int>> hTab(size_t(C - 1), std::vector<int>(size_t(R)));
+        std::vector<std::vector<int>> vTab(size_t(C), std::vector<int>(size_t(R - 1)));
+        for (auto& col : hTab)
+            for (int& t : col)
+                t = rng.Chance(0.5) ? 1 : -1;
+        for (auto& col : vTab)
+            for (int& t : col)
+                t = rng.Chance(0.5) ? 1 : -1;
+        const double cw = double(W) / C, ch = double(H) / R, tr = std::min(cw, ch) * 0.16;
+        Img mask(W, H);
+        for (int y = 0; y < H; ++y) {
+            uint32_t* row = mask.Row(y);
+            for (int x = 0; x < W; ++x) {
+                double px = x + 0.5, py = y + 0.5;
+                int c = std::min(C - 1, int(px / cw)), r = std::min(R - 1, int(py / ch));
+                // a tab of a neighbour may claim this pixel
+                for (int k = 0; k < C - 1; ++k)
+                    for (int j = 0; j < R; ++j) {
+                        double tx = (k + 1) * cw + hTab[size_t(k)][size_t(j)] * tr * 0.7, ty = (j + 0.5) * ch;
+                        if (std::hypot(px - tx, py - ty) < tr) {
+                            c = hTab[size_t(k)][size_t(j)] > 0 ? k : k + 1;
+                            r = j;
+                        }
+                    }
+                for (int k = 0; k < C; ++k)
+                    for (int j = 0; j < R - 1; ++j) {
+                        double tx = (k + 0.5) * cw, ty = (j + 1) * ch + vTab[size_t(k)][size_t(j)] * tr * 0.7;
+                        if (std::hypot(px - tx, py - ty) < tr) {
+                            c = k;
+                            r = vTab[size_t(k)][size_t(j)] > 0 ? j : j + 1;
+                        }
+                    }
+                // one flat colour per piece: 40 apart on each channel
+                const int k = r * C + c + 1;
+                row[x] = 0xFF000000u | uint32_t((k * 40) % 256) << 16 | uint32_t((k / 6) * 50) << 8 |
+                         uint32_t((k % 6) * 45);
+            }
+        }
+        mask.MarkDirty();
+        o.Png("images/minigames/minigame_puzzle_mask_" + n + ".png", mask, 1, 1, true,
+              "jigsaw " + n + " mask: " + std::to_string(C * R) +
+                  " pieces, one flat colour each, no blended edges");
     }
+}
+
+// The barrels game: a squat barrel of 72 x 64 for each of the five marks (a coloured band and a
+// white shape: circle, square, triangle, diamond, cross, so that the marks differ without colour),
+// and the plank a stack stands on.
+void WriteBarrels(Out& o) {
+    const uint32_t colours[] = {0xC8402E, 0x2F6FD0, 0x3A9A48, 0xE0B020, 0x8A48B8};
+    for (int mark = 1; mark <= 5; ++mark) {
+        Img img = Tile(72, 64, [mark, &colours](cairo_t* cr) {
+            cairo_save(cr);
+            cairo_translate(cr, 36, 33);
+            cairo_scale(cr, 0.62, 0.58);
+            DrawProp(cr, "barrel", {0, 0, 100});
+            cairo_restore(cr);
+            RoundRect(cr, 10, 22, 52, 20, 4);
+            Paint(cr, Hex(colours[mark - 1]), 1.2);
+            const double cx = 36, cy = 32;
+            switch (mark) {
+            case 1:
+                cairo_arc(cr, cx, cy, 6, 0, 2 * kPi);
+                break;
+            case 2:
+                cairo_rectangle(cr, cx - 5.5, cy - 5.5, 11, 11);
+                break;
+            case 3:
+                Poly(cr, {cx, cy - 7, cx + 7, cy + 6, cx - 7, cy + 6});
+                break;
+            case 4:
+                Poly(cr, {cx, cy - 7.5, cx + 7.5, cy, cx, cy + 7.5, cx - 7.5, cy});
+                break;
+            default:
+                Poly(cr, {cx - 2.5, cy - 7,   cx + 2.5, cy - 7,   cx + 2.5, cy - 2.5, cx + 7,   cy - 2.5,
+                          cx + 7,   cy + 2.5, cx + 2.5, cy + 2.5, cx + 2.5, cy + 7,   cx - 2.5, cy + 7,
+                          cx - 2.5, cy + 2.5, cx - 7,   cy + 2.5, cx - 7,   cy - 2.5, cx - 2.5, cy - 2.5});
+            }
+            Fill(cr, Hex(0xFFFFFF, 0.95));
+        });
+        o.Png("images/minigames/minigame_barrels_barrel_" + std::to_string(mark) + ".png", img, 1, 1, false,
+              "72 x 64 barrel of mark " + std::to_string(mark));
+    }
+    o.Png("images/minigames/minigame_barrels_plank.png",
+          Tile(88, 18,
+               [](cairo_t* cr) {
+                   Rng rng("barrels:plank");
+                   Planks(cr, rng, 2, 2, 84, 12, 12, false, Hex(0x8A5A30));
+               }),
+          1, 1, false, "the plank under a stack, 88 x 18");
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/xml/Conversions.h"
+#include "engine/xml/XmlDoc.h"
 #include "framework/animation/Effect.h"
 #include "framework/animation/Modifiers.h"
 #include "framework/app/Game.h"
 #include "framework/core/ControlFactory.h"
 #include "framework/core/GameServices.h"
 #include "framework/core/TextProperty.h"
+#include "framework/core/XmlDocEx.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/StaticImage.h"
 #include "game/minigames/MiniGameBarrels.h"
@@ -33,6 +35,9 @@ namespace {
 constexpr const char16_t* kUiFile = u"scripts/game/minigame_ui.xml";
 constexpr const char16_t* kRibbonFile = u"scripts/game/sceneribbon.xml";
 constexpr const char16_t* kEffectsFile = u"scripts/effects.xml";
+constexpr const char16_t* kBoardsFile = u"scripts/game/minigame_boards.xml";
+// The won ribbon lies over the middle of the board, clear of the title, rules and move counter.
+constexpr float kRibbonTop = 258;
 constexpr uint32_t kSkipDelayMs = 30000;
 constexpr uint32_t kEndingMs = 3500;
 
@@ -105,6 +110,8 @@ bool MiniGame::Load(const WString& params) {
     menu_ = button(u"minigame_menu_button");
     map_ = button(u"minigame_map_button");
     restart_ = button(u"minigame_restart_button");
+    movesLabel_ = Path(back, {u"minigame_moves_label"});
+    moves_ = 0;
     for (HLF::Button* b : {skip_, menu_, map_, restart_})
         if (b)
             b->AddReceiver(this);
@@ -125,7 +132,7 @@ bool MiniGame::Load(const WString& params) {
 }
 
 void MiniGame::ForgetFrame() {
-    holder_ = title_ = rules_ = nullptr;
+    holder_ = title_ = rules_ = movesLabel_ = nullptr;
     skip_ = menu_ = map_ = restart_ = nullptr;
     skipTimer_ = nullptr;
 }
@@ -213,6 +220,7 @@ void MiniGame::DoState() {
         if (std::unique_ptr<Control> ribbon =
                 HLF::ControlFactory::GetInstance().CreateFromFile(kRibbonFile, u"game", u"SceneRibbon")) {
             SetText(ribbon->FindControl(u"SceneRibbonLabel"), GameString(u"minigame_solved"));
+            ribbon->SetPos(ribbon->GetPos().x, kRibbonTop);
             ribbon->AddAndStartEffect(
                 std::make_unique<HLF::Effect>(kEffectsFile, u"ScenesMiniGameWonRibbonEffect", nullptr, 0));
             AddChild(std::move(ribbon));
@@ -253,6 +261,62 @@ void MiniGame::SetTexts(const WString& game, bool withRules) {
 void MiniGame::ShowRestartButton() {
     if (restart_)
         restart_->SetVisible(true);
+}
+
+void MiniGame::ShowMoveCounter() {
+    ResetMoves();
+    if (movesLabel_)
+        movesLabel_->SetVisible(true);
+}
+
+void MiniGame::CountMove() {
+    ++moves_;
+    SetText(movesLabel_, GameString(u"minigame_moves") + u" " + LLF::ToString(moves_));
+}
+
+void MiniGame::ResetMoves() {
+    moves_ = -1;
+    CountMove();
+}
+
+std::vector<MiniGame::ShippedBoard> MiniGame::ShippedBoards() {
+    std::vector<ShippedBoard> boards;
+    HLF::XmlDocEx doc;
+    const LLF::XmlElement* root = doc.Load(kBoardsFile) ? doc.GetRoot()->FindChild(u"boards") : nullptr;
+    if (!root) {
+        Log(u"Error: Can't read the mini game boards from " + WString(kBoardsFile) + u".");
+        return boards;
+    }
+    const auto attr = [](const LLF::XmlElement* e, const char16_t* name) {
+        const LLF::XmlAttribute* a = e->FindAttribute(name);
+        return a ? WString(a->GetValue()) : WString();
+    };
+    for (const LLF::XmlElement* game : root->Children()) {
+        if (game->IsComment() || game->GetName() != u"game")
+            continue;
+        for (const LLF::XmlElement* board : game->Children())
+            if (!board->IsComment() && board->GetName() == u"board")
+                boards.push_back({attr(game, u"name"), attr(board, u"id"), attr(board, u"data")});
+    }
+    return boards;
+}
+
+std::optional<WString> MiniGame::BoardData(const WString& game, const WString& data) {
+    if (data.find(u',') != WString::npos)
+        return data;
+    WString id = data;
+    while (!id.empty() && id.front() == u' ')
+        id.erase(id.begin());
+    while (!id.empty() && id.back() == u' ')
+        id.pop_back();
+    if (id.empty())
+        id = u"1";
+    const WString boardsOf = game == u"treasurefall" ? WString(u"cannonball") : game;
+    for (const ShippedBoard& board : ShippedBoards())
+        if (board.game == boardsOf && board.id == id)
+            return board.data;
+    Log(u"Error: Mini game " + game + u" has no board \"" + id + u"\" in " + WString(kBoardsFile) + u".");
+    return std::nullopt;
 }
 
 void MiniGame::ListenToWindow(bool listen) {

@@ -35,6 +35,19 @@
 // given row by row; ParseBoard refuses a size outside the game's board or a token count that does
 // not match it, with one log line.
 //
+// Shipped boards. The boards of every game are kept in "scripts/game/minigame_boards.xml", each
+// with an id, easiest first:
+//   <boards><game name="cannonball"><board id="1" data="10,5,0,2,..."/> ...</game> ...</boards>
+// and a flow entry chooses one by its id: miniGameData="2" plays board "2" of its game. Data with
+// a comma is a board itself (as above, or the jigsaw's "mask,picture"); empty data plays board
+// "1". "treasurefall" plays the cannon-ball boards. BoardData resolves the choice; Load fails,
+// with one log line, for an id its game does not have. Give each scene that uses a game its own
+// board, so that a game seen twice is never the same.
+//
+// Moves. Games whose moves count show "minigame_moves_label" on the frame's rail ("Moves: N",
+// the game string "minigame_moves" and the number): CountMove after each move, restart sets it
+// back to 0.
+//
 // Games that read the keyboard and mouse directly listen to the main window (ListenToWindow); the
 // destructor stops that first, so a message sent after deletion reaches nobody.
 //
@@ -122,6 +135,21 @@ public:
     bool IsListeningToWindow() const { return listening_; }
     // The state last requested: the current one once it has been entered.
     int GetRequestedState() const { return requested_; }
+    // Moves made since the start or the last restart (games that count them).
+    int GetMoves() const { return moves_; }
+    HLF::Control* GetMovesLabel() const { return movesLabel_; }
+
+    // One shipped board: its game, id and data.
+    struct ShippedBoard {
+        LLF::WString game, id, data;
+    };
+    // Every board of "scripts/game/minigame_boards.xml", in file order; empty (one log line) when
+    // the file cannot be read.
+    static std::vector<ShippedBoard> ShippedBoards();
+    // The board data that flow data plays for the game (see Shipped boards): the data itself when
+    // it holds a comma, else the shipped board of that id ("1" for empty data). Null, with one
+    // log line, when the game has no such board.
+    static std::optional<LLF::WString> BoardData(const LLF::WString& game, const LLF::WString& data);
 
     // Reads "W,H,tokens..." for a board of at most maxWidth x maxHeight. Null, with the log line
     // "Error: Mini game <game> data ... ", for a size outside 1..max or a token count other than
@@ -135,6 +163,11 @@ protected:
     // Title = game string "minigame_<game>_title", rules = "minigame_<game>_rules" (when withRules).
     void SetTexts(const LLF::WString& game, bool withRules);
     void ShowRestartButton();
+    // Shows the move counter at 0.
+    void ShowMoveCounter();
+    // One more move (or back to 0), shown on the counter when it is visible.
+    void CountMove();
+    void ResetMoves();
     void ListenToWindow(bool listen);
     // True for a message the main window sent.
     static bool IsFromWindow(const LLF::Message& msg);
@@ -156,6 +189,8 @@ private:
     HLF::Button* map_ = nullptr;
     HLF::Button* restart_ = nullptr;
     HLF::Modifier* skipTimer_ = nullptr;
+    HLF::Control* movesLabel_ = nullptr;
+    int moves_ = 0;
     bool listening_ = false;
     int requested_ = -1;
 };

@@ -139,6 +139,7 @@ std::optional<std::vector<int>> MiniGameCannonBall::Solve(const Layout& layout) 
 
 void MiniGameCannonBall::Unload() {
     board_.fill(nullptr);
+    targets_.fill(nullptr);
     ball_ = nullptr;
     MiniGame::Unload();
 }
@@ -151,10 +152,13 @@ bool MiniGameCannonBall::Load(const WString& params) {
     won_ = false;
     SetTexts(u"cannonball", true);
     ShowRestartButton();
+    ShowMoveCounter();
 
     board_.fill(nullptr);
     ball_ = nullptr;
-    std::optional<MiniGameBoard> board = ParseBoard(u"cannonball", params, kColumns, kRows);
+    const std::optional<WString> data = BoardData(u"cannonball", params);
+    std::optional<MiniGameBoard> board =
+        data ? ParseBoard(u"cannonball", *data, kColumns, kRows) : std::nullopt;
     if (!board)
         return false;
     int balls = 0, cannons = 0;
@@ -163,7 +167,7 @@ bool MiniGameCannonBall::Load(const WString& params) {
         cannons += token == u"3";
     }
     if (balls != 1 || cannons < 1) {
-        Log(u"Error: Mini game cannonball data \"" + params +
+        Log(u"Error: Mini game cannonball data \"" + *data +
             u"\" needs one ball (\"2\") and a cannon (\"3\").");
         return false;
     }
@@ -203,6 +207,14 @@ bool MiniGameCannonBall::Load(const WString& params) {
         for (const char16_t* name : {u"cannon-back", u"cannon-ball", u"cannon-front"})
             if (Control* piece = holder->FindChild(name))
                 piece->BringToFront();
+    const float turns[] = {180, 0, 270, 90};
+    for (int d = 0; d < 4; ++d)
+        if ((targets_[size_t(d)] = AddPiece(u"push_target", u"minigame_cannonball_push", {0, 0}))) {
+            targets_[size_t(d)]->SetTransformCenterRelative({0.5f, 0.5f});
+            targets_[size_t(d)]->SetRotation(turns[d]);
+            targets_[size_t(d)]->SetActionsInvisible(true);
+        }
+    ShowTargets();
     return true;
 }
 
@@ -216,7 +228,7 @@ bool MiniGameCannonBall::ReceiveMsg(const LLF::Message& msg) {
                         y = float(msg.GetDataSecondary()) - origin.y;
             if (ball_->GetModifiersCount() > 0 || y > 570)
                 return true;
-            const float dx = ballPos_.x - x, dy = ballPos_.y - y;
+            const float dx = ballPos_.x + kCellSize / 2 - x, dy = ballPos_.y + kCellSize / 2 - y;
             if (std::abs(dy) < std::abs(dx))
                 PushBall(dx > 0 ? DIR_LEFT : DIR_RIGHT);
             else
@@ -277,6 +289,10 @@ void MiniGameCannonBall::MoveBall(int column, int row, bool intoCannon, bool fel
     if (!ball_ || ball.x < 0 || (column == ball.x && row == ball.y))
         return;
     const uint32_t d = uint32_t(std::abs(ball.x - column) + std::abs(ball.y - row)) * kCellMs;
+    CountMove();
+    for (Control* target : targets_)
+        if (target)
+            target->SetVisible(false);
     if (fellOff) {
         SetCell(ball.x, ball.y, nullptr);
         SetCell(start_.x, start_.y, ball_);
@@ -314,6 +330,7 @@ void MiniGameCannonBall::OnRestartButton() {
     if (!ball_)
         return;
     const LLF::Point ball = FindBall();
+    ResetMoves();
     if (ball == start_) {
         ball_->AddAndStartModifier(Fader(HLF::FadeType::FADEOUT, 250, 0));
         return;
@@ -330,12 +347,43 @@ void MiniGameCannonBall::OnRestartButton() {
     ball_->AddAndStartModifier(Fader(HLF::FadeType::FADEIN, 500, 0));
     ballPos_ = CellPos(start_.x, start_.y);
     ball_->AddAndStartModifier(MoverTo(ballPos_, 1, 550));
+    for (Control* target : targets_)
+        if (target)
+            target->SetVisible(false);
+    // The check brings the targets back around the start cell with the ball, with no knock.
+    quietCheck_ = true;
+    SetState(MINIGAME_STATE_CHECKWIN, 1100);
+}
+
+void MiniGameCannonBall::ShowTargets() {
+    const LLF::Point ball = FindBall();
+    const int dc[] = {-1, 1, 0, 0}, dr[] = {0, 0, -1, 1};
+    for (int d = 0; d < 4; ++d) {
+        Control* target = targets_[size_t(d)];
+        if (!target)
+            continue;
+        // A target where a push moves the ball: the next cell is on the board and free (or the
+        // cannon to the right).
+        const int c = ball.x + dc[d], r = ball.y + dr[d];
+        const Control* next = GetCell(c, r);
+        const bool onBoard = c >= 0 && c < kColumns && r >= 0 && r < kRows;
+        const bool moves =
+            ball.x >= 0 && onBoard && (!next || (d == DIR_RIGHT && next->GetName() == u"cannon-back"));
+        target->SetVisible(moves && !won_);
+        if (moves) {
+            const LLF::PointF cell = CellPos(c, r);
+            const LLF::Point size = target->GetSize();
+            target->SetPos(cell.x + (kCellSize - float(size.x)) / 2,
+                           cell.y + (kCellSize - float(size.y)) / 2);
+        }
+    }
 }
 
 void MiniGameCannonBall::DoState() {
     switch (GetState()) {
     case MINIGAME_STATE_READY:
         LogState("MiniGameCannonBall", "MINIGAME_STATE_READY");
+        ShowTargets();
         MiniGame::DoState();
         break;
     case MINIGAME_STATE_WON:
@@ -350,7 +398,9 @@ void MiniGameCannonBall::DoState() {
             SetState(MINIGAME_STATE_WON, 0);
         } else {
             SetState(MINIGAME_STATE_READY, 0);
-            PlaySoundIfAny(u"cannon-ball_hit");
+            if (!quietCheck_)
+                PlaySoundIfAny(u"cannon-ball_hit");
+            quietCheck_ = false;
         }
         break;
     default:

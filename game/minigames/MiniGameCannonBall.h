@@ -2,10 +2,13 @@
 // The cannon-ball game ("cannonball", "treasurefall"): a sliding puzzle on a board of 10 x 5
 // cells of 64 x 64 pixels, the cell (c, r) at (80 + 64 c, 170 + 64 r). The player pushes the ball
 // left, right, up or down (arrow keys, or a click: the ball rolls toward it along the axis on which
-// the click is farther from the ball's top-left corner, vertical on a tie; clicks below y = 570 belong to
+// the click is farther from the ball's centre, vertical on a tie; clicks below y = 570 belong to
 // the frame's buttons). The ball rolls until a box stops it, 250 ms a cell. Rolling right into the
 // cannon's back wins; rolling off the board fades the ball out and brings it back to its start.
-// Restart brings the ball back to its start cell.
+// While the ball rests, push targets ("push_target", arrows) lie in the cells beside it where a
+// click pushes it somewhere: a free cell on the board, or the cannon to its right. Each push that
+// moves the ball is counted on the frame. Restart brings the ball back to its start cell and the
+// count back to 0.
 //
 // Data "W,H,tokens" (W <= 10, H <= 5, row by row), centred on the board: "0" empty, "1" a box,
 // "2" the ball (its start cell), "3" the cannon (its back is the board cell, its front is drawn
@@ -31,6 +34,7 @@ public:
     static constexpr int kColumns = 10;
     static constexpr int kRows = 5;
     static constexpr uint32_t kCellMs = 250;
+    static constexpr float kCellSize = 64;
 
     // The board without its pictures: each cell (column-major, 5 c + r) is 0 (empty), '1' (a box)
     // or '3' (the cannon's back); the ball stands in its own cell, which is 0.
@@ -75,18 +79,24 @@ public:
     LLF::Point GetStartCell() const { return start_; }
     LLF::PointF GetBallPos() const { return ballPos_; }
     bool IsWon() const { return won_; }
+    // The push target of a direction (DIR_*); shown only while the ball rests and a push that way
+    // moves it.
+    HLF::Control* GetTarget(int direction) const { return targets_[size_t(direction)]; }
     // The board as it is now: the ball in the cell it stands in (or rolls to).
     Layout GetLayout() const;
 
 private:
     LLF::Point FindNamed(const char16_t* name) const;
     void SetCell(int column, int row, HLF::Control* control);
+    void ShowTargets();
 
     bool won_ = false;
+    bool quietCheck_ = false;
     LLF::PointF ballPos_{0, 0};
     LLF::Point start_{0, 0};
     LLF::PointF ballStartPos_{0, 0};
     HLF::Control* ball_ = nullptr;
+    std::array<HLF::Control*, 4> targets_{};
     std::array<HLF::Control*, kColumns * kRows> board_{};
 };
 

@@ -39,11 +39,11 @@ bool MiniGameHideTheTreasure::IsTreasure(const Control* control) {
     return control && control->GetName() == u"treasure";
 }
 
-int MiniGameHideTheTreasure::Neighbour(int cell, int direction) {
+int MiniGameHideTheTreasure::Neighbour(int cell, int direction, const LLF::Rect& area) {
     int c = cell / kRows, r = cell % kRows;
     c += direction == DIR_LEFT ? -1 : direction == DIR_RIGHT ? 1 : 0;
     r += direction == DIR_UP ? -1 : direction == DIR_DOWN ? 1 : 0;
-    if (c < 0 || c >= kColumns || r < 0 || r >= kRows)
+    if (!area.Contains(c, r))
         return -1;
     return Index(c, r);
 }
@@ -54,6 +54,7 @@ std::optional<MiniGameHideTheTreasure::Layout> MiniGameHideTheTreasure::LayoutOf
         return std::nullopt;
     Layout layout;
     const int left = (kColumns - board.width) / 2, top = (kRows - board.height) / 2;
+    layout.area = LLF::Rect(left, top, board.width, board.height);
     for (int x = 0; x < board.width; ++x)
         for (int y = 0; y < board.height; ++y) {
             const WString& token = board.At(x, y);
@@ -73,6 +74,7 @@ MiniGameHideTheTreasure::Layout MiniGameHideTheTreasure::GetLayout() const {
             layout.pieces[cell] = IsTreasure(pieces_[cell]) ? '2' : '1';
         layout.chests[cell] = chests_[cell] != nullptr;
     }
+    layout.area = area_;
     return layout;
 }
 
@@ -89,14 +91,15 @@ std::optional<std::vector<int>> MiniGameHideTheTreasure::Solve(const Layout& lay
             held[cell] = true;
         // As CanSlide: free ahead, or a treasure ahead that can slide itself.
         const auto canSlide = [&](int cell, const auto& self) -> bool {
-            const int next = Neighbour(cell, direction);
+            const int next = Neighbour(cell, direction, layout.area);
             if (next < 0 || layout.pieces[size_t(next)] == '1')
                 return false;
             return !held[size_t(next)] || self(next, self);
         };
         State after;
         for (uint8_t cell : treasures)
-            after.push_back(uint8_t(canSlide(cell, canSlide) ? Neighbour(cell, direction) : cell));
+            after.push_back(
+                uint8_t(canSlide(cell, canSlide) ? Neighbour(cell, direction, layout.area) : cell));
         std::sort(after.begin(), after.end());
         return after;
     };
@@ -111,7 +114,8 @@ void MiniGameHideTheTreasure::Unload() {
     pieces_.fill(nullptr);
     chests_.fill(nullptr);
     start_.fill(nullptr);
-    arrow_ = nullptr;
+    arrows_.fill(nullptr);
+    pointed_ = -1;
     MiniGame::Unload();
 }
 
@@ -122,22 +126,24 @@ bool MiniGameHideTheTreasure::Load(const WString& params) {
     LLF::Log::GetInstance().PrintLine(u"Mini game hide the treasure is loading...");
     SetTexts(u"hidethetreasure", true);
     ShowRestartButton();
+    ShowMoveCounter();
 
-    arrow_ = AddPiece(u"move_direction_arrow", u"minigame_hidethetreasure_arrow", {680, 70});
-    if (arrow_)
-        arrow_->SetTransformCenterRelative({0.5f, 0.5f});
     pieces_.fill(nullptr);
     chests_.fill(nullptr);
-    std::optional<MiniGameBoard> board = ParseBoard(u"hidethetreasure", params, kColumns, kRows);
+    const std::optional<WString> data = BoardData(u"hidethetreasure", params);
+    std::optional<MiniGameBoard> board =
+        data ? ParseBoard(u"hidethetreasure", *data, kColumns, kRows) : std::nullopt;
     if (!board)
         return false;
     const int left = (kColumns - board->width) / 2, top = (kRows - board->height) / 2;
+    area_ = LLF::Rect(left, top, board->width, board->height);
     int boxes = 0, treasures = 0;
     for (int x = 0; x < board->width; ++x)
         for (int y = 0; y < board->height; ++y) {
             const WString& token = board->At(x, y);
             const int c = left + x, r = top + y;
             const LLF::PointF at = CellPos(c, r);
+            AddPiece(u"floor", u"minigame_hidethetreasure_floor", at);
             if (token == u"1") {
                 Control* box = AddPiece(u"box",
                                         boxes++ % 2 ? u"minigame_hidethetreasure_box_02"
@@ -161,6 +167,25 @@ bool MiniGameHideTheTreasure::Load(const WString& params) {
             }
         }
     start_ = pieces_;
+    // The tilt arrows: in the middle of each side of the board, half a cell clear of it.
+    const LLF::PointF first = CellPos(left, top), last = CellPos(left + board->width, top + board->height);
+    const LLF::PointF mid{(first.x + last.x) / 2, (first.y + last.y) / 2};
+    const LLF::PointF centres[] = {{first.x - kArrowGap, mid.y},
+                                   {last.x + kArrowGap, mid.y},
+                                   {mid.x, first.y - kArrowGap},
+                                   {mid.x, last.y + kArrowGap}};
+    const float turns[] = {180, 0, 270, 90};
+    for (int d = 0; d < 4; ++d) {
+        arrows_[size_t(d)] = AddPiece(u"tilt_arrow", u"minigame_hidethetreasure_arrow", {0, 0});
+        if (Control* arrow = arrows_[size_t(d)]) {
+            const LLF::Point size = arrow->GetSize();
+            arrow->SetPos(centres[d].x - float(size.x) / 2, centres[d].y - float(size.y) / 2);
+            arrow->SetTransformCenterRelative({0.5f, 0.5f});
+            arrow->SetRotation(turns[d]);
+            arrow->SetActionsInvisible(true);
+            arrow->SetAlpha(kArrowDim);
+        }
+    }
     for (Control* chest : chests_)
         if (chest)
             chest->BringToFront();
@@ -183,8 +208,10 @@ bool MiniGameHideTheTreasure::ReceiveMsg(const LLF::Message& msg) {
         const bool idle = GetRequestedState() == MINIGAME_STATE_READY;
         switch (msg.GetCode()) {
         case LLF::MSG_MOUSE_MOVE:
-            if (arrow_)
-                arrow_->SetRotation(horizontal ? (dx > 0 ? 180.0f : 0.0f) : (dy > 0 ? 270.0f : 90.0f));
+            pointed_ = horizontal ? (dx > 0 ? DIR_LEFT : DIR_RIGHT) : (dy > 0 ? DIR_UP : DIR_DOWN);
+            for (int d = 0; d < 4; ++d)
+                if (Control* arrow = arrows_[size_t(d)])
+                    arrow->SetAlpha(d == pointed_ ? 255 : kArrowDim);
             break;
         case LLF::MSG_MOUSE_UP:
             if (idle)
@@ -221,7 +248,7 @@ bool MiniGameHideTheTreasure::ReceiveMsg(const LLF::Message& msg) {
 }
 
 bool MiniGameHideTheTreasure::CanSlide(int cell, int direction) const {
-    const int next = Neighbour(cell, direction);
+    const int next = Neighbour(cell, direction, area_);
     if (next < 0)
         return false;
     const Control* there = pieces_[size_t(next)];
@@ -241,7 +268,7 @@ void MiniGameHideTheTreasure::TiltBoard(int direction) {
         pieces_[size_t(cell)] = nullptr;
     }
     for (size_t i = 0; i < moving.size(); ++i) {
-        const int next = Neighbour(moving[i], direction);
+        const int next = Neighbour(moving[i], direction, area_);
         pieces_[size_t(next)] = treasures[i];
         auto mover = std::make_unique<HLF::MoverTo>();
         mover->SetEndPosition(CellPos(next / kRows, next % kRows));
@@ -250,6 +277,7 @@ void MiniGameHideTheTreasure::TiltBoard(int direction) {
         treasures[i]->AddAndStartModifier(std::move(mover));
     }
     PlaySoundIfAny(u"hide_move");
+    CountMove();
     SetState(MINIGAME_STATE_CHECKWIN, kTiltMs);
 }
 
@@ -286,6 +314,7 @@ void MiniGameHideTheTreasure::OnRestartButton() {
                 if (HLF::Modifier* m = piece->GetModifier(i); m && m->IsRunning())
                     m->Stop(true);
     pieces_ = start_;
+    ResetMoves();
     for (size_t cell = 0; cell < pieces_.size(); ++cell)
         if (Control* piece = pieces_[cell]; IsTreasure(piece)) {
             piece->AddAndStartModifier(Fader(HLF::FadeType::FADEOUT, 500, 600));

@@ -89,6 +89,7 @@ int MiniGameKnots::GetQuarter(int column, int row) const {
 
 void MiniGameKnots::Unload() {
     grid_.fill(nullptr);
+    startTurns_.fill(0);
     MiniGame::Unload();
 }
 
@@ -97,13 +98,17 @@ bool MiniGameKnots::Load(const WString& params) {
         return false;
     LLF::Log::GetInstance().PrintLine(u"Mini game knots is loading...");
     SetTexts(u"knots", true);
+    ShowRestartButton();
+    ShowMoveCounter();
     grid_.fill(nullptr);
-    std::optional<MiniGameBoard> board = ParseBoard(u"knots", params, kColumns, kRows);
+    startTurns_.fill(0);
+    const std::optional<WString> data = BoardData(u"knots", params);
+    std::optional<MiniGameBoard> board = data ? ParseBoard(u"knots", *data, kColumns, kRows) : std::nullopt;
     if (!board)
         return false;
     for (const WString& token : board->tokens)
         if (!token.starts_with(u"0") && !IsPieceToken(token)) {
-            LLF::Log::GetInstance().PrintLine(u"Error: Mini game knots data \"" + params +
+            LLF::Log::GetInstance().PrintLine(u"Error: Mini game knots data \"" + *data +
                                               u"\" has the token \"" + token +
                                               u"\", which is no rope piece (type 1-6 and a digit).");
             return false;
@@ -137,6 +142,7 @@ bool MiniGameKnots::Load(const WString& params) {
             if (img->SetImageByName(u"minigame_knots_rope_0" + token.substr(0, 1))) {
                 img->SetTransformCenterRelative({0.5f, 0.5f});
                 img->SetRotation(RandomQuarterTurn());
+                startTurns_[size_t(c * kRows + r)] = img->GetRotation();
                 img->SetActionsInvisible(true);
                 cell->AddChild(std::move(img));
             }
@@ -166,10 +172,33 @@ bool MiniGameKnots::ReceiveMsg(const LLF::Message& msg) {
         turn->SetAngles(r, r + 90);
         turn->SetDuration(kTurnMs);
         img->AddAndStartModifier(std::move(turn));
+        CountMove();
         SetState(MINIGAME_STATE_CHECKWIN, kCheckMs);
         return true;
     }
     return MiniGame::ReceiveMsg(msg);
+}
+
+void MiniGameKnots::OnRestartButton() {
+    if (GetState() != MINIGAME_STATE_READY)
+        return;
+    for (size_t i = 0; i < grid_.size(); ++i) {
+        Control* img = grid_[i] ? grid_[i]->FindChild(u"knot_img") : nullptr;
+        if (!img)
+            continue;
+        for (size_t m = 0; m < img->GetModifiersCount(); ++m)
+            if (HLF::Modifier* modifier = img->GetModifier(m); modifier && modifier->IsRunning())
+                modifier->Stop(true);
+        img->SetScale({1, 1});
+        if (Normalised(img->GetRotation()) == startTurns_[i])
+            continue;
+        auto turn = std::make_unique<HLF::Rotator>();
+        turn->SetAngles(Normalised(img->GetRotation()), startTurns_[i]);
+        turn->SetDuration(kTurnMs);
+        img->AddAndStartModifier(std::move(turn));
+    }
+    ResetMoves();
+    SetState(MINIGAME_STATE_CHECKWIN, kCheckMs);
 }
 
 bool MiniGameKnots::CheckWin() {

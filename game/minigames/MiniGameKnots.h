@@ -3,7 +3,8 @@
 // the cell (c, r) at (80 + 64 c, 170 + 64 r). Each piece starts turned by a random quarter; a
 // click turns it a quarter further (clockwise, 250 ms, the piece shrinks and grows back) and a
 // check follows 350 ms later. The game is won when every piece that matters lies in its required
-// orientation. The restart button stays hidden.
+// orientation. Each turn is counted on the frame; restart turns every piece back to where it
+// started and the count back to 0.
 //
 // Data "W,H,tokens" (W <= 10, H <= 5, row by row), centred on the board. A token starting with
 // "0" is an empty cell; any other token is a piece of two characters: its picture type "1" to "6"
@@ -36,6 +37,8 @@ public:
     bool ReceiveMsg(const LLF::Message& msg) override;
     bool Load(const LLF::WString& params) override;
     void Unload() override;
+    // Every piece back to its start turn; a check follows.
+    void OnRestartButton() override;
     // Every piece of the grid in its required orientation.
     virtual bool CheckWin();
 
@@ -53,6 +56,7 @@ public:
 
 private:
     std::array<HLF::Control*, kColumns * kRows> grid_{};
+    std::array<float, kColumns * kRows> startTurns_{};
 };
 
 } // namespace RR

@@ -92,6 +92,39 @@ std::unique_ptr<LLF::Image> Shaded(const LLF::Image& cut) {
     return shown;
 }
 
+// The outline to build into: the picture greyed and faint, in a gilt rim of kOutlineRim pixels.
+// Uploaded.
+std::unique_ptr<LLF::Image> Outline(const LLF::Image& picture) {
+    const int rim = MiniGamePuzzle::kOutlineRim;
+    const int w = int(picture.GetWidth()), h = int(picture.GetHeight());
+    auto outline =
+        std::make_unique<LLF::Image>(unsigned(w + 2 * rim), unsigned(h + 2 * rim), LLF::IMGFORMAT_R8G8B8A8);
+    {
+        LLF::CanvasLock lock(outline->GetMutex());
+        for (int y = 0; y < h + 2 * rim; ++y) {
+            uint8_t* p = outline->GetRow(unsigned(y));
+            for (int x = 0; x < w + 2 * rim; ++x, p += 4) {
+                const int px = x - rim, py = y - rim;
+                if (px < 0 || py < 0 || px >= w || py >= h) {
+                    const bool outer =
+                        x < rim / 2 || y < rim / 2 || x >= w + rim + rim / 2 || y >= h + rim + rim / 2;
+                    p[0] = outer ? 214 : 90;
+                    p[1] = outer ? 176 : 70;
+                    p[2] = outer ? 84 : 30;
+                    p[3] = 230;
+                    continue;
+                }
+                const uint8_t* src = picture.GetRow(unsigned(py)) + 4 * px;
+                const uint8_t grey = uint8_t((src[0] * 30 + src[1] * 59 + src[2] * 11) / 100);
+                p[0] = p[1] = p[2] = grey;
+                p[3] = 70;
+            }
+        }
+    }
+    outline->Update();
+    return outline;
+}
+
 // A random whole number in [0, span] (0 for a negative span).
 int Scatter(int span) {
     return int(double(HLF::GameServices().Random()) / 32767.0 * double(std::max(span, 0)));
@@ -110,6 +143,9 @@ void MiniGamePuzzle::Unload() {
     for (PuzzlePiece& piece : pieces_)
         if (piece.control)
             piece.control->SetImage(nullptr);
+    if (outline_)
+        static_cast<HLF::StaticImage*>(outline_)->SetImage(nullptr);
+    outline_ = nullptr;
     MiniGame::Unload();
     pieces_.clear();
 }
@@ -119,21 +155,33 @@ bool MiniGamePuzzle::Load(const WString& params) {
         return false;
     Log(u"Mini game puzzle is loading...");
     SetTexts(u"puzzle", true);
+    ShowRestartButton();
+    const std::optional<WString> data = BoardData(u"puzzle", params);
+    if (!data)
+        return false;
+    const size_t comma = data->find(u',');
+    maskName_ = Trimmed(comma == WString::npos ? *data : data->substr(0, comma));
+    pictureName_ = Trimmed(comma == WString::npos ? WString() : data->substr(comma + 1));
+    if (!Cut(*data))
+        return false;
+    // A picture that is one piece already is solved as it is shown.
+    if (CheckWin())
+        SetState(MINIGAME_STATE_CHECKWIN, kCheckMs);
+    return true;
+}
 
-    const size_t comma = params.find(u',');
-    const WString maskName = Trimmed(comma == WString::npos ? params : params.substr(0, comma));
-    const WString pictureName = Trimmed(comma == WString::npos ? WString() : params.substr(comma + 1));
+bool MiniGamePuzzle::Cut(const WString& data) {
     LLF::ImagesManager& images = LLF::ImagesManager::GetInstance();
-    LLF::Image* mask = images.Find(maskName);
-    LLF::Image* picture = images.Find(pictureName);
-    const auto refuse = [&params](const WString& why) {
-        Log(u"Error: Mini game puzzle data \"" + params + u"\" " + why);
+    LLF::Image* mask = images.Find(maskName_);
+    LLF::Image* picture = images.Find(pictureName_);
+    const auto refuse = [&data](const WString& why) {
+        Log(u"Error: Mini game puzzle data \"" + data + u"\" " + why);
         return false;
     };
     if (!mask || !picture)
         return refuse(u"names an image that is not loaded (mask, picture): " + WString(mask ? u"" : u"no ") +
-                      u"mask \"" + maskName + u"\", " + WString(picture ? u"" : u"no ") + u"picture \"" +
-                      pictureName + u"\".");
+                      u"mask \"" + maskName_ + u"\", " + WString(picture ? u"" : u"no ") + u"picture \"" +
+                      pictureName_ + u"\".");
     if (mask->GetWidth() != picture->GetWidth() || mask->GetHeight() != picture->GetHeight())
         return refuse(u"gives a " + SizeText(*picture) + u" picture for a " + SizeText(*mask) + u" mask.");
     if (mask->GetWidth() == 0 || mask->GetHeight() == 0 || !mask->GetPixels() || !picture->GetPixels())
@@ -170,6 +218,17 @@ bool MiniGamePuzzle::Load(const WString& params) {
         }
 
     Control* holder = GetUiHolder();
+    pictureSize_ = LLF::Point(w, h);
+    outlinePos_ = BoardCentre(w, h);
+    outlineImage_ = Outline(*picture);
+    if (holder) {
+        auto outline = std::make_unique<HLF::StaticImage>();
+        outline->SetName(u"puzzle_outline");
+        outline->SetImage(outlineImage_.get());
+        outline->SetPos(outlinePos_.x - kOutlineRim, outlinePos_.y - kOutlineRim);
+        outline->SetActionsInvisible(true);
+        outline_ = holder->AddChild(std::move(outline));
+    }
     for (PuzzlePiece& piece : found) {
         piece.width = piece.width - piece.left + 1;
         piece.height = piece.height - piece.top + 1;
@@ -200,15 +259,64 @@ bool MiniGamePuzzle::Load(const WString& params) {
         control->SetDraggable(true);
         control->SetPassDragToParent(false);
         control->SetBringToFrontOnClick(true);
+        control->SetDragBounds(
+            LLF::RectF(float(kBoardLeft), float(kBoardTop), float(kBoardWidth), float(kBoardHeight)));
         control->AddReceiver(this);
         control->SetPos(PlaceFor(piece.width, piece.height));
         piece.control = holder ? holder->AddChild(std::move(control)) : nullptr;
         pieces_.push_back(std::move(piece));
     }
-    // A picture that is one piece already is solved as it is shown.
-    if (CheckWin())
-        SetState(MINIGAME_STATE_CHECKWIN, kCheckMs);
     return true;
+}
+
+void MiniGamePuzzle::RemovePieces() {
+    Control* holder = GetUiHolder();
+    for (PuzzlePiece& piece : pieces_)
+        if (piece.control) {
+            piece.control->SetImage(nullptr);
+            piece.control->RemoveReceiver(this);
+            if (holder)
+                holder->RemoveChild(piece.control);
+        }
+    pieces_.clear();
+    if (outline_) {
+        static_cast<HLF::StaticImage*>(outline_)->SetImage(nullptr);
+        if (holder)
+            holder->RemoveChild(outline_);
+        outline_ = nullptr;
+    }
+}
+
+void MiniGamePuzzle::OnRestartButton() {
+    if (GetState() != MINIGAME_STATE_READY || GetRequestedState() != MINIGAME_STATE_READY)
+        return;
+    RemovePieces();
+    Cut(maskName_ + u"," + pictureName_);
+}
+
+LLF::PointF MiniGamePuzzle::PlaceOf(const PuzzlePiece& piece) const {
+    return {outlinePos_.x + float(piece.left), outlinePos_.y + float(piece.top)};
+}
+
+bool MiniGamePuzzle::Settle(PuzzlePiece& piece) {
+    if (piece.placed || !piece.control)
+        return false;
+    const LLF::PointF at = piece.control->GetPos(), place = PlaceOf(piece);
+    if (std::abs(at.x - place.x) > float(kOutlineSnap) || std::abs(at.y - place.y) > float(kOutlineSnap))
+        return false;
+    piece.control->SetPos(place);
+    Place(piece);
+    return true;
+}
+
+void MiniGamePuzzle::Place(PuzzlePiece& piece) {
+    piece.placed = true;
+    piece.control->SetDraggable(false);
+    piece.control->SetBringToFrontOnClick(false);
+    // Loose pieces stay above the built part, so that none hides under it.
+    for (PuzzlePiece& other : pieces_)
+        if (!other.placed && other.control)
+            other.control->BringToFront();
 }
 
 LLF::PointF MiniGamePuzzle::PlaceFor(int32_t w, int32_t h) const {
@@ -217,7 +325,12 @@ LLF::PointF MiniGamePuzzle::PlaceFor(int32_t w, int32_t h) const {
     for (int k = 0; k < kScatterTries; ++k) {
         const int x = kBoardLeft + kScatterMargin + Scatter(kBoardWidth - 2 * kScatterMargin - w);
         const int y = kBoardTop + kScatterMargin + Scatter(kBoardHeight - 2 * kScatterMargin - h);
-        int64_t cover = 0;
+        // The outline counts as covered: pieces start around it where there is room.
+        const int64_t outX = std::min<int64_t>(x + w, int64_t(outlinePos_.x) + pictureSize_.x) -
+                             std::max<int64_t>(x, int64_t(outlinePos_.x));
+        const int64_t outY = std::min<int64_t>(y + h, int64_t(outlinePos_.y) + pictureSize_.y) -
+                             std::max<int64_t>(y, int64_t(outlinePos_.y));
+        int64_t cover = outX > 0 && outY > 0 ? outX * outY : 0;
         for (const PuzzlePiece& other : pieces_) {
             if (!other.control)
                 continue;
@@ -241,8 +354,18 @@ bool MiniGamePuzzle::ReceiveMsg(const LLF::Message& msg) {
     auto* sender = dynamic_cast<Control*>(msg.GetSender());
     if (msg.GetCode() == int(HLF::ControlMsg::DragEnd) && sender && sender->IsKindOf("StaticImage") &&
         sender->GetName() == kPieceName) {
-        if (!endingDrag_)
-            PlaySoundIfAny(TryConnect() ? u"broken_connected" : u"broken_drag");
+        if (endingDrag_)
+            return true;
+        bool fits = false;
+        for (PuzzlePiece& piece : pieces_)
+            if (piece.control == sender)
+                fits = Settle(piece);
+        // Every pair that fits joins: a piece laid into the outline may meet several at once.
+        while (TryConnect())
+            fits = true;
+        if (fits)
+            SetState(MINIGAME_STATE_CHECKWIN, kCheckMs);
+        PlaySoundIfAny(fits ? u"broken_connected" : u"broken_drag");
         return true;
     }
     return MiniGame::ReceiveMsg(msg);
@@ -328,6 +451,10 @@ void MiniGamePuzzle::Join(PuzzlePiece& into, PuzzlePiece& from, int32_t ex, int3
     }
     from.image.reset();
     from.shown.reset();
+    if (into.placed || from.placed) {
+        control->SetPos(PlaceOf(into));
+        Place(into);
+    }
 }
 
 void MiniGamePuzzle::EndDrag(HLF::StaticImage* piece) {

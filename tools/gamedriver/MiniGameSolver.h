@@ -11,13 +11,13 @@
 // Every game is planned again from its live board before each move, so a move that went astray
 // shows in the next plan. The boards:
 //   cannon-ball, treasure-fall: the fewest pushes into the cannon (MiniGameCannonBall::Solve), each a
-//     click 96 pixels from the ball's centre in the push's direction;
-//   hide-the-treasure: the fewest tilts (MiniGameHideTheTreasure::Solve), each a click 150 pixels
-//     from the screen centre in the tilt's direction;
+//     click on the push target of its direction (96 pixels from the ball's centre when none shows);
+//   hide-the-treasure: the fewest tilts (MiniGameHideTheTreasure::Solve), each a click on the tilt
+//     arrow of its direction;
 //   knots: one click on each piece for each quarter it still needs (MiniGameKnots::TurnsToFit);
-//   jigsaw: each piece dragged to its place in the picture laid out at the board's centre, first a
-//     piece that touches one already in place, so every drop joins;
-//   barrels: the restart button.
+//   jigsaw: each loose piece dragged to its place in the outline, where it settles and joins;
+//   barrels: the fewest moves that sort the stacks (MiniGameBarrels::Solve), each a click on the
+//     stack to take from and one on the stack to put on.
 #include <optional>
 #include <string>
 #include <vector>

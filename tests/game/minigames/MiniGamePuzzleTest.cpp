@@ -39,6 +39,10 @@ using LLFTest::LogCapture;
 using RR::MiniGamePuzzle;
 using RR::PuzzlePiece;
 
+LLF::PointF Offset(LLF::PointF p, float dx, float dy) {
+    return {p.x + dx, p.y + dy};
+}
+
 // Records the codes a mini-game sends.
 struct Heard : LLF::MessageReceiver {
     std::vector<int> codes;
@@ -342,8 +346,7 @@ TEST_F(MiniGamePuzzleTest, RefusesDataItCannotCut) {
         const char* why;
     };
     const Case cases[] = {
-        {u"", "names an image that is not loaded"},
-        {u"test_mask", "names an image that is not loaded"},
+        {u"test_mask", "has no board \"test_mask\""},
         {u"test_mask,nowhere", "no picture \"nowhere\""},
         {u"nowhere,test_picture", "no mask \"nowhere\""},
         {u"test_picture,test_mask,", "no picture \"test_mask,\""},
@@ -356,7 +359,7 @@ TEST_F(MiniGamePuzzleTest, RefusesDataItCannotCut) {
         std::unique_ptr<RR::MiniGame> made = RR::CreateMiniGame(u"puzzle");
         ASSERT_NE(made, nullptr);
         EXPECT_FALSE(made->Load(c.data));
-        EXPECT_EQ(log.Count("Error: Mini game puzzle data"), 1u);
+        EXPECT_EQ(log.Count("Error: Mini game puzzle"), 1u);
         EXPECT_TRUE(log.Contains(c.why));
         EXPECT_TRUE(dynamic_cast<MiniGamePuzzle*>(made.get())->GetPieces().empty());
     }
@@ -364,37 +367,88 @@ TEST_F(MiniGamePuzzleTest, RefusesDataItCannotCut) {
 
 // ------------------------------------------------------------------------------- shipped jigsaw
 
-// The temple's jigsaw from the game flow: each piece moved to its true place beside the first and
-// dropped joins, until the picture is whole.
-TEST_F(MiniGamePuzzleTest, ShippedJigsawGoesTogether) {
-    RR::GameFlow flow;
-    ASSERT_TRUE(flow.Load(u"scripts/game/gameflow.xml"));
-    WString data;
-    for (const RR::GameEpisode& episode : flow.GetEpisodes())
-        for (const RR::GameSceneEntry& entry : episode.scenes)
-            if (entry.miniGame == u"puzzle")
-                data = entry.miniGameData;
-    ASSERT_FALSE(data.empty());
-    MiniGamePuzzle* mg = Start(data);
-    ASSERT_NE(mg, nullptr);
-    const size_t count = mg->GetPieces().size();
-    EXPECT_GE(count, 8u);
-    EXPECT_LE(count, 16u);
-    for (const PuzzlePiece& p : mg->GetPieces()) {
-        EXPECT_GE(p.width * p.height, 40 * 40) << "no splinters: the mask has flat colours";
-        EXPECT_LE(p.width, MiniGamePuzzle::kBoardWidth) << "the pieces fit the board";
-        EXPECT_LE(p.height, MiniGamePuzzle::kBoardHeight);
+// The shipped jigsaws, each of more pieces than the one before: every piece dropped at its place
+// in the outline settles there and joins its neighbours, until the picture is whole.
+TEST_F(MiniGamePuzzleTest, ShippedJigsawsGoTogetherInTheirOutline) {
+    size_t before = 0;
+    int boards = 0;
+    for (const RR::MiniGame::ShippedBoard& board : RR::MiniGame::ShippedBoards()) {
+        if (board.game != u"puzzle")
+            continue;
+        ++boards;
+        SCOPED_TRACE(LLF::ToUtf8(board.id));
+        heard.codes.clear();
+        MiniGamePuzzle* mg = Start(board.id);
+        ASSERT_NE(mg, nullptr);
+        const size_t count = mg->GetPieces().size();
+        EXPECT_GT(count, before) << "more pieces than the board before";
+        before = count;
+        for (const PuzzlePiece& p : mg->GetPieces()) {
+            EXPECT_GE(p.width * p.height, 40 * 40) << "no splinters: the mask has flat colours";
+            const LLF::PointF at = p.control->GetPos();
+            EXPECT_GE(at.x, float(MiniGamePuzzle::kBoardLeft));
+            EXPECT_GE(at.y, float(MiniGamePuzzle::kBoardTop));
+            EXPECT_LE(at.x + float(p.width), float(MiniGamePuzzle::kBoardLeft + MiniGamePuzzle::kBoardWidth));
+            EXPECT_LE(at.y + float(p.height),
+                      float(MiniGamePuzzle::kBoardTop + MiniGamePuzzle::kBoardHeight));
+        }
+        ASSERT_NE(mg->GetOutline(), nullptr);
+        // Dropped a few pixels off their places, in list order: each settles and joins.
+        while (mg->GetPieces().size() > 1) {
+            const PuzzlePiece* loose = nullptr;
+            for (const PuzzlePiece& p : mg->GetPieces())
+                if (!p.placed && !loose)
+                    loose = &p;
+            ASSERT_NE(loose, nullptr) << "settled pieces that did not join";
+            const size_t left = mg->GetPieces().size();
+            Drop(*loose, Offset(mg->PlaceOf(*loose), 7, -6));
+            ASSERT_TRUE(mg->GetPieces().size() < left || loose->placed);
+            Run(600);
+        }
+        Run(2000);
+        EXPECT_EQ(mg->GetState(), RR::MINIGAME_STATE_WON);
+        EXPECT_EQ(Piece(mg, 0).control->GetPos(), mg->PlaceOf(Piece(mg, 0)));
+        host->RemoveChild(mg);
+        game->FlushDeleteLater();
     }
-    // Every piece at its true place: neighbours join one pair at a time.
-    const LLF::PointF origin(160, 120);
-    for (const PuzzlePiece& p : mg->GetPieces())
-        p.control->SetPos(origin.x + float(p.left), origin.y + float(p.top));
-    Drop(Piece(mg, count - 1), Piece(mg, count - 1).control->GetPos());
-    while (mg->GetPieces().size() > 1)
-        ASSERT_TRUE(mg->TryConnect()) << mg->GetPieces().size() << " pieces left";
-    ASSERT_EQ(mg->GetPieces().size(), 1u);
-    Run(2000);
-    EXPECT_EQ(mg->GetState(), RR::MINIGAME_STATE_WON);
+    EXPECT_GE(boards, 3);
+}
+
+// A piece dropped within 12 pixels of its place in the outline settles there for good, below the
+// loose pieces; farther off it stays loose. Pieces are dragged only inside the board, and restart
+// scatters them all again.
+TEST_F(MiniGamePuzzleTest, PiecesSettleIntoTheOutlineAndStayOnTheBoard) {
+    MakeBoard({"AAAABBBBCCCC", "AAAABBBBCCCC", "AAAABBBBCCCC"});
+    RecordingDriver sounds;
+    MiniGamePuzzle* mg = Start();
+    ASSERT_NE(mg, nullptr);
+    Run(10);
+    const PuzzlePiece& a = Piece(mg, 0);
+    const PuzzlePiece& c = Piece(mg, 2);
+    EXPECT_EQ(mg->PlaceOf(a), MiniGamePuzzle::BoardCentre(12, 3));
+    EXPECT_EQ(mg->GetOutline()->GetPos(), Offset(MiniGamePuzzle::BoardCentre(12, 3), -4, -4));
+    EXPECT_EQ(a.control->GetDragBounds(), LLF::RectF(60, 150, 680, 360));
+
+    Drop(c, Offset(mg->PlaceOf(c), 13, 0));
+    EXPECT_FALSE(c.placed);
+    EXPECT_EQ(sounds.played, std::vector<std::string>{"broken_drag"});
+    Drop(a, Offset(mg->PlaceOf(a), -12, 12));
+    EXPECT_TRUE(a.placed);
+    EXPECT_EQ(a.control->GetPos(), mg->PlaceOf(a));
+    EXPECT_FALSE(a.control->IsDraggable());
+    EXPECT_EQ(sounds.played.back(), "broken_connected");
+    Control* holder = mg->GetUiHolder();
+    EXPECT_EQ(holder->GetChild(holder->GetChildsCount() - 1) == a.control, false) << "loose pieces above";
+
+    Run(600);
+    mg->GetRestartButton()->Click();
+    Run(10);
+    ASSERT_EQ(mg->GetPieces().size(), 3u);
+    for (const PuzzlePiece& p : mg->GetPieces()) {
+        EXPECT_FALSE(p.placed);
+        EXPECT_TRUE(p.control->IsDraggable());
+    }
+    EXPECT_EQ(PieceControls(mg), 3);
 }
 
 // The board drawn on the software renderer once the frame has faded in, and again once it is
@@ -407,7 +461,7 @@ TEST_F(MiniGamePuzzleTest, BoardIsDrawn) {
     settings.vsync = false;
     ASSERT_TRUE(r.Init(settings));
     LLF::RendersManager::GetInstance().SetCurrent(&r);
-    MiniGamePuzzle* mg = Start(u"minigame_puzzle_mask,minigame_puzzle_picture");
+    MiniGamePuzzle* mg = Start(u"3");
     ASSERT_NE(mg, nullptr);
     Control* holder = mg->GetUiHolder();
     // Draws the screen; the topmost piece must show its part of the picture where it lies.

@@ -8,6 +8,7 @@
 #include "game/minigames/MiniGameCannonBall.h"
 #include "game/minigames/MiniGameHideTheTreasure.h"
 #include "game/minigames/MiniGameKnots.h"
+#include "game/minigames/MiniGamePuzzle.h"
 
 #include "engine/core/EngineParts.h"
 #include "engine/core/OSUtils.h"
@@ -238,18 +239,184 @@ TEST_F(MiniGameTest, ButtonsSendTheThreeMessages) {
     EXPECT_EQ(other->GetState(), RR::MINIGAME_STATE_PAUSED);
 }
 
-TEST_F(MiniGameTest, BarrelsRestartWinsSixHundredMillisecondsLater) {
-    auto* barrels = Start<RR::MiniGameBarrels>(u"barrels", u"ignored");
-    ASSERT_NE(barrels, nullptr);
+// The ribbon of the won ending lies over the board, clear of every text of the frame.
+TEST_F(MiniGameTest, SolvedRibbonCoversNoText) {
+    auto* mg = Start(u"knots", u"1");
+    ASSERT_NE(mg, nullptr);
+    Run(30010);
+    mg->GetSkipButton()->Click();
     Run(10);
-    barrels->GetRestartButton()->Click();
-    Run(590);
-    EXPECT_EQ(barrels->GetState(), RR::MINIGAME_STATE_READY);
-    Run(20);
+    Control* ribbon = mg->FindChild(u"SceneRibbon");
+    ASSERT_NE(ribbon, nullptr);
+    const auto box = [](const Control* c) {
+        const LLF::PointF at = c->GetAbsolutePos();
+        return LLF::RectF(at.x, at.y, float(c->GetSize().x), float(c->GetSize().y));
+    };
+    const LLF::RectF r = box(ribbon);
+    for (const Control* text : {mg->GetTitleLabel(), mg->GetRulesLabel(), mg->GetMovesLabel()}) {
+        ASSERT_NE(text, nullptr);
+        const LLF::RectF t = box(text);
+        EXPECT_TRUE(r.x + r.width <= t.x || t.x + t.width <= r.x || r.y + r.height <= t.y ||
+                    t.y + t.height <= r.y)
+            << LLF::ToUtf8(text->GetName()) << " is covered";
+    }
+}
+
+// ------------------------------------------------------------------------------- barrels
+
+// Three stacks of two: "21", "12" and an empty one (bottom barrel first).
+TEST_F(MiniGameTest, BarrelsMoveOnlyOntoTheirMarkOrAnEmptyStack) {
+    auto* mg = Start<RR::MiniGameBarrels>(u"barrels", u"3,2,1,2,0,2,1,0");
+    ASSERT_NE(mg, nullptr);
+    Run(10);
+    const auto stacks = [mg] { return mg->GetLayout().stacks; };
+    const auto click = [&](int stack) {
+        mg->GetStackButton(stack)->Click();
+        Run(400);
+    };
+    ASSERT_EQ(stacks(), (std::vector<std::string>{"21", "12", ""}));
+    EXPECT_TRUE(mg->GetMovesLabel()->IsVisible());
+    EXPECT_EQ(Text(mg->GetMovesLabel()), game->GetStringVar(u"minigame_moves") + u" 0");
+
+    click(0);
+    EXPECT_EQ(mg->GetLifted(), 0);
+    click(1); // full: the barrel goes back and stack 1's top is lifted instead
+    EXPECT_EQ(mg->GetLifted(), 1);
+    click(1); // put back
+    EXPECT_EQ(mg->GetLifted(), -1);
+    EXPECT_EQ(stacks(), (std::vector<std::string>{"21", "12", ""}));
+    EXPECT_EQ(mg->GetMoves(), 0);
+
+    click(0);
+    click(2); // onto the empty stack
+    EXPECT_EQ(stacks(), (std::vector<std::string>{"2", "12", "1"}));
+    click(1);
+    click(2); // a 2 onto a 1: refused, and stack 2's barrel is lifted instead
+    EXPECT_EQ(mg->GetLifted(), 2);
+    click(0); // a 1 onto a 2: refused too
+    EXPECT_EQ(mg->GetLifted(), 0);
+    click(0);
+    EXPECT_EQ(mg->GetLifted(), -1);
+    EXPECT_EQ(stacks(), (std::vector<std::string>{"2", "12", "1"}));
+    EXPECT_EQ(mg->GetMoves(), 1);
+    EXPECT_EQ(Text(mg->GetMovesLabel()), game->GetStringVar(u"minigame_moves") + u" 1");
+
+    mg->GetRestartButton()->Click();
+    Run(400);
+    EXPECT_EQ(stacks(), (std::vector<std::string>{"21", "12", ""}));
+    EXPECT_EQ(mg->GetMoves(), 0);
+    EXPECT_EQ(mg->GetState(), RR::MINIGAME_STATE_READY);
+
+    const std::optional<std::vector<int>> moves = RR::MiniGameBarrels::Solve(mg->GetLayout());
+    ASSERT_TRUE(moves);
+    EXPECT_EQ(moves->size(), 3u);
+    for (int m : *moves) {
+        click(m / 3);
+        click(m % 3);
+    }
+    EXPECT_TRUE(RR::MiniGameBarrels::IsSorted(mg->GetLayout()));
+    EXPECT_EQ(mg->GetMoves(), 3);
     EXPECT_TRUE(log.Contains("MiniGameBarrels::DoState() - MINIGAME_BARRELS_STATE_CHECKWIN"));
-    EXPECT_EQ(barrels->GetState(), RR::MINIGAME_STATE_WON);
     Run(3600);
     EXPECT_EQ(heard.Count(int(RR::MiniGameMsg::Won)), 1);
+}
+
+// The sorting rule and the search on small boards; a barrel over an empty place is refused.
+TEST_F(MiniGameTest, BarrelsSearchAndRefusedBoards) {
+    const struct {
+        const char16_t* data;
+        int fewest; // -1: no solution, -2: refused
+    } cases[] = {
+        {u"2,1,1,0", 0},          {u"3,2,1,2,0,2,1,0", 3}, {u"2,2,1,2,2,1", -1}, // no room to move anything
+        {u"3,2,1,0,0,0,2,0", -2}, // a barrel floating over an empty place
+        {u"2,1,1,7", -2},         // no such mark
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(LLF::ToUtf8(c.data));
+        const std::optional<RR::MiniGameBoard> board = MiniGame::ParseBoard(u"barrels", c.data, 6, 4);
+        ASSERT_TRUE(board);
+        const std::optional<RR::MiniGameBarrels::Layout> layout = RR::MiniGameBarrels::LayoutOf(*board);
+        if (c.fewest == -2) {
+            EXPECT_FALSE(layout);
+            log.Clear();
+            EXPECT_EQ(Start(u"barrels", c.data), nullptr);
+            EXPECT_EQ(log.Count("Error: Mini game barrels data"), 1u);
+            continue;
+        }
+        ASSERT_TRUE(layout);
+        const std::optional<std::vector<int>> moves = RR::MiniGameBarrels::Solve(*layout);
+        EXPECT_EQ(moves ? int(moves->size()) : -1, c.fewest);
+    }
+}
+
+// A flow entry names a shipped board by its id; empty data plays board 1, an unknown id fails.
+TEST_F(MiniGameTest, FlowDataNamesAShippedBoard) {
+    const std::vector<MiniGame::ShippedBoard> shipped = MiniGame::ShippedBoards();
+    const auto find = [&](const WString& game, const WString& id) {
+        for (const MiniGame::ShippedBoard& b : shipped)
+            if (b.game == game && b.id == id)
+                return b.data;
+        return WString(u"<none>");
+    };
+    EXPECT_EQ(MiniGame::BoardData(u"cannonball", u"2"), find(u"cannonball", u"2"));
+    EXPECT_EQ(MiniGame::BoardData(u"treasurefall", u" 3 "), find(u"cannonball", u"3"));
+    EXPECT_EQ(MiniGame::BoardData(u"barrels", u""), find(u"barrels", u"1"));
+    EXPECT_EQ(MiniGame::BoardData(u"knots", u"3,1,51,61,53"), WString(u"3,1,51,61,53"));
+    log.Clear();
+    EXPECT_FALSE(MiniGame::BoardData(u"knots", u"99"));
+    EXPECT_TRUE(log.Contains("Error: Mini game knots has no board \"99\""));
+    EXPECT_EQ(Start(u"hidethetreasure", u"99"), nullptr);
+}
+
+// Every game but the jigsaw counts its moves on the frame; restart puts the board back and the
+// count to 0.
+TEST_F(MiniGameTest, MovesAreCountedAndRestartPutsTheBoardBack) {
+    struct Case {
+        const char16_t* game;
+        const char16_t* data;
+    };
+    for (const Case& c : {Case{u"cannonball", u"4,2,2,0,0,1,0,0,0,3"}, Case{u"hidethetreasure", u"3,1,2,0,3"},
+                          Case{u"knots", u"2,1,51,53"}}) {
+        SCOPED_TRACE(LLF::ToUtf8(c.game));
+        MiniGame* mg = Start(c.game, c.data);
+        ASSERT_NE(mg, nullptr);
+        Run(600);
+        ASSERT_NE(mg->GetMovesLabel(), nullptr);
+        EXPECT_TRUE(mg->GetMovesLabel()->IsVisible());
+        EXPECT_TRUE(mg->GetRestartButton()->IsVisible());
+        auto* knots = dynamic_cast<RR::MiniGameKnots*>(mg);
+        const int startTurn = knots ? knots->GetQuarter(4, 2) : 0;
+        const auto position = [&]() -> LLF::PointF {
+            if (auto* cannon = dynamic_cast<MiniGameCannonBall*>(mg))
+                return cannon->GetBall()->GetPos();
+            if (auto* hide = dynamic_cast<RR::MiniGameHideTheTreasure*>(mg)) {
+                for (Control* piece : hide->GetPieces())
+                    if (piece && piece->GetName() == u"treasure")
+                        return piece->GetPos();
+            }
+            return LLF::PointF(float(knots->GetQuarter(4, 2)), 0);
+        };
+        const LLF::PointF before = position();
+        if (knots)
+            static_cast<HLF::Button*>(knots->GetKnot(4, 2)->FindChild(u"knot_btn"))->Click();
+        else
+            Key(LLF::KEY_RIGHT);
+        Run(700);
+        EXPECT_EQ(mg->GetMoves(), 1);
+        EXPECT_EQ(Text(mg->GetMovesLabel()), game->GetStringVar(u"minigame_moves") + u" 1");
+        EXPECT_NE(position(), before);
+        mg->GetRestartButton()->Click();
+        Run(1500);
+        EXPECT_EQ(mg->GetMoves(), 0);
+        EXPECT_EQ(Text(mg->GetMovesLabel()), game->GetStringVar(u"minigame_moves") + u" 0");
+        EXPECT_EQ(position(), before);
+        if (knots) {
+            EXPECT_EQ(knots->GetQuarter(4, 2), startTurn);
+        }
+        EXPECT_EQ(mg->GetState(), RR::MINIGAME_STATE_READY);
+        host->RemoveChild(mg);
+        game->FlushDeleteLater();
+    }
 }
 
 // ------------------------------------------------------------------------------- cannon-ball
@@ -317,12 +484,25 @@ TEST_F(MiniGameTest, CannonBallClicksPushAlongTheFartherAxis) {
     Run(600);
     const LLF::PointF at = mg->GetBallPos(); // top-left of cell (4, 2)
     ASSERT_EQ(mg->FindBall(), (LLF::Point{4, 2}));
-    ClickAt(at.x + 40, at.y + 40); // diagonal: vertical, down
+    // A push target in each free cell beside the ball.
+    const LLF::Point beside[] = {{3, 2}, {5, 2}, {4, 1}, {4, 3}};
+    for (int d = 0; d < 4; ++d) {
+        ASSERT_NE(mg->GetTarget(d), nullptr);
+        EXPECT_TRUE(mg->GetTarget(d)->IsVisible()) << d;
+        const LLF::PointF cell = MiniGameCannonBall::CellPos(beside[d].x, beside[d].y);
+        const LLF::Point size = mg->GetTarget(d)->GetSize();
+        EXPECT_EQ(mg->GetTarget(d)->GetPos(),
+                  LLF::PointF(cell.x + float(32 - size.x / 2), cell.y + float(32 - size.y / 2)));
+    }
+    ClickAt(at.x + 40, at.y + 40); // from the ball's centre: down and to the right, down
     Run(10);
     ClickAt(at.x + 300, at.y); // ignored while rolling
     Key(LLF::KEY_LEFT);        // ignored too
+    EXPECT_FALSE(mg->GetTarget(RR::DIR_UP)->IsVisible()) << "no targets while the ball rolls";
     Run(1000);
     EXPECT_EQ(mg->FindBall(), (LLF::Point{4, 3}));
+    EXPECT_FALSE(mg->GetTarget(RR::DIR_DOWN)->IsVisible()) << "a box below: no push that way";
+    EXPECT_TRUE(mg->GetTarget(RR::DIR_UP)->IsVisible());
     ClickAt(mg->GetBallPos().x + 100, 580); // on the rail
     Run(600);
     EXPECT_EQ(mg->FindBall(), (LLF::Point{4, 3}));
@@ -370,9 +550,9 @@ TEST_F(MiniGameTest, RefusesBoardsThatDoNotMatchTheirSize) {
     }
     const char16_t* bad[] = {
         u"3,1,2,0",         u"3,1,2,0,3,0", u"11,1,2,0,0,0,0,0,0,0,0,0,3",
-        u"1,6,2,0,0,0,0,3", u"0,0",         u"",
-        u"x,1,2",           u"3,1,0,0,3",   u"3,1,2,2,3",
-        u"3,1,2,0,0",       u"-3,1,2,0,3",
+        u"1,6,2,0,0,0,0,3", u"0,0",         u"x,1,2",
+        u"3,1,0,0,3",       u"3,1,2,2,3",   u"3,1,2,0,0",
+        u"-3,1,2,0,3",
     };
     for (const char16_t* data : bad) {
         SCOPED_TRACE(LLF::ToUtf8(data));
@@ -434,11 +614,10 @@ TEST_F(MiniGameTest, HideTheTreasureTiltsEveryTreasureThatCanSlide) {
     };
     const Case cases[] = {
         {"a chain slides together", u"3,1,2,2,0", {LLF::KEY_RIGHT}, {{5, 3}, {6, 3}}, false},
-        {"up to the edge and no further",
+        {"up to the edge of the board its data covers and no further",
          u"3,1,2,2,0",
-         {LLF::KEY_RIGHT, LLF::KEY_RIGHT, LLF::KEY_RIGHT, LLF::KEY_RIGHT, LLF::KEY_RIGHT, LLF::KEY_RIGHT,
-          LLF::KEY_RIGHT, LLF::KEY_RIGHT},
-         {{10, 3}, {11, 3}},
+         {LLF::KEY_RIGHT, LLF::KEY_RIGHT, LLF::KEY_RIGHT},
+         {{5, 3}, {6, 3}},
          false},
         {"a box below holds one treasure", u"2,2,2,2,1,0", {LLF::KEY_DOWN}, {{5, 2}, {6, 3}}, false},
         {"two treasures on two of three chests",
@@ -449,7 +628,7 @@ TEST_F(MiniGameTest, HideTheTreasureTiltsEveryTreasureThatCanSlide) {
         {"three treasures, two chests",
          u"5,1,2,2,2,3,3",
          {LLF::KEY_RIGHT, LLF::KEY_RIGHT, LLF::KEY_RIGHT},
-         {{6, 3}, {7, 3}, {8, 3}},
+         {{5, 3}, {6, 3}, {7, 3}},
          false},
     };
     for (const Case& c : cases) {
@@ -489,19 +668,21 @@ TEST_F(MiniGameTest, HideTheTreasureReadsDirectionsFromTheScreenCentre) {
     Run(600);
     struct Case {
         int x, y;
-        float arrow;
+        int lit;
         LLF::Point after;
     };
     const Case cases[] = {
-        {200, 300, 180, {4, 3}},
-        {600, 310, 0, {5, 3}},
-        {450, 350, 90, {5, 4}},
-        {300, 200, 270, {5, 3}},
+        {200, 300, RR::DIR_LEFT, {4, 3}},
+        {600, 310, RR::DIR_RIGHT, {5, 3}},
+        {450, 350, RR::DIR_DOWN, {5, 4}},
+        {300, 200, RR::DIR_UP, {5, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         Window(LLF::MSG_MOUSE_MOVE, 0, c.x, c.y);
-        EXPECT_EQ(mg->GetArrow()->GetRotation(), c.arrow);
+        EXPECT_EQ(mg->GetPointedDirection(), c.lit);
+        for (int d = 0; d < 4; ++d)
+            EXPECT_EQ(mg->GetArrow(d)->GetAlpha(), d == c.lit ? 255 : MiniGameHideTheTreasure::kArrowDim);
         ClickAt(float(c.x), float(c.y));
         Run(600);
         EXPECT_EQ(Treasures(*mg), std::vector<LLF::Point>{c.after});
@@ -724,48 +905,76 @@ TEST_F(MiniGameTest, RopeCheckFindsLooseEnds) {
             << LLF::ToUtf8(c.data);
 }
 
-// Every board of the game flow: the sliding boards can be won, take some thought (a fewest
-// number of moves) and are won by the game itself following the search; every knot that matters
-// can be turned to its required orientation, and those orientations make one rope.
+// Every shipped board: the sliding and sorting boards can be won, take some thought (a fewest
+// number of moves, more on each board than on the one before) and are won by the game itself
+// following the search; every knot that matters can be turned to its required orientation, those
+// orientations make one rope, and each board has more rope than the one before. Each game has
+// three boards or more, and every scene of the game flow names one of them, no two scenes the
+// same one.
 TEST_F(MiniGameTest, ShippedBoardsCanBeSolved) {
+    const std::vector<MiniGame::ShippedBoard> shipped = MiniGame::ShippedBoards();
+    std::map<WString, int> boards, hardness;
+    for (const MiniGame::ShippedBoard& entry : shipped) {
+        SCOPED_TRACE(LLF::ToUtf8(entry.game) + " " + LLF::ToUtf8(entry.id));
+        const WString& name = entry.game;
+        EXPECT_EQ(entry.id, LLF::ToString(unsigned(++boards[name]))) << "ids count from 1, in file order";
+        if (name == u"knots") {
+            std::optional<RR::MiniGameBoard> board = MiniGame::ParseBoard(name, entry.data, 10, 5);
+            ASSERT_TRUE(board);
+            int rope = 0;
+            for (const WString& token : board->tokens) {
+                if (token.starts_with(u"0"))
+                    continue;
+                EXPECT_GE(RR::MiniGameKnots::TurnsToFit(token[0], 0, token[1] - u'0'), 0)
+                    << LLF::ToUtf8(token) << " never fits";
+                rope += token[0] != u'3' && token[0] != u'2' && !(token[0] == u'6' && token[1] >= u'2');
+            }
+            EXPECT_TRUE(RopeRunsInOnePiece(*board));
+            EXPECT_GT(rope, hardness[name]) << "harder than the board before";
+            hardness[name] = rope;
+            continue;
+        }
+        if (name == u"puzzle")
+            continue; // the jigsaw tests put these together
+        ASSERT_TRUE(name == u"cannonball" || name == u"hidethetreasure" || name == u"barrels");
+        std::optional<std::vector<int>> moves;
+        if (name == u"cannonball") {
+            std::optional<RR::MiniGameBoard> board = MiniGame::ParseBoard(name, entry.data, 10, 5);
+            ASSERT_TRUE(board);
+            moves = MiniGameCannonBall::Solve(*MiniGameCannonBall::LayoutOf(*board));
+        } else if (name == u"hidethetreasure") {
+            std::optional<RR::MiniGameBoard> board = MiniGame::ParseBoard(name, entry.data, 8, 3);
+            ASSERT_TRUE(board) << "at most 8 x 3, so that the tilt arrows fit";
+            moves = MiniGameHideTheTreasure::Solve(*MiniGameHideTheTreasure::LayoutOf(*board));
+        } else {
+            std::optional<RR::MiniGameBoard> board = MiniGame::ParseBoard(name, entry.data, 6, 4);
+            ASSERT_TRUE(board);
+            ASSERT_TRUE(RR::MiniGameBarrels::LayoutOf(*board));
+            moves = RR::MiniGameBarrels::Solve(*RR::MiniGameBarrels::LayoutOf(*board));
+        }
+        ASSERT_TRUE(moves) << "no way to win";
+        EXPECT_GE(int(moves->size()), name == u"hidethetreasure" ? 8 : 6) << "too easy";
+        EXPECT_GT(int(moves->size()), hardness[name]) << "harder than the board before";
+        hardness[name] = int(moves->size());
+        if (name != u"barrels") {
+            EXPECT_TRUE(WinsWith(name, entry.data, *moves));
+        }
+    }
+    for (const char16_t* name : {u"barrels", u"cannonball", u"hidethetreasure", u"knots", u"puzzle"})
+        EXPECT_GE(boards[name], 3) << LLF::ToUtf8(name);
+
     RR::GameFlow flow;
     ASSERT_TRUE(flow.Load(u"scripts/game/gameflow.xml"));
-    std::map<WString, int> boards;
+    std::set<WString> used;
     for (const RR::GameEpisode& episode : flow.GetEpisodes())
         for (const RR::GameSceneEntry& entry : episode.scenes) {
-            SCOPED_TRACE(LLF::ToUtf8(entry.id) + " " + LLF::ToUtf8(entry.miniGame));
-            const WString& name = entry.miniGame;
-            if (name == u"knots") {
-                ++boards[name];
-                std::optional<RR::MiniGameBoard> board =
-                    MiniGame::ParseBoard(name, entry.miniGameData, 10, 5);
-                ASSERT_TRUE(board);
-                for (const WString& token : board->tokens) {
-                    if (token.starts_with(u"0"))
-                        continue;
-                    EXPECT_GE(RR::MiniGameKnots::TurnsToFit(token[0], 0, token[1] - u'0'), 0)
-                        << LLF::ToUtf8(token) << " never fits";
-                }
-                EXPECT_TRUE(RopeRunsInOnePiece(*board));
+            if (entry.miniGame.empty())
                 continue;
-            }
-            const bool cannon = name == u"cannonball" || name == u"treasurefall";
-            if (!cannon && name != u"hidethetreasure")
-                continue;
-            ++boards[cannon ? u"cannonball" : name];
-            std::optional<RR::MiniGameBoard> board =
-                MiniGame::ParseBoard(name, entry.miniGameData, cannon ? 10 : 12, cannon ? 5 : 7);
-            ASSERT_TRUE(board);
-            std::optional<std::vector<int>> moves =
-                cannon ? MiniGameCannonBall::Solve(*MiniGameCannonBall::LayoutOf(*board))
-                       : MiniGameHideTheTreasure::Solve(*MiniGameHideTheTreasure::LayoutOf(*board));
-            ASSERT_TRUE(moves) << "no way to win";
-            EXPECT_GE(moves->size(), cannon ? 6u : 8u) << "too easy";
-
-            EXPECT_TRUE(WinsWith(name, entry.miniGameData, *moves));
+            SCOPED_TRACE(LLF::ToUtf8(entry.id));
+            const std::optional<WString> data = MiniGame::BoardData(entry.miniGame, entry.miniGameData);
+            ASSERT_TRUE(data);
+            EXPECT_TRUE(used.insert(*data).second) << "a board played in two scenes";
         }
-    for (const char16_t* name : {u"cannonball", u"hidethetreasure", u"knots"})
-        EXPECT_GE(boards[name], 1) << LLF::ToUtf8(name);
 }
 
 // ------------------------------------------------------------------------------- pictures
@@ -785,7 +994,7 @@ TEST_F(MiniGameTest, GamesDrawTheirBoards) {
     for (const RR::GameEpisode& episode : flow.GetEpisodes())
         for (const RR::GameSceneEntry& entry : episode.scenes)
             data[entry.miniGame] = entry.miniGameData;
-    for (const char16_t* name : {u"barrels", u"cannonball", u"hidethetreasure", u"knots"}) {
+    for (const char16_t* name : {u"barrels", u"cannonball", u"hidethetreasure", u"knots", u"puzzle"}) {
         SCOPED_TRACE(LLF::ToUtf8(name));
         MiniGame* mg = Start(name, data[name]);
         ASSERT_NE(mg, nullptr);

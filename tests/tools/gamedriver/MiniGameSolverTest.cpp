@@ -1,6 +1,6 @@
-// The driver's mini-game solver against the games themselves: every shipped board, from several
-// random starts (the boxes, the knots' turns, the jigsaw's scatter), is solved by the moves it
-// plans, sent as mouse messages through the game's own input handling.
+// The driver's mini-game solver against the games themselves: every shipped board of every game,
+// from several random starts (the boxes, the knots' turns, the jigsaw's scatter), is solved by the
+// moves it plans, sent as mouse messages through the game's own input handling.
 #include "tools/gamedriver/MiniGameSolver.h"
 
 #include "engine/core/OSUtils.h"
@@ -78,14 +78,10 @@ protected:
 };
 
 TEST_F(MiniGameSolverTest, PlannedMovesSolveEveryShippedBoard) {
-    RR::GameFlow flow;
-    ASSERT_TRUE(flow.Load(u"scripts/game/gameflow.xml"));
     std::map<WString, WString> boards;
-    for (const RR::GameEpisode& episode : flow.GetEpisodes())
-        for (const RR::GameSceneEntry& entry : episode.scenes)
-            if (!entry.miniGame.empty())
-                boards[entry.miniGame + u" " + entry.id] = entry.miniGameData;
-    ASSERT_EQ(boards.size(), 5u);
+    for (const RR::MiniGame::ShippedBoard& board : RR::MiniGame::ShippedBoards())
+        boards[board.game + u" " + board.id] = board.data;
+    ASSERT_GE(boards.size(), 15u);
     // The game listens to the main window; the test sends it the window's messages.
     LLF::AppWindow::GetInstance().AddReceiver(game.get());
     for (const auto& [what, data] : boards)
@@ -106,59 +102,29 @@ TEST_F(MiniGameSolverTest, PlannedMovesSolveEveryShippedBoard) {
     LLF::AppWindow::GetInstance().RemoveReceiver(game.get());
 }
 
-// The last piece lies wholly under the rest of the picture, in the middle band that the picture
-// covers wherever it lies on screen, and the gap it leaves in the picture is away from it: moving
-// the picture about may never show it, dropping the picture onto it does. Tried on the first
-// starts whose last piece fits in the band.
-TEST_F(MiniGameSolverTest, JigsawPieceHiddenUnderThePictureIsReached) {
+// A loose piece dropped over the part of the picture already built stays above it, and the plan
+// still reaches it and finishes the picture.
+TEST_F(MiniGameSolverTest, JigsawPieceDroppedOverTheBuiltPartIsReached) {
     LLF::AppWindow::GetInstance().AddReceiver(game.get());
-    const int width = 480, height = 360, maxX = 800 - width, maxY = 570 - height;
-    const LLF::Point band(maxX, maxY);
-    const auto moveTo = [](HLF::Control& control, LLF::Point to) {
-        const LLF::PointF at = control.GetAbsolutePos(), pos = control.GetPos();
-        control.SetPos(LLF::PointF(pos.x + float(to.x) - at.x, pos.y + float(to.y) - at.y));
-    };
-    int tried = 0;
-    for (uint32_t seed = 1; seed <= 20 && tried < 3; ++seed) {
-        HLF::GameServices().SeedRandom(seed);
-        std::unique_ptr<RR::MiniGame> made = RR::CreateMiniGame(u"puzzle");
-        ASSERT_TRUE(made && made->Load(u"minigame_puzzle_mask,minigame_puzzle_picture"));
-        auto* puzzle = static_cast<RR::MiniGamePuzzle*>(host->AddChild(std::move(made)));
-        Run(700);
-        const std::list<RR::PuzzlePiece>& pieces = puzzle->GetPieces();
-        Play(*puzzle, [&] { return pieces.size() > 2; });
-        ASSERT_EQ(pieces.size(), 2u);
-        const RR::PuzzlePiece& picture =
-            pieces.front().width > pieces.back().width ? pieces.front() : pieces.back();
-        const RR::PuzzlePiece& last = &picture == &pieces.front() ? pieces.back() : pieces.front();
-        ASSERT_EQ(picture.width, width);
-        if (band.x + last.width <= width && band.y + last.height <= height) {
-            SCOPED_TRACE("seed " + std::to_string(seed));
-            ++tried;
-            // A place for the picture where the gap for the last piece is away from the band.
-            std::optional<LLF::Point> corner;
-            for (int x = 0; x <= maxX && !corner; x += 8)
-                for (int y = 0; y <= maxY && !corner; y += 8) {
-                    const int gapX = x + last.left - std::min(picture.left, last.left);
-                    const int gapY = y + last.top - std::min(picture.top, last.top);
-                    if (gapX + last.width <= band.x || gapX >= band.x + last.width ||
-                        gapY + last.height <= band.y || gapY >= band.y + last.height)
-                        corner = LLF::Point(x, y);
-                }
-            ASSERT_TRUE(corner);
-            moveTo(*picture.control, LLF::Point(corner->x + std::max(0, picture.left - last.left),
-                                                corner->y + std::max(0, picture.top - last.top)));
-            moveTo(*last.control, band);
-            picture.control->BringToFront();
-
-            const int moves = Play(*puzzle, [] { return true; }).moves;
-            EXPECT_TRUE(Driver::IsSolved(*puzzle)) << moves << " moves";
-            EXPECT_LE(moves, 2);
-        }
-        host->RemoveChild(puzzle);
-        game->FlushDeleteLater();
-    }
-    EXPECT_EQ(tried, 3);
+    HLF::GameServices().SeedRandom(5);
+    std::unique_ptr<RR::MiniGame> made = RR::CreateMiniGame(u"puzzle");
+    ASSERT_TRUE(made && made->Load(u"2"));
+    auto* puzzle = static_cast<RR::MiniGamePuzzle*>(host->AddChild(std::move(made)));
+    Run(700);
+    const std::list<RR::PuzzlePiece>& pieces = puzzle->GetPieces();
+    const size_t start = pieces.size();
+    Play(*puzzle, [&] { return pieces.size() > start / 2; });
+    const RR::PuzzlePiece* built = nullptr;
+    const RR::PuzzlePiece* loose = nullptr;
+    for (const RR::PuzzlePiece& p : pieces)
+        (p.placed ? built : loose) = &p;
+    ASSERT_TRUE(built && loose);
+    loose->control->SetPos(puzzle->PlaceOf(*built));
+    loose->control->BringToFront();
+    const int moves = Play(*puzzle, [] { return true; }).moves;
+    EXPECT_TRUE(Driver::IsSolved(*puzzle)) << moves << " moves";
+    host->RemoveChild(puzzle);
+    game->FlushDeleteLater();
     LLF::AppWindow::GetInstance().RemoveReceiver(game.get());
 }
 
