@@ -37,11 +37,32 @@ bool EnterNameDialog::FindNameChildren(const char* dialogClass) {
     if (!captionLabel_)
         return false;
     nameEdit_ = Require<Edit>(dialogClass, u"NameEdit", "Edit");
-    return nameEdit_ != nullptr;
+    if (!nameEdit_)
+        return false;
+    limitLabel_ = static_cast<Label*>(OptionalChild(u"LimitLabel", "Label"));
+    ListenTo({nameEdit_});
+    ShowLimit();
+    return true;
 }
 
 bool EnterNameDialog::IsValid() {
     return FindNameChildren("EnterNameDialog") && Dialog::IsValid();
+}
+
+bool EnterNameDialog::ReceiveMsg(const LLF::Message& msg) {
+    if (nameEdit_ && msg.GetSender() == nameEdit_) {
+        if (msg.GetCode() == int(EditMsg::TextChanged))
+            ShowLimit();
+        return true;
+    }
+    return Dialog::ReceiveMsg(msg);
+}
+
+void EnterNameDialog::ShowLimit() {
+    if (!limitLabel_ || !nameEdit_ || nameEdit_->GetMaxLength() < 0)
+        return;
+    limitLabel_->SetText(LLF::ToString(int(nameEdit_->GetText().size())) + u" / " +
+                         LLF::ToString(nameEdit_->GetMaxLength()));
 }
 
 void EnterNameDialog::OnOk() {

@@ -39,18 +39,25 @@ public:
     EnterNameDialog();
     std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<EnterNameDialog>(); }
     bool IsValid() override;
+    // Typing in the name edit updates the optional "LimitLabel" (Label): the name's length, " / "
+    // and the edit's "maxLength", so the player sees the limit before reaching it.
+    bool ReceiveMsg(const LLF::Message& msg) override;
     // Closes with OK only when the name edit holds a name.
     void OnOk() override;
     virtual Edit* GetNameEdit() const { return nameEdit_; }
     virtual Label* GetCaptionLabel() const { return captionLabel_; }
+    virtual Label* GetLimitLabel() const { return limitLabel_; }
 
 protected:
     // The lookups of this class for `dialogClass`'s error lines, without the base's.
     bool FindNameChildren(const char* dialogClass);
 
 private:
+    void ShowLimit();
+
     Edit* nameEdit_ = nullptr;
     Label* captionLabel_ = nullptr;
+    Label* limitLabel_ = nullptr;
 };
 
 class ProfileNewDialog : public EnterNameDialog {

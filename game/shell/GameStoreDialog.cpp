@@ -227,7 +227,7 @@ void GameStoreDialog::RefreshItems() {
             continue;
         int32_t owned = 0;
         const bool hasOwned = player && player->GetStoreItemCount(item->id, owned);
-        parts.bought->SetVisible(hasOwned);
+        parts.bought->SetVisible(hasOwned && owned > 0);
         if (hasOwned)
             parts.bought->SetText(GameString(u"travelstore_bought") + LLF::ToString(owned));
         if (!player || player->GetGold() < item->price) {

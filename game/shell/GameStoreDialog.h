@@ -12,7 +12,7 @@
 // (tile height + 5) further down after every third. A tile that cannot be bought yet (its enable
 // conditions are not met) has a disabled button, no price and no coin, and fades to alpha 164.
 // A price the player cannot afford turns red and disables the button. "BoughtLabel" shows the
-// game string "travelstore_bought" and the owned count once the player has owned the item.
+// game string "travelstore_bought" and the owned count while the player owns the item.
 //
 // Optional parts of the dialog: "GoldLabel" (Label) shows "travelstore_gold" and the player's gold;
 // "InfoLabel" (Label) tells about the tile under the mouse: its name and description, and why it

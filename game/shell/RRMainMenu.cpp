@@ -629,6 +629,21 @@ void RRMainMenu::BuildMap() {
                     button->SetEnabled(!complete);
                 if (progress)
                     progress->SetVisible(!complete);
+            } else if (progress) {
+                // A locked marker says which scenes open it.
+                WString needed;
+                for (const WString& id : scene.enableOnComplete) {
+                    WString value;
+                    if (player.GetProgress(episodeId, id, value) && value == u"complete")
+                        continue;
+                    for (const GameSceneEntry& other : episode->scenes)
+                        if (other.id == id)
+                            needed += (needed.empty() ? WString() : WString(u", ")) + other.mapName;
+                }
+                if (!needed.empty()) {
+                    progress->SetText(StringVar(u"map_scene_locked") + needed);
+                    progress->SetVisible(true);
+                }
             }
             marker->SetPos(scene.mapPos);
             markers_.push_back(mapBackground_->AddChild(std::move(marker)));

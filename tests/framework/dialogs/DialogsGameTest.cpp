@@ -125,6 +125,20 @@ TEST_F(GameDialogsTest, TheNewProfileDialogRefusesEmptyAndTakenNames) {
     EXPECT_EQ(SavedProfiles(), (std::vector<WString>{u"ANNA", u"ZED"}));
 }
 
+// The limit label counts what the name edit holds against its limit as the player types.
+TEST_F(GameDialogsTest, TheNameLimitShowsWhileTyping) {
+    auto* d = Open<ProfileNewDialog>(u"<profilenewdlg><label name=\"CaptionLabel\"/>"
+                                     u"<edit name=\"NameEdit\" maxLength=\"16\"/><label name=\"LimitLabel\"/>"
+                                     u"<label name=\"ErrorLabelEmpty\"/><label name=\"ErrorLabelExists\"/>"
+                                     u"<button name=\"OkButton\"/></profilenewdlg>");
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->GetLimitLabel(), nullptr);
+    EXPECT_EQ(d->GetLimitLabel()->GetText(), u"0 / 16");
+    d->GetNameEdit()->SetText(u"Anne");
+    d->ReceiveMsg(LLF::Message(d->GetNameEdit(), HLF::EditMsg::TextChanged, 0, 0, 0, u"Anne"));
+    EXPECT_EQ(d->GetLimitLabel()->GetText(), u"4 / 16");
+}
+
 // Create, choose and delete players through the dialog: the list, the current player, the
 // Delete button and the saved profiles follow every step.
 TEST_F(GameDialogsTest, TheProfilesDialogCreatesSelectsAndDeletesPlayers) {

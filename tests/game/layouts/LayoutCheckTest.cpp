@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -414,8 +415,14 @@ protected:
         std::vector<Layout> all = {
             {"options", {{dialogs + u"dlg_options.xml", u"", u""}}, {}, {}},
             {"players", {{dialogs + u"dlg_profiles.xml", u"", u""}}, {}, {}},
-            {"new player (players)", {{dialogs + u"dlg_profilenew.xml", u"", u"", u"", inProfiles}}, {}, {}},
-            {"new player (main menu)", {{dialogs + u"dlg_profilenewmm.xml", u"", u""}}, {}, {}},
+            {"new player (players)",
+             {{dialogs + u"dlg_profilenew.xml", u"", u"", u"", inProfiles}},
+             {{u"LimitLabel", {u"16 / 16"}}},
+             {}},
+            {"new player (main menu)",
+             {{dialogs + u"dlg_profilenewmm.xml", u"", u""}},
+             {{u"LimitLabel", {u"16 / 16"}}},
+             {}},
             {"delete player",
              {{dialogs + u"dlg_message.xml", u"game/profiledelete/messagedlg", u"", u"", inProfiles}},
              {},
@@ -492,7 +499,9 @@ protected:
             Layout map{"map, " + U8(episode.first),
                        {{u"scripts/map/map.xml", u"game", u"map_background"},
                         {u"scripts/map/map_bottompanel.xml", u"game", u"map_bottompanel", u"map_background"}},
-                       {{u"label_goldcoins_value", {u"99,999"}}, {u"label_gameprogress_value", {u"100%"}}},
+                       {{u"label_goldcoins_value", {u"99,999"}},
+                        {u"label_gameprogress_value", {u"100%"}},
+                        {u"label_sceneprogress", LockedTexts()}},
                        {}};
             for (auto& scene : episode.second)
                 map.parts.push_back(
@@ -573,6 +582,37 @@ protected:
             episodes.push_back({WString(episode->GetAttribute(u"id", u"").GetValue()), scenes});
         }
         return episodes;
+    }
+    // What each locked marker says: the map names of the scenes that open it.
+    std::vector<WString> LockedTexts() const {
+        std::vector<WString> texts;
+        LLF::XmlDoc doc;
+        LLF::XmlElement* line =
+            doc.Load(u"scripts/game/gameflow.xml") ? doc.GetRoot()->FindElement(u"game/gameline") : nullptr;
+        for (auto* episode : line ? line->Children() : std::span<LLF::XmlElement* const>()) {
+            std::map<WString, WString> names;
+            for (auto* scene : episode->Children())
+                if (LLF::XmlElement* info = scene->FindChild(u"mapinfo"))
+                    names[WString(scene->GetAttribute(u"id", u"").GetValue())] =
+                        WString(info->GetAttribute(u"name", u"").GetValue());
+            for (auto* scene : episode->Children()) {
+                LLF::XmlElement* specials = scene->FindChild(u"specials");
+                const WString ids = specials
+                                        ? WString(specials->GetAttribute(u"enableOnComplete", u"").GetValue())
+                                        : WString();
+                WString text;
+                for (size_t from = 0; from < ids.size();) {
+                    const size_t end = std::min(ids.find(u',', from), ids.size());
+                    if (end > from)
+                        text +=
+                            (text.empty() ? WString() : WString(u", ")) + names[ids.substr(from, end - from)];
+                    from = end + 1;
+                }
+                if (!text.empty())
+                    texts.push_back(Str(u"map_scene_locked") + text);
+            }
+        }
+        return texts;
     }
     std::vector<WString> SceneNames() const {
         std::vector<WString> names;

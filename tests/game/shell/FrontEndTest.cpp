@@ -341,9 +341,11 @@ TEST_F(MapTest, MarkersFollowTheUnlockListsAndTheSavedProgress) {
     EXPECT_EQ(Marker(u"harbour")->GetPos(), LLF::PointF(82, 278));
     EXPECT_TRUE(Part<HLF::Button>(u"harbour", u"button_scene")->IsEnabled());
     EXPECT_TRUE(Part<HLF::Label>(u"harbour", u"label_sceneprogress")->IsVisible());
-    // Not yet playable: grey, disabled, no progress line.
+    // Not yet playable: grey, disabled, and the line says which scene opens it.
     EXPECT_FALSE(Part<HLF::Button>(u"beach", u"button_scene")->IsEnabled());
-    EXPECT_FALSE(Part<HLF::Label>(u"beach", u"label_sceneprogress")->IsVisible());
+    EXPECT_TRUE(Part<HLF::Label>(u"beach", u"label_sceneprogress")->IsVisible());
+    EXPECT_EQ(Part<HLF::Label>(u"beach", u"label_sceneprogress")->GetText(),
+              game->GetStringVar(u"map_scene_locked") + u"The Harbour");
     EXPECT_EQ(Part<HLF::Label>(u"beach", u"label_scenename")->GetText(), u"Sandy Beach");
 
     // Progress in the profile is shown as the game string followed by the value and "%".
