@@ -93,7 +93,9 @@ public:
     virtual void HideMenuPanels(uint32_t delay);
     // Shows the current episode's start story when there is one not yet shown; true when it runs.
     virtual bool StartEpisodeStory();
-    // Makes one marker per visible scene of the current episode and fills the bottom labels.
+    // Makes one marker per visible scene of the current episode and fills the bottom labels. A
+    // playable marker's button is enabled; a finished scene's marker shows the finished picture
+    // and "map_scene_replay", and its button plays the scene again.
     virtual void BuildMap();
     virtual void EnableMapButtons(bool enable);
     virtual HLF::Control* GetMapBottomPanel() const { return mapBottomPanel_; }

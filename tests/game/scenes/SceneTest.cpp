@@ -439,11 +439,19 @@ TEST_F(SceneGameTest, TutorialIsShownOnceAndWithoutItsDialogOnlyLogged) {
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(profile.GetVar(u"save/tutorials", u"GoldItems", seen));
     EXPECT_EQ(seen, u"true");
-    EXPECT_FALSE(scene->ShowTutorial(u"WrongClicks")); // one at a time
+    EXPECT_FALSE(scene->ShowTutorial(u"WrongClicks")); // one at a time: it waits
+    EXPECT_EQ(scene->GetPendingTips(), std::vector<WString>{u"WrongClicks"});
+    FwTest::Frame(*scene, 10);
+    EXPECT_EQ(scene->GetState(), 5);
+    dialog->OnOk(); // the waiting tip follows
+    game->FlushDeleteLater();
+    EXPECT_EQ(asked.back(), u"scripts/dialogs/tutorials.xml|WrongClicks");
+    dialog = dynamic_cast<HLF::Dialog*>(scene->FindChild(u"GameTutorialDialog"));
+    ASSERT_NE(dialog, nullptr);
     FwTest::Frame(*scene, 10);
     EXPECT_EQ(scene->GetState(), 5);
 
-    dialog->OnOk(); // closing: the resume state 250 ms later
+    dialog->OnOk(); // closing the last: the resume state 250 ms later
     FwTest::Frame(*scene, 248);
     EXPECT_EQ(scene->GetState(), 5);
     FwTest::Frame(*scene, 1);
@@ -460,8 +468,8 @@ TEST_F(SceneGameTest, TutorialIsShownOnceAndWithoutItsDialogOnlyLogged) {
         gameConfig->FindChild(u"help") ? gameConfig->FindChild(u"help") : gameConfig->AddChild(u"help");
     help->RemoveAttribute(u"showTips");
     help->AddAttribute(u"showTips", WString(u"false"));
-    EXPECT_FALSE(scene->ShowTutorial(u"WrongClicks"));
-    EXPECT_FALSE(profile.GetVar(u"save/tutorials", u"WrongClicks", seen));
+    EXPECT_FALSE(scene->ShowTutorial(u"HintUse"));
+    EXPECT_FALSE(profile.GetVar(u"save/tutorials", u"HintUse", seen));
 
     RR::Scene::SetTutorialLoader(nullptr);
     RegisterPrototypes(); // the factory without the stand-in
@@ -594,6 +602,62 @@ TEST_F(ShippedSceneTest, MenuLevelCompleteAndRibbonUseTheShippedLayouts) {
     game->GetGameLayer()->RemoveChild(s);
 }
 
+// A tip never opens over another dialog: asked for under the in-game menu it waits (once) and
+// opens as the menu closes, one asked for under a tip follows that tip, and one asked for under
+// the level-complete dialog opens when the dialog closes; the level ends only after it is read.
+TEST_F(ShippedSceneTest, TipsWaitForTheOpenDialog) {
+    game->SetCurrentProfile(u"ANNA");
+    HLF::ControlFactory::GetInstance().Register(std::make_unique<FakeTutorialDialog>());
+    std::vector<WString> shown;
+    RR::Scene::SetTutorialLoader([&](Control&, const WString&, const WString& id) {
+        shown.push_back(id);
+        return true;
+    });
+    TestScene* s = game->GetGameLayer()->AddChild(std::make_unique<TestScene>());
+    s->SetName(u"episode_harbour.harbour.The Harbour");
+    s->AddReceiver(&heard);
+    const auto tip = [s] { return dynamic_cast<HLF::Dialog*>(s->FindChild(u"GameTutorialDialog")); };
+    const auto read = [&] {
+        HLF::Dialog* open = tip();
+        ASSERT_NE(open, nullptr);
+        open->OnOk();
+        game->FlushDeleteLater();
+    };
+
+    s->OpenInGameMenu();
+    Frames(2, 10);
+    ASSERT_NE(s->GetInGameMenu(), nullptr);
+    EXPECT_FALSE(s->ShowTutorial(u"GoldItems"));
+    EXPECT_FALSE(s->ShowTutorial(u"GoldItems"));
+    EXPECT_EQ(s->GetPendingTips(), std::vector<WString>{u"GoldItems"});
+    EXPECT_EQ(tip(), nullptr);
+    s->GetInGameMenu()->OnOk();
+    game->FlushDeleteLater();
+    EXPECT_NE(tip(), nullptr);
+    EXPECT_EQ(shown, std::vector<WString>{u"GoldItems"});
+    EXPECT_FALSE(s->ShowTutorial(u"WrongClicks"));
+    read();
+    EXPECT_EQ(shown.back(), u"WrongClicks");
+    read();
+    EXPECT_EQ(tip(), nullptr);
+    EXPECT_TRUE(s->GetPendingTips().empty());
+
+    s->ShowLevelCompleteDialog();
+    EXPECT_FALSE(s->ShowTutorial(u"HintUse"));
+    s->GetLevelCompleteDialog()->OnOk();
+    game->FlushDeleteLater();
+    EXPECT_EQ(shown.back(), u"HintUse");
+    Frames(100, 10);
+    EXPECT_EQ(heard.Count(s, 15), 0u);
+    read();
+    Frames(60, 10);
+    EXPECT_EQ(heard.Count(s, 15), 1u);
+    game->GetGameLayer()->RemoveChild(s);
+    game->FlushDeleteLater();
+    RR::Scene::SetTutorialLoader(nullptr);
+    RegisterPrototypes();
+}
+
 // Level complete: the scene is recorded complete for the player, the dialog opens, and the
 // power-up tips follow the unlocked count: the first-power-up tip until it was seen, then the
 // new-power-up tip whenever more are unlocked than the player has been told of.
@@ -637,7 +701,11 @@ TEST_F(ShippedSceneTest, LevelCompleteRecordsTheSceneAndAnnouncesPowerups) {
 
         s->CompleteLevelBookkeeping();
         EXPECT_TRUE(script->GetPlayer().IsSceneComplete(u"episode_harbour", u"harbour"));
-        EXPECT_NE(s->GetLevelCompleteDialog(), nullptr);
+        ASSERT_NE(s->GetLevelCompleteDialog(), nullptr);
+        // The tips wait for the level-complete dialog.
+        EXPECT_EQ(s->GetPendingTips(), c.shown);
+        EXPECT_TRUE(shown.empty());
+        s->GetLevelCompleteDialog()->OnOk();
         EXPECT_EQ(shown, c.shown);
         WString told;
         ASSERT_TRUE(profile.GetVar(u"save/player/stats", u"stats_unlockedpowerups", told));
