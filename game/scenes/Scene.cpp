@@ -964,6 +964,7 @@ void Scene::CompleteLevelBookkeeping() {
 }
 
 void Scene::ShowLevelCompleteDialog() {
+    levelCompleted_ = true;
     SetUiEnabled(false);
     std::unique_ptr<HLF::Control> made = HLF::ControlFactory::GetInstance().CreateFromFile(
         u"scripts/dialogs/dlg_levelcomplete.xml", u"game", u"LevelCompleteDlg");
@@ -1108,8 +1109,10 @@ bool Scene::ReceiveSharedDialogMsg(const LLF::Message& msg) {
         tutorial_ = nullptr;
         if (ShowPendingTip())
             return true;
-        if (std::exchange(finishAfterTips_, false)) {
-            FinishLevel();
+        // A finished level never goes back to play: it ends once its dialog and tips are read.
+        if (levelCompleted_) {
+            if (!levelDialog_)
+                FinishLevel();
             return true;
         }
         SetUiEnabled(true);
@@ -1146,10 +1149,8 @@ bool Scene::ReceiveSharedDialogMsg(const LLF::Message& msg) {
     if (levelDialog_ && sender == static_cast<LLF::MessageSender*>(levelDialog_) &&
         msg.GetCode() == HLF::DIALOG_MSG_CLOSED) {
         levelDialog_ = nullptr;
-        // Tips that waited for the dialog come before the way back to the map.
-        if (ShowPendingTip())
-            finishAfterTips_ = true;
-        else
+        // Tips that waited for the dialog (or one open under it) come before the way back.
+        if (!ShowPendingTip() && !tutorial_)
             FinishLevel();
         return true;
     }
@@ -1157,6 +1158,8 @@ bool Scene::ReceiveSharedDialogMsg(const LLF::Message& msg) {
 }
 
 void Scene::FinishLevel() {
+    if (std::exchange(levelFinishing_, true))
+        return;
     AddLeaveFade();
     SetState(GetKindStates().levelComplete2, 500);
     if (ReefRunnerScript* script = GetScript())

@@ -407,9 +407,8 @@ private:
     HLF::Control* tutorial_ = nullptr;
     std::vector<LLF::WString> pendingTips_;
     bool replay_ = false;
-    // The level-complete dialog closed while tips waited: the level ends when they are read.
-    bool finishAfterTips_ = false;
-    // The end of the level once its dialog (and the tips after it) closed.
+    // The end of the level once its dialog and every tip are closed (once).
+    bool levelFinishing_ = false;
     void FinishLevel();
 };
 
