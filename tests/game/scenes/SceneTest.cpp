@@ -20,6 +20,7 @@
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Label.h"
+#include "framework/widgets/StaticImage.h"
 #include "framework/widgets/Widgets.h"
 #include "game/shell/GameStore.h"
 #include "game/shell/ReefRunnerGame.h"
@@ -74,8 +75,10 @@ public:
             RR::Scene::DoState();
         }
     }
+    RR::SceneLevelStats GetLevelStats() const override { return stats; }
     std::vector<Input> inputs;
     std::vector<int> entered;
+    RR::SceneLevelStats stats;
 };
 
 // A background 8 x 6 and an object 4 x 4 at (2, 1) whose right column is transparent; two more
@@ -599,6 +602,69 @@ TEST_F(ShippedSceneTest, MenuLevelCompleteAndRibbonUseTheShippedLayouts) {
     EXPECT_EQ(label->GetText(), u"The Harbour");
     for (const std::string& line : log.Lines())
         EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+    game->GetGameLayer()->RemoveChild(s);
+}
+
+// The level-complete dialog reads cleanly with the longest values (every statistic on one line
+// of its label, everything inside the dialog), then rewards: the stars of the rating land one
+// after the other, and the gold found here counts up from 0.
+TEST_F(ShippedSceneTest, LevelCompleteDialogFitsItsTextAndCountsTheReward) {
+    game->SetCurrentProfile(u"ANNA");
+    RR::GamePlayer& player = RR::GetScript()->GetPlayer();
+    player.SetGameTime(int64_t(99) * 3600000 + 59 * 60000 + 59000);
+    player.SetGold(2000000000);
+    TestScene* s = game->GetGameLayer()->AddChild(std::make_unique<TestScene>());
+    s->SetName(u"episode_harbour.harbour.The Harbour");
+    struct Case {
+        int64_t levelMs, finds;
+        int stars;
+    };
+    for (const Case c :
+         {Case{10 * 20000, 10, 3}, Case{10 * 45000, 10, 2}, Case{int64_t(59) * 60000 + 59000, 7, 1}}) {
+        SCOPED_TRACE(c.stars);
+        s->stats = {7, 500, 59 * 60000 + 59000, c.levelMs, 1234567, c.finds};
+        s->ShowLevelCompleteDialog();
+        HLF::Dialog* dialog = s->GetLevelCompleteDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* stats = dynamic_cast<HLF::Label*>(dialog->FindChild(u"StatsLabel"));
+        ASSERT_NE(stats, nullptr);
+        std::string lines;
+        for (const WString& line : stats->GetLines())
+            lines += LLF::ToUtf8(line) + "|";
+        EXPECT_EQ(stats->GetLines().size(), 7u) << lines;
+        EXPECT_NE(stats->GetText().find(u"Fastest find: under a second"), WString::npos);
+        const auto inside = [&](const Control* part) {
+            ASSERT_NE(part, nullptr);
+            EXPECT_GE(part->GetPos().x, 0) << LLF::ToUtf8(part->GetName());
+            EXPECT_LE(part->GetPos().x + float(part->GetSize().x), float(dialog->GetSize().x))
+                << LLF::ToUtf8(part->GetName());
+            EXPECT_LE(part->GetPos().y + float(part->GetSize().y), float(dialog->GetSize().y))
+                << LLF::ToUtf8(part->GetName());
+        };
+        for (const char16_t* name : {u"StatsLabel", u"OkButton", u"CoinsLabel", u"Star1", u"Star3"})
+            inside(dialog->FindChild(name));
+        EXPECT_LE(stats->GetPos().y + float(stats->GetTextHeight()),
+                  dialog->FindChild(u"CoinsLabel")->GetPos().y);
+
+        const auto star = [&](int i) {
+            return dynamic_cast<HLF::StaticImage*>(dialog->FindChild(u"Star" + LLF::ToString(i)));
+        };
+        auto* coins = dynamic_cast<HLF::Label*>(dialog->FindChild(u"CoinsLabel"));
+        Frames(50, 10);
+        EXPECT_FALSE(star(1)->IsVisible());
+        Frames(50, 10); // 1000 ms: the first star has landed
+        EXPECT_TRUE(star(1)->IsVisible());
+        EXPECT_FALSE(star(3)->IsVisible());
+        Frames(100, 10); // 2000 ms: all three, the count begins
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(star(i)->GetImageCell(), i <= c.stars ? 1 : 0) << i;
+        EXPECT_TRUE(coins->IsVisible());
+        EXPECT_NE(coins->GetText(), u"+1,234,567");
+        Frames(150, 10);
+        EXPECT_EQ(coins->GetText(), u"+1,234,567");
+        dialog->GetOkButton()->Click();
+        game->FlushDeleteLater();
+    }
     game->GetGameLayer()->RemoveChild(s);
 }
 
