@@ -163,6 +163,12 @@ void WriteSounds(Out& o) {
             Strike(b, kSfxRate, 0.42, Midi(n), 0.3, 0.5, kMarimba);
         put("scene_cleared", b, 0.8, "the last find of a scene: a rising glitter of bells");
     }
+    {
+        Buf b = Sfx(0.8);
+        Strike(b, kSfxRate, 0.0, Midi(84), 0.55, 0.3, kBell);
+        Strike(b, kSfxRate, 0.05, Midi(91), 0.35, 0.4, kBell);
+        put("levelcomplete_star", b, 0.7, "a rating star lands");
+    }
     const char* levels[] = {"beeper_low", "beeper_middle", "beeper_high", "beeper_very_high"};
     for (int l = 0; l < 4; ++l) {
         Buf b = Sfx(0.6);

@@ -975,6 +975,40 @@ void WriteSceneFeedback(Out& o) {
     o.Png("images/gui/wrong_click_cross.png", cross, 1, 1, false, "wrong click: red cross at the pointer");
 }
 
+// The level-complete rating star: an empty slot (cell 0) and a won gold star (cell 1).
+void WriteRewards(Out& o) {
+    Img star = Strip(48, 48, 2, 1, [](cairo_t* cr, int c, int) {
+        const auto starPath = [cr](double r1, double r2) {
+            cairo_new_path(cr);
+            for (int i = 0; i < 10; ++i) {
+                double a = -kPi / 2 + i * kPi / 5, r = i % 2 ? r2 : r1;
+                if (i == 0)
+                    cairo_move_to(cr, 24 + std::cos(a) * r, 25 + std::sin(a) * r);
+                else
+                    cairo_line_to(cr, 24 + std::cos(a) * r, 25 + std::sin(a) * r);
+            }
+            cairo_close_path(cr);
+        };
+        if (c == 0) {
+            starPath(20, 9);
+            Fill(cr, Hex(0x5A3A1C, 0.25));
+            starPath(20, 9);
+            Stroke(cr, Hex(0x8A6A3C, 0.8), 2);
+            return;
+        }
+        Glow(cr, 24, 25, 23, Hex(0xFFF0A0, 0.55));
+        starPath(21, 9.5);
+        Fill(cr, Hex(0xF2B21C));
+        starPath(15, 6.5);
+        Fill(cr, Hex(0xFFD85A));
+        starPath(21, 9.5);
+        Stroke(cr, Hex(0x8A5A10), 1.6);
+        Glow(cr, 18, 17, 5, Hex(0xFFFFFF, 0.8));
+    });
+    o.Png("images/gui/levelcomplete_star.png", star, 2, 1, false,
+          "level-complete rating: empty slot, won star");
+}
+
 void AddInterfaceJobs(Jobs& jobs) {
     jobs.push_back({"gui scene feedback", WriteSceneFeedback});
     jobs.push_back({"gui buttons", WriteButtons});
@@ -984,6 +1018,7 @@ void AddInterfaceJobs(Jobs& jobs) {
     jobs.push_back({"gui cursors", WriteCursors});
     jobs.push_back({"gui powerups", WritePowerups});
     jobs.push_back({"gui particles", WriteParticles});
+    jobs.push_back({"gui rewards", WriteRewards});
 }
 
 } // namespace art

@@ -16,6 +16,10 @@ class XmlElement;
 
 namespace HLF {
 
+// Where a player's own choices live in the profile (one attribute each, "true" or "false"); the
+// settings checkboxes of the options and new-player dialogs write them (Checkbox "playerSetting").
+inline constexpr const char16_t* kPlayerSettingsPath = u"save/player/settings";
+
 class Player : public LLF::Object {
     LLF_OBJECT(Player, LLF::Object)
 public:

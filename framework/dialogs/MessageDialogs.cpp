@@ -5,6 +5,7 @@
 #include "framework/app/Game.h"
 #include "framework/core/GameServices.h"
 #include "framework/core/PropertyTable.h"
+#include "framework/widgets/Checkbox.h"
 #include "framework/widgets/Edit.h"
 #include "framework/widgets/Label.h"
 
@@ -120,6 +121,8 @@ void ProfileNewDialog::OnOk() {
     }
     if (Game* game = GetGame())
         game->SetCurrentProfile(name);
+    // The new player's choices made in the dialog.
+    Checkbox::StorePlayerSettings(*this);
     EnterNameDialog::OnOk();
 }
 

@@ -10,7 +10,8 @@
 //                    profile shows the matching error label (playing "errorEffectName" of
 //                    "errorEffectFile" on it and the "profile_error" sound) and keeps the dialog
 //                    open; a new name creates the profile, makes it current (which saves the
-//                    configuration and the profiles) and closes with OK.
+//                    configuration and the profiles), stores the dialog's player-setting
+//                    checkboxes in it (Checkbox.h) and closes with OK.
 #include "framework/dialogs/Dialog.h"
 
 namespace HLF {

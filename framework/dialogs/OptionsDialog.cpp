@@ -65,6 +65,9 @@ bool OptionsDialog::IsValid() {
         return false;
     // The base takes the OK button and listens to it; the sliders and boxes are this dialog's.
     ListenTo({musicSlider_, soundSlider_, winMode_, wideScreen_, help_, cursor_});
+    for (size_t i = 0; i < GetChildsCount(); ++i)
+        if (auto* box = dynamic_cast<Checkbox*>(GetChild(i)); box && !box->GetPlayerSetting().empty())
+            ListenTo({box});
     if (LLF::Application* app = GetGame(); app && !app->IsWindowedAllowed())
         winMode_->SetEnabled(false);
     LoadValues();
@@ -88,6 +91,7 @@ void OptionsDialog::LoadValues() {
     wideScreen_->SetChecked(flag(kVideo, u"enableWidescreen", false));
     help_->SetChecked(flag(kHelp, u"showTips", true));
     cursor_->SetChecked(flag(kCursor, u"useCustom", false));
+    Checkbox::LoadPlayerSettings(*this);
 }
 
 bool OptionsDialog::ApplyValues() {
@@ -129,6 +133,11 @@ bool OptionsDialog::ReceiveMsg(const LLF::Message& msg) {
     if (!sender)
         return Dialog::ReceiveMsg(msg);
     // Senders first: a slider's drag end has the code of a click.
+    if (const auto* setting = dynamic_cast<const Checkbox*>(sender);
+        setting && !setting->GetPlayerSetting().empty() && IsMsg(msg, ButtonMsg::Clicked)) {
+        setting->StorePlayerSetting();
+        return true;
+    }
     const bool box = sender == wideScreen_ || sender == help_ || sender == winMode_ || sender == cursor_;
     if ((box || sender == okButton_) && IsMsg(msg, ButtonMsg::Clicked)) {
         const auto write = [&](const char16_t* path, const char16_t* name, const Checkbox* b) {

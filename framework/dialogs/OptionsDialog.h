@@ -10,6 +10,10 @@
 // saved on every checkbox change, at the end of a slider drag, on OK and when the dialog goes
 // with changes not yet saved (a wheel turn, say). There is no Cancel: closing keeps what was set.
 // "testSound" names a sound played in a loop while the sound slider is dragged.
+//
+// Any further checkbox child with a "playerSetting" is a choice of the current player: it shows
+// the profile's value when the dialog opens (disabled without a player) and writes it to the
+// profile, saved, when clicked (Checkbox player settings).
 #include "framework/core/AssetRef.h"
 #include "framework/dialogs/Dialog.h"
 

@@ -1,8 +1,13 @@
 #include "framework/widgets/Checkbox.h"
 
+#include "engine/core/Log.h"
 #include "engine/graphics/Image.h"
+#include "engine/xml/Conversions.h"
 #include "framework/core/GameServices.h"
+#include "framework/core/Player.h"
 #include "framework/core/PropertyTable.h"
+
+#include <vector>
 
 namespace HLF {
 
@@ -74,6 +79,64 @@ bool Checkbox::ProcessMessage(const LLF::Message& msg) {
     return Button::ProcessMessage(msg);
 }
 
+namespace {
+
+void CollectSettingBoxes(Control& at, std::vector<Checkbox*>& boxes) {
+    if (auto* box = dynamic_cast<Checkbox*>(&at); box && !box->GetPlayerSetting().empty())
+        boxes.push_back(box);
+    for (size_t i = 0; i < at.GetChildsCount(); ++i)
+        if (Control* child = at.GetChild(i))
+            CollectSettingBoxes(*child, boxes);
+}
+
+// The current player's profile, or null without one.
+std::unique_ptr<Player> CurrentPlayer() {
+    if (!GameServices().GetCurrentProfileElement())
+        return nullptr;
+    return std::make_unique<Player>(u"");
+}
+
+} // namespace
+
+bool Checkbox::StorePlayerSetting() const {
+    std::unique_ptr<Player> player = playerSetting_.empty() ? nullptr : CurrentPlayer();
+    if (!player || !player->SetVar(kPlayerSettingsPath, playerSetting_, LLF::ToString(checked_)))
+        return false;
+    if (!player->Save()) {
+        LLF::Log::GetInstance().PrintLine(u"Error: The player's setting " + playerSetting_ +
+                                          u" could not be saved.");
+        return false;
+    }
+    return true;
+}
+
+void Checkbox::LoadPlayerSettings(Control& root) {
+    std::vector<Checkbox*> boxes;
+    CollectSettingBoxes(root, boxes);
+    std::unique_ptr<Player> player = boxes.empty() ? nullptr : CurrentPlayer();
+    for (Checkbox* box : boxes) {
+        WString value;
+        box->SetChecked(player && player->GetVar(kPlayerSettingsPath, box->playerSetting_, value) &&
+                        LLF::ToBool(value));
+        box->SetEnabled(player != nullptr);
+    }
+}
+
+bool Checkbox::StorePlayerSettings(Control& root) {
+    std::vector<Checkbox*> boxes;
+    CollectSettingBoxes(root, boxes);
+    std::unique_ptr<Player> player = boxes.empty() ? nullptr : CurrentPlayer();
+    if (!player)
+        return false;
+    for (const Checkbox* box : boxes)
+        player->SetVar(kPlayerSettingsPath, box->playerSetting_, LLF::ToString(box->checked_));
+    if (!player->Save()) {
+        LLF::Log::GetInstance().PrintLine(u"Error: The player's settings could not be saved.");
+        return false;
+    }
+    return true;
+}
+
 const PropertyTable<Control>& Checkbox::Properties() {
     const WString group = u"Checkbox properties";
     // After the other attributes: the offsets follow the box alignment and the loop follows the
@@ -86,9 +149,12 @@ const PropertyTable<Control>& Checkbox::Properties() {
     };
     static const PropertyTable<Control> table =
         PropertyTable<Control>(Button::Properties())
-            .Rows<Checkbox>({ValueRow<Checkbox, int>(u"boxAlignment", group, u"Box alignment",
-                                                     &Checkbox::boxAlignment_, &Checkbox::SetBoxAlignment),
-                             apply})
+            .Rows<Checkbox>(
+                {ValueRow<Checkbox, int>(u"boxAlignment", group, u"Box alignment", &Checkbox::boxAlignment_,
+                                         &Checkbox::SetBoxAlignment),
+                 ValueRow<Checkbox, WString>(u"playerSetting", group, u"Player setting",
+                                             &Checkbox::playerSetting_, &Checkbox::SetPlayerSetting),
+                 apply})
             .Derived(u"imageLoop")
             .Derived(u"imagePermanentOffset")
             .Derived(u"textPermanentOffset")

@@ -3,8 +3,14 @@
 // two loops: loop 0 unchecked, loop 1 checked; the cells are the button states. The box sits at
 // the left of the text, or at the right edge with box alignment bit 4 (ALIGN_RIGHT).
 //
-// XML element "checkbox": everything of the button, then "boxAlignment". The checked state is not
-// loaded or saved. Defaults: 100 x 20, text alignment 17 (left, vertically centred).
+// XML element "checkbox": everything of the button, then "boxAlignment" and "playerSetting". The
+// checked state is not loaded or saved. Defaults: 100 x 20, text alignment 17 (left, vertically
+// centred).
+//
+// Player settings. A checkbox with a "playerSetting" name stands for one choice of the current
+// player, kept as that attribute ("true" or "false") of kPlayerSettingsPath in the profile. The
+// dialogs that show such boxes call LoadPlayerSettings when they open and StorePlayerSetting
+// when one is clicked (or, for a player not created yet, once the player exists).
 //
 // Messages: those of the button (CheckboxMsg); CheckboxMsg::Clicked follows the toggle, so listeners read the
 // new state with IsChecked.
@@ -42,6 +48,16 @@ public:
     std::unique_ptr<Control> CreateDefault() const override { return std::make_unique<Checkbox>(); }
 
     virtual bool IsChecked() const { return checked_; }
+    const LLF::WString& GetPlayerSetting() const { return playerSetting_; }
+    void SetPlayerSetting(const LLF::WString& name) { playerSetting_ = name; }
+    // Writes the checked state into the current profile and saves the profiles; false (nothing
+    // written) for a box without a setting, without a current profile or when saving fails.
+    bool StorePlayerSetting() const;
+    // Every player-setting box under root (root included) shows the current player's choice
+    // (unchecked when none is saved); without a current profile the boxes are disabled.
+    static void LoadPlayerSettings(Control& root);
+    // Every player-setting box under root writes its state into the current profile; one save.
+    static bool StorePlayerSettings(Control& root);
     virtual int GetBoxAlignment() const { return boxAlignment_; }
     // Shows loop 1 when checked, loop 0 when not.
     virtual void SetChecked(bool checked);
@@ -52,6 +68,7 @@ public:
 private:
     bool checked_ = false;
     int boxAlignment_ = ALIGN_LEFT;
+    LLF::WString playerSetting_;
 };
 
 } // namespace HLF

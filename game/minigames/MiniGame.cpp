@@ -253,6 +253,7 @@ void MiniGame::DoState() {
 // -- helpers for the games
 
 void MiniGame::SetTexts(const WString& game, bool withRules) {
+    textKey_ = game;
     SetText(title_, GameString(u"minigame_" + game + u"_title"));
     if (withRules)
         SetText(rules_, GameString(u"minigame_" + game + u"_rules"));

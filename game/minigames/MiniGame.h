@@ -65,6 +65,9 @@ class Modifier;
 
 namespace RR {
 
+// The first-time tip of a mini-game is "MiniGame_" + the game's key (GetTipId).
+inline constexpr const char16_t* kMiniGameTipPrefix = u"MiniGame_";
+
 enum class MiniGameMsg {
     Won = 10,
     LeaveToMap = 11,
@@ -123,6 +126,11 @@ public:
     virtual void OnRestartButton() {}
 
     const LLF::WString& GetParams() const { return params_; }
+    // The id of the game's first-time tip, "MiniGame_" + the key of its texts ("barrels",
+    // "cannonball", ...); empty before the game set its texts.
+    LLF::WString GetTipId() const {
+        return textKey_.empty() ? LLF::WString() : kMiniGameTipPrefix + textKey_;
+    }
     HLF::Control* GetUiHolder() const { return holder_; }
     HLF::Control* GetTitleLabel() const { return title_; }
     HLF::Control* GetRulesLabel() const { return rules_; }
@@ -181,6 +189,7 @@ private:
     void ForgetFrame();
 
     LLF::WString params_;
+    LLF::WString textKey_;
     HLF::Control* holder_ = nullptr;
     HLF::Control* title_ = nullptr;
     HLF::Control* rules_ = nullptr;

@@ -21,6 +21,7 @@
 #include "framework/dialogs/Dialog.h"
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Button.h"
+#include "framework/widgets/StaticImage.h"
 #include "game/minigames/MiniGame.h"
 #include "game/scenes/SceneFeedback.h"
 #include "game/shell/GamePlayer.h"
@@ -66,7 +67,91 @@ void SetControlText(HLF::Control* control, const WString& text) {
         property->SetText(text);
 }
 
+// The tip was shown to the current player already.
+bool TipSeen(const HLF::Player* player, const WString& id) {
+    WString seen;
+    return player && player->GetVar(kTutorialsSavePath, id, seen) && (seen == u"true" || seen == u"1");
+}
+
+// Tips that show over a running mini-game: the power-up news and the mini-games' own.
+bool ShowsOverMiniGame(const WString& id) {
+    return id == u"NewPowerup" || id == u"FirstPowerup" || id.starts_with(kMiniGameTipPrefix);
+}
+
 } // namespace
+
+// The reward of the level-complete dialog, played by time as the dialog is updated: the rating
+// stars land one after the other (a won one with its chime), then the gold found here counts up
+// beside the coin. An invisible child of the dialog, gone with it.
+class LevelCompleteReward : public HLF::Control {
+public:
+    static constexpr uint32_t kFirstStarMs = 900;
+    static constexpr uint32_t kStarStepMs = 350;
+    static constexpr uint32_t kCountMs = 1200;
+
+    LevelCompleteReward(HLF::Dialog& dialog, int stars, int64_t gold)
+        : HLF::Control(u"LevelCompleteReward"), stars_(stars), gold_(gold) {
+        SetRenderable(false);
+        SetSize(0, 0);
+        for (int i = 0; i < 3; ++i) {
+            slots_[i] = dialog.FindControl(u"Star" + LLF::ToString(i + 1));
+            if (auto* star = dynamic_cast<HLF::StaticImage*>(slots_[i])) {
+                star->SetImageCell(i < stars ? 1 : 0);
+                star->SetVisible(false);
+            }
+        }
+        coins_ = dialog.FindControl(u"CoinsLabel");
+        icon_ = dialog.FindControl(u"CoinsIcon");
+        SetControlText(coins_, u"+0");
+        for (HLF::Control* c : {coins_, icon_})
+            if (c)
+                c->SetVisible(false);
+    }
+    void Update(uint32_t dt) override {
+        HLF::Control::Update(dt);
+        elapsed_ += dt;
+        for (int i = 0; i < 3; ++i) {
+            if (landed_[i] || elapsed_ < kFirstStarMs + uint32_t(i) * kStarStepMs)
+                continue;
+            landed_[i] = true;
+            if (HLF::Control* star = slots_[i]) {
+                star->SetVisible(true);
+                star->AddAndStartEffect(MakeEffect(u"LevelCompleteStarLand", 0));
+            }
+            if (i < stars_)
+                Scene::PlaySoundIfAny(u"levelcomplete_star");
+        }
+        const uint32_t countStart = kFirstStarMs + 3 * kStarStepMs;
+        if (elapsed_ < countStart || counted_)
+            return;
+        if (!counting_) {
+            counting_ = true;
+            for (HLF::Control* c : {coins_, icon_})
+                if (c) {
+                    c->SetVisible(true);
+                    c->AddAndStartEffect(MakeEffect(u"SceneLevelCompleteDlgEffect", 0));
+                }
+            if (gold_ > 0)
+                Scene::PlaySoundIfAny(u"coins_fall");
+        }
+        const uint32_t t = std::min(elapsed_ - countStart, kCountMs);
+        const int64_t shown = gold_ * int64_t(t) / int64_t(kCountMs);
+        HLF::Game* game = HLF::GetGame();
+        SetControlText(coins_, u"+" + (game ? game->FormatNumber(shown) : LLF::ToString((long long)shown)));
+        counted_ = t >= kCountMs;
+    }
+
+private:
+    int stars_;
+    int64_t gold_;
+    HLF::Control* slots_[3] = {};
+    bool landed_[3] = {};
+    HLF::Control* coins_ = nullptr;
+    HLF::Control* icon_ = nullptr;
+    uint32_t elapsed_ = 0;
+    bool counting_ = false;
+    bool counted_ = false;
+};
 
 // Delivers the scene's loader messages every frame while the scene itself is not yet in the
 // control tree (the script shows a scene only once it is ready).
@@ -220,17 +305,41 @@ void Scene::ReadLevelStats(const HLF::Player& profile, const WString& path, cons
 }
 
 void Scene::WriteLevelStats(HLF::Player& profile, const WString& path, const WString& counterKey,
-                            int32_t counter) const {
-    profile.SetVar(path, counterKey, LLF::ToString(counter));
-    profile.SetVar(path, u"stats_fastestSearch", LLF::ToString(int32_t(fastestSearch_)));
-    profile.SetVar(path, u"stats_slowestSearch", LLF::ToString(int32_t(slowestSearch_)));
-    profile.SetVar(path, u"stats_goldEarned", LLF::ToString(goldEarned_));
-    profile.SetVar(path, u"stats_levelTime", LLF::ToString(int32_t(levelTime_)));
+                            int32_t counter, bool counterLowerIsBetter) const {
+    if (!replay_) {
+        profile.SetVar(path, counterKey, LLF::ToString(counter));
+        profile.SetVar(path, u"stats_fastestSearch", LLF::ToString(int32_t(fastestSearch_)));
+        profile.SetVar(path, u"stats_slowestSearch", LLF::ToString(int32_t(slowestSearch_)));
+        profile.SetVar(path, u"stats_goldEarned", LLF::ToString(goldEarned_));
+        profile.SetVar(path, u"stats_levelTime", LLF::ToString(int32_t(levelTime_)));
+        return;
+    }
+    // A replay keeps nothing until it is over, and then only what beats the saved values.
+    if (!levelCompleted_)
+        return;
+    const auto keepBetter = [&](const WString& key, int64_t value, bool lowerIsBetter) {
+        WString saved;
+        if (profile.GetVar(path, key, saved)) {
+            const int64_t old = LLF::ToInt64(saved);
+            // -1 is an untouched fastest search: anything beats it.
+            const bool untouched = key == u"stats_fastestSearch" && old < 0;
+            if (!untouched && (lowerIsBetter ? value >= old : value <= old))
+                return;
+        }
+        profile.SetVar(path, key, LLF::ToString(static_cast<long long>(value)));
+    };
+    keepBetter(counterKey, counter, counterLowerIsBetter);
+    if (fastestSearch_ != kUntouchedFastest)
+        keepBetter(u"stats_fastestSearch", fastestSearch_, true);
+    keepBetter(u"stats_slowestSearch", slowestSearch_, true);
+    keepBetter(u"stats_goldEarned", goldEarned_, false);
+    keepBetter(u"stats_levelTime", levelTime_, true);
 }
 
-SceneLevelStats Scene::MakeLevelStats(int32_t counter) const {
+SceneLevelStats Scene::MakeLevelStats(int32_t counter, int64_t finds) const {
     SceneLevelStats stats;
     stats.counter = counter;
+    stats.finds = finds;
     stats.fastestMs = fastestSearch_ == kUntouchedFastest ? 0 : fastestSearch_;
     stats.slowestMs = slowestSearch_;
     stats.levelMs = levelTime_;
@@ -245,6 +354,16 @@ void Scene::SkipNextFrame() {
 
 // -- the hint's recharge
 
+bool Scene::IsRelaxedMode() {
+    std::unique_ptr<HLF::Player> player = CurrentProfile();
+    WString value;
+    return player && player->GetVar(HLF::kPlayerSettingsPath, kRelaxedModeAttr, value) && LLF::ToBool(value);
+}
+
+uint32_t Scene::HintRechargeMs() {
+    return IsRelaxedMode() ? kHintRechargeMs / 3 : kHintRechargeMs;
+}
+
 void Scene::StartHintRecharge() {
     if (!hintButton_)
         return;
@@ -254,7 +373,7 @@ void Scene::StartHintRecharge() {
     hintButton_->SetAlpha(255);
     // The button stays in sight, disabled; its ring shows the charge.
     auto timer = std::make_unique<HLF::Modifier>();
-    timer->SetDuration(kHintRechargeMs);
+    timer->SetDuration(HintRechargeMs());
     timer->AddReceiver(this);
     hintTimer_ = hintButton_->AddAndStartModifier(std::move(timer));
     ShowHintCharge(0);
@@ -456,6 +575,8 @@ void Scene::StopPump() {
 
 bool Scene::BuildObjectsTree() {
     Log(u"Creating our scene objects tree...");
+    if (ReefRunnerScript* script = GetScript())
+        replay_ = script->GetPlayer().IsSceneComplete(GetEpisodeId(), GetSceneId());
     LLF::XmlElement* resources = GetResourcesElement();
     if (!resources)
         return false;
@@ -766,7 +887,7 @@ void Scene::OnWrongClick(LLF::PointF point, uint32_t levelTime, const WString& p
     }
     PlaySoundIfAny(u"wrong_move");
     lastWrongClickTime_ = levelTime;
-    if (wrongStreak_ >= 3 && black_) {
+    if (wrongStreak_ >= 3 && black_ && !IsRelaxedMode()) {
         black_->SetVisible(true);
         black_->SetAlpha(255);
         black_->AddAndStartModifier(MakeFader(HLF::FadeType::FADEOUT, 100));
@@ -809,7 +930,10 @@ bool Scene::StartMiniGame() {
     if (!game->Load(entry_.miniGameData))
         return false;
     game->AddReceiver(this);
+    const WString tip = game->GetTipId();
     miniGame_ = AddChild(std::move(game));
+    if (miniGame_ && !tip.empty())
+        ShowTutorial(tip);
     return miniGame_ != nullptr;
 }
 
@@ -844,14 +968,18 @@ bool Scene::ReceiveMiniGameMsg(const LLF::Message& msg) {
 
 bool Scene::ShowTutorial(const WString& id) {
     // Not over a leave or a completion step: the tip keeps for a later time.
-    if (FindChild(kTutorialDialogName) || IsTransitionUnderWay())
+    if (IsTransitionUnderWay())
         return false;
-    if (IsMiniGameRunning() && id != u"NewPowerup" && id != u"FirstPowerup")
+    if (IsMiniGameRunning() && !ShowsOverMiniGame(id))
         return false;
     std::unique_ptr<HLF::Player> player = CurrentProfile();
-    WString seen;
-    if (player && player->GetVar(kTutorialsSavePath, id, seen) && (seen == u"true" || seen == u"1"))
+    if (TipSeen(player.get(), id))
         return false;
+    if (HasOpenDialog()) {
+        if (std::find(pendingTips_.begin(), pendingTips_.end(), id) == pendingTips_.end())
+            pendingTips_.push_back(id);
+        return false;
+    }
 
     std::unique_ptr<HLF::Control> dialog = HLF::ControlFactory::GetInstance().CreateFromFile(
         u"scripts/dialogs/dlg_tutorial.xml", u"game/gametutorialdlg");
@@ -877,9 +1005,28 @@ bool Scene::ShowTutorial(const WString& id) {
     dialog->AddReceiver(this);
     tutorial_ = AddChild(std::move(dialog));
     SetUiEnabled(false);
+    // A mini-game under the tip waits for it.
+    if (auto* game = dynamic_cast<MiniGame*>(miniGame_); game && !miniGameWon_) {
+        game->SetUiEnabled(false);
+        game->SetState(MINIGAME_STATE_PAUSED, 0);
+    }
     SetState(GetKindStates().tutorial, 0);
     SkipNextFrame();
     return true;
+}
+
+bool Scene::HasOpenDialog() const {
+    return tutorial_ || menu_ || levelDialog_;
+}
+
+bool Scene::ShowPendingTip() {
+    while (!pendingTips_.empty() && !HasOpenDialog()) {
+        const WString id = pendingTips_.front();
+        pendingTips_.erase(pendingTips_.begin());
+        if (ShowTutorial(id))
+            return true;
+    }
+    return false;
 }
 
 void Scene::OpenInGameMenu() {
@@ -910,6 +1057,7 @@ void Scene::ShowInGameMenu() {
 }
 
 void Scene::CompleteLevelBookkeeping() {
+    levelCompleted_ = true;
     ReefRunnerScript* script = GetScript();
     if (script)
         script->GetPlayer().SetProgress(GetEpisodeId(), GetSceneId(), u"complete");
@@ -921,9 +1069,11 @@ void Scene::CompleteLevelBookkeeping() {
         GameStore store(&script->GetPlayer());
         store.Load(u"scripts/game/gamestore.xml");
         const int now = static_cast<int>(store.GetUnlockedItems().size());
+        // The first-power-up tip until it was seen, then news of more.
         if (now >= 1) {
-            ShowTutorial(u"FirstPowerup");
-            if (!FindChild(kTutorialDialogName) && before < now)
+            if (!TipSeen(profile.get(), u"FirstPowerup"))
+                ShowTutorial(u"FirstPowerup");
+            else if (before < now)
                 ShowTutorial(u"NewPowerup");
         }
         profile->SetVar(kPlayerStatsPath, kUnlockedPowerupsAttr, LLF::ToString(now));
@@ -932,6 +1082,7 @@ void Scene::CompleteLevelBookkeeping() {
 }
 
 void Scene::ShowLevelCompleteDialog() {
+    levelCompleted_ = true;
     SetUiEnabled(false);
     std::unique_ptr<HLF::Control> made = HLF::ControlFactory::GetInstance().CreateFromFile(
         u"scripts/dialogs/dlg_levelcomplete.xml", u"game", u"LevelCompleteDlg");
@@ -980,11 +1131,18 @@ void Scene::ShowLevelCompleteDialog() {
         statsLabel->SetVisible(false);
         statsLabel->AddAndStartEffect(MakeEffect(u"SceneLevelCompleteDlgEffect", 500));
     }
+    levelDialog_->AddChild(
+        std::make_unique<LevelCompleteReward>(*levelDialog_, StarRating(stats), stats.goldEarned));
     LLF::Sound* sound = LLF::SoundSystem::GetInstance().FindSound(u"level_complete");
     if (LLF::ISoundDriver* driver = LLF::SoundSystem::CurrentDriver(); sound && driver)
         driver->PlaySound(sound);
     if (game)
         game->SkipNextFrameTime();
+}
+
+int Scene::StarRating(const SceneLevelStats& stats) {
+    const int64_t perFind = stats.levelMs / std::max<int64_t>(1, stats.finds);
+    return perFind <= 20000 ? 3 : perFind <= 45000 ? 2 : 1;
 }
 
 void Scene::AddLeaveFade() {
@@ -1018,10 +1176,6 @@ bool Scene::BeginExit(int state) {
 void Scene::SetUiEnabled(bool enabled) {
     uiEnabled_ = enabled && !HasOpenDialog() && !IsTransitionUnderWay();
     ApplyUiEnabled(uiEnabled_);
-}
-
-bool Scene::HasOpenDialog() const {
-    return tutorial_ || menu_ || levelDialog_;
 }
 
 bool Scene::CanCompleteNow() const {
@@ -1123,8 +1277,18 @@ bool Scene::ReceiveSharedDialogMsg(const LLF::Message& msg) {
     if (tutorial_ && sender == static_cast<LLF::MessageSender*>(tutorial_) &&
         msg.GetCode() == HLF::DIALOG_MSG_CLOSED) {
         tutorial_ = nullptr;
+        if (ShowPendingTip())
+            return true;
+        // A finished level never goes back to play: it ends once its dialog and tips are read.
+        if (levelCompleted_) {
+            if (!levelDialog_)
+                FinishLevel();
+            return true;
+        }
         SetUiEnabled(true);
         SetState(states.resume, 250);
+        if (IsMiniGameRunning() && !miniGameWon_)
+            ResumeMiniGame();
         return true;
     }
     if (menu_) {
@@ -1148,16 +1312,23 @@ bool Scene::ReceiveSharedDialogMsg(const LLF::Message& msg) {
             SetState(states.resume, 250);
             if (IsMiniGameRunning())
                 ResumeMiniGame();
+            ShowPendingTip();
             return true;
         }
     }
     if (levelDialog_ && sender == static_cast<LLF::MessageSender*>(levelDialog_) &&
         msg.GetCode() == HLF::DIALOG_MSG_CLOSED) {
         levelDialog_ = nullptr;
-        BeginExit(states.levelComplete2);
+        // Tips that waited for the dialog (or one open under it) come before the way back.
+        if (!ShowPendingTip() && !tutorial_)
+            FinishLevel();
         return true;
     }
     return false;
+}
+
+void Scene::FinishLevel() {
+    BeginExit(GetKindStates().levelComplete2);
 }
 
 } // namespace RR

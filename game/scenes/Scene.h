@@ -128,6 +128,7 @@ struct SceneLevelStats {
     int64_t slowestMs = 0;
     int64_t levelMs = 0;
     int64_t goldEarned = 0;
+    int64_t finds = 0; // the listed objects or the differences of the level
 };
 
 class Scene : public HLF::Control {
@@ -267,14 +268,33 @@ public:
 
     // -- the hint button's recharge
     static constexpr uint32_t kHintRechargeMs = 50000;
+    // The recharge of the current player: kHintRechargeMs, a third of it in relaxed mode.
+    static uint32_t HintRechargeMs();
     bool IsHintRecharging() const { return hintTimer_ != nullptr; }
     // The recharge is over: the button is enabled again, with the kind's sparkle particles
     // (HintRechargedParticles) beside it, the "hint_recharged" sound and the "HintUse" tip.
     virtual void OnHintRecharged();
 
-    // Shows the tutorial unless one is open, it was seen, tips are off and it may be skipped, or a
-    // transition is under way (it is not marked seen then). True when the dialog was opened.
+    // Shows the tutorial unless it was seen, tips are off and it may be skipped, or a transition
+    // is under way (it is not marked seen then). While a dialog of the scene is open
+    // (HasOpenDialog) the tip waits in line and opens when the last dialog has closed
+    // (ShowPendingTip). While a mini-game runs only the power-up tips and the mini-game's own
+    // ("MiniGame_" ids) show; the mini-game is paused under the tip. True when the dialog was
+    // opened now.
     virtual bool ShowTutorial(const LLF::WString& id);
+    // Opens the first waiting tip that can still be shown; true when one opened. Called when a
+    // dialog of the scene has closed.
+    bool ShowPendingTip();
+    const std::vector<LLF::WString>& GetPendingTips() const { return pendingTips_; }
+
+    // -- the player's choices
+    // Relaxed mode, the current player's "relaxed" setting ("save/player/settings"): quick wrong
+    // clicks bring no penalty and the hint recharges in a third of the time.
+    static bool IsRelaxedMode();
+    // A scene the player had finished is played again: it starts with a new list and new coins,
+    // keeps nothing of the replay when left, and at its end keeps the better of the saved and the
+    // new statistics; its saved completion never changes. Known once the tree is built.
+    bool IsReplay() const { return replay_; }
     // The menu button: the kind disabled its buttons; the paused state is set at once and the
     // in-game menu state requested. Nothing while a transition is under way.
     virtual void OpenInGameMenu();
@@ -283,7 +303,12 @@ public:
     // Entering the level-complete state: the scene is recorded complete, the dialog opens, the
     // power-up tutorials are requested and the progress saved.
     virtual void CompleteLevelBookkeeping();
+    // The statistics, then the reward: the rating stars land one after the other and the gold
+    // found here counts up (see "scripts/dialogs/dlg_levelcomplete.xml").
     virtual void ShowLevelCompleteDialog();
+    // 1 to 3 stars by the mean time one find took (level time / finds): up to 20 s three, up to
+    // 45 s two, else one.
+    static int StarRating(const SceneLevelStats& stats);
     // -- transitions: one leave per scene, each completion once, none of them lost
     // The fade to white, then the map (or main-menu) state 500 ms later, committed (see
     // HLF::StateMachine::CommitState): the buttons go off, OnLeaveStarted runs and the music fades
@@ -391,9 +416,11 @@ protected:
     // path; the search time of the next find counts from the saved level time.
     void ReadLevelStats(const HLF::Player& profile, const LLF::WString& path, const LLF::WString& counterKey,
                         int32_t& counter);
+    // In a replay only at the level's end, and each value only when it beats the saved one (the
+    // counter when lower with counterLowerIsBetter, else when higher).
     void WriteLevelStats(HLF::Player& profile, const LLF::WString& path, const LLF::WString& counterKey,
-                         int32_t counter) const;
-    SceneLevelStats MakeLevelStats(int32_t counter) const;
+                         int32_t counter, bool counterLowerIsBetter = true) const;
+    SceneLevelStats MakeLevelStats(int32_t counter, int64_t finds) const;
     uint32_t levelTime_ = 0;
 
     // Disables the hint button, which stays in sight, and fills the ring over it over
@@ -406,6 +433,9 @@ protected:
     // The kind's hint button (set when its interface is built) and its recharge fader.
     HLF::Control* hintButton_ = nullptr;
     HLF::Modifier* hintTimer_ = nullptr;
+
+    // The level-complete bookkeeping has run (the statistics are final).
+    bool levelCompleted_ = false;
 
 private:
     // The recharge's progress p (0..1) on the hint button's ring; hidden at 1.
@@ -455,6 +485,10 @@ private:
     int completionRank_ = 0;
     int CompletionRank(int state) const;
     void CommitDueCompletion();
+    std::vector<LLF::WString> pendingTips_;
+    bool replay_ = false;
+    // The end of the level once its dialog and every tip are closed (once: a leave).
+    void FinishLevel();
 };
 
 } // namespace RR

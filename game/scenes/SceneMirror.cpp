@@ -263,7 +263,8 @@ LLF::PointF SceneMirror::TwinPoint(LLF::PointF point) const {
 // -- saving
 
 bool SceneMirror::LoadProgress() {
-    if (std::unique_ptr<HLF::Player> profile = Profile()) {
+    // A replay starts afresh: every difference to find again.
+    if (std::unique_ptr<HLF::Player> profile = IsReplay() ? nullptr : Profile()) {
         const WString path = GetSavePath();
         for (const SceneObject& object : GetObjects()) {
             WString status;
@@ -285,18 +286,20 @@ void SceneMirror::SaveProgress() {
     if (!profile)
         return;
     const WString path = GetSavePath();
-    for (const SceneObject& object : GetObjects())
-        if (!object.status.empty())
-            profile->SetVar(path, object.id, object.status);
-    WriteLevelStats(*profile, path, u"stats_diffsFound", diffsFound_);
-
-    const bool hasMiniGame = !entry_.miniGame.empty();
-    const float done = float(CountFoundDifferences() + (miniGameWon_ ? 1 : 0));
-    const float total = float(CountDifferences() + (hasMiniGame ? 1 : 0));
-    const float progress = total > 0 ? 100.0f * done / total : 0.0f;
-    std::ostringstream text;
-    text << progress;
-    profile->SetVar(path, kSceneProgressAttr, LLF::FromUtf8(text.str()));
+    WriteLevelStats(*profile, path, u"stats_diffsFound", diffsFound_, false);
+    // A replay leaves the finished scene's differences and completion as they were.
+    if (!IsReplay()) {
+        for (const SceneObject& object : GetObjects())
+            if (!object.status.empty())
+                profile->SetVar(path, object.id, object.status);
+        const bool hasMiniGame = !entry_.miniGame.empty();
+        const float done = float(CountFoundDifferences() + (miniGameWon_ ? 1 : 0));
+        const float total = float(CountDifferences() + (hasMiniGame ? 1 : 0));
+        const float progress = total > 0 ? 100.0f * done / total : 0.0f;
+        std::ostringstream text;
+        text << progress;
+        profile->SetVar(path, kSceneProgressAttr, LLF::FromUtf8(text.str()));
+    }
 
     // The player's record (gold, time) and the profiles file go to disk together.
     if (ReefRunnerScript* script = GetScript()) {
@@ -319,7 +322,7 @@ bool SceneMirror::CompleteLevel() {
 }
 
 SceneLevelStats SceneMirror::GetLevelStats() const {
-    return MakeLevelStats(diffsFound_);
+    return MakeLevelStats(diffsFound_, CountDifferences());
 }
 
 // -- play

@@ -237,7 +237,8 @@ bool SceneSeek::IsEverythingFound() const {
 // -- saving
 
 bool SceneSeek::LoadProgress() {
-    std::unique_ptr<HLF::Player> profile = Profile();
+    // A replay starts afresh: a new list, every object and coin to find again.
+    std::unique_ptr<HLF::Player> profile = IsReplay() ? nullptr : Profile();
     const WString path = GetSavePath();
     WString stored;
     if (profile && profile->GetVar(path, u"searchList", stored) && !stored.empty()) {
@@ -288,29 +289,32 @@ void SceneSeek::SaveProgress() {
     if (!profile)
         return;
     const WString path = GetSavePath();
-    WString ids;
-    for (const SearchGroup& group : searchList_)
-        for (const WString& id : group.ids)
-            ids += (ids.empty() ? u"" : u",") + id;
-    profile->SetVar(path, u"searchList", ids);
-    size_t found = 0, items = 0;
-    for (const SceneObject& object : GetObjects()) {
-        if (!object.status.empty())
-            profile->SetVar(path, object.id, object.status);
-        if (object.IsFound() && object.type != u"gold")
-            ++found;
-    }
-    for (const SearchGroup& group : searchList_)
-        items += group.ids.size();
     WriteLevelStats(*profile, path, u"stats_hintsUsed", hintsUsed_);
+    // A replay leaves the finished scene's list, objects and completion as they were.
+    if (!IsReplay()) {
+        WString ids;
+        for (const SearchGroup& group : searchList_)
+            for (const WString& id : group.ids)
+                ids += (ids.empty() ? u"" : u",") + id;
+        profile->SetVar(path, u"searchList", ids);
+        size_t found = 0, items = 0;
+        for (const SceneObject& object : GetObjects()) {
+            if (!object.status.empty())
+                profile->SetVar(path, object.id, object.status);
+            if (object.IsFound() && object.type != u"gold")
+                ++found;
+        }
+        for (const SearchGroup& group : searchList_)
+            items += group.ids.size();
 
-    const bool hasMiniGame = !entry_.miniGame.empty();
-    const float done = float(found + (miniGameWon_ ? 1 : 0));
-    const float total = float(items + (hasMiniGame ? 1 : 0));
-    const float progress = total > 0 ? 100.0f * done / total : 0.0f;
-    std::ostringstream text;
-    text << progress;
-    profile->SetVar(path, kSceneProgressAttr, LLF::FromUtf8(text.str()));
+        const bool hasMiniGame = !entry_.miniGame.empty();
+        const float done = float(found + (miniGameWon_ ? 1 : 0));
+        const float total = float(items + (hasMiniGame ? 1 : 0));
+        const float progress = total > 0 ? 100.0f * done / total : 0.0f;
+        std::ostringstream text;
+        text << progress;
+        profile->SetVar(path, kSceneProgressAttr, LLF::FromUtf8(text.str()));
+    }
 
     // The player's record (gold, time) and the profiles file go to disk together.
     if (ReefRunnerScript* script = GetScript()) {
@@ -341,7 +345,10 @@ bool SceneSeek::CompleteLevel() {
 }
 
 SceneLevelStats SceneSeek::GetLevelStats() const {
-    return MakeLevelStats(hintsUsed_);
+    int64_t items = 0;
+    for (const SearchGroup& group : searchList_)
+        items += int64_t(group.ids.size());
+    return MakeLevelStats(hintsUsed_, items);
 }
 
 // -- play
@@ -368,6 +375,8 @@ void SceneSeek::DoState() {
             ShowTutorial(IsSilhouetteMode() ? u"SeekSceneSilhouetteGoal" : u"SeekSceneGoal");
             if (entry_.ordinal > 2)
                 ShowTutorial(u"GoldItems");
+            if (mode_.find(u"spotlight") != WString::npos)
+                ShowTutorial(u"SpotlightMode");
             goalShown_ = true;
         }
         RefreshPowerupsButton();
@@ -408,6 +417,7 @@ void SceneSeek::DoState() {
             SetUiEnabled(true);
         }
         SetState(SCENESEEK_STATE_RESUME, 50);
+        ShowPendingTip();
         break;
     case SCENESEEK_STATE_STARTMINIGAME:
         LogState("SceneSeek", "SCENESEEK_STATE_STARTMINIGAME");
@@ -668,6 +678,7 @@ bool SceneSeek::ReceiveMsg(const LLF::Message& msg) {
         code == HLF::DIALOG_MSG_CLOSED) {
         powerupsDialog_ = nullptr;
         SetUiEnabled(true);
+        ShowPendingTip();
         return true;
     }
     if (sender && hintParticles_ && sender == static_cast<LLF::MessageSender*>(hintParticles_)) {
@@ -696,6 +707,9 @@ bool SceneSeek::ReceiveMsg(const LLF::Message& msg) {
             Control* parent = button->GetParent();
             if (parent && parent->GetName().find(u"StoreItem_") != WString::npos) {
                 ActivatePowerup(parent->GetName().size() > 10 ? parent->GetName().substr(10) : WString());
+                // How to use it, once the dialog has gone.
+                if (GetActivePowerup())
+                    ShowTutorial(u"PowerupUse");
                 SetState(SCENESEEK_STATE_CLOSEPOWERUPSDLG, 0);
                 return true;
             }

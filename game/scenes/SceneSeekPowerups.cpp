@@ -121,12 +121,8 @@ void SceneSeek::RefreshPowerupsButton() {
             total += std::max(0, item.count);
     if (auto* label = dynamic_cast<HLF::TextProperty*>(GetUiControl(u"sceneseek_ui_bottom_powerups")))
         label->SetText(LLF::ToString(total));
-    if (powerupsButton_) {
+    if (powerupsButton_)
         powerupsButton_->SetEnabled(total > 0 && IsUiEnabled());
-        // The tip waits until the scene is in play: not over the zoom into it, and after its goal.
-        if (total > 0 && GetState() == SCENE_STATE_READY)
-            ShowTutorial(u"PowerupUse");
-    }
 }
 
 void SceneSeek::OpenPowerupsDialog() {

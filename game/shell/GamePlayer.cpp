@@ -59,6 +59,9 @@ WString GetSceneSavePathFromControlName(const WString& controlName) {
 }
 
 WString FormatPlayTime(int64_t ms, const StringLookup& lookup) {
+    // A quick find is not "0 seconds".
+    if (ms > 0 && ms < 1000)
+        return lookup(u"dialog_levelcomplete_stats_time_undersec");
     // Whole seconds in integers: a float loses seconds once a game passes a few hours.
     const int64_t total = std::max<int64_t>(ms, 0) / 1000;
     const int64_t hours = total / 3600;

@@ -31,6 +31,8 @@ inline constexpr const char16_t* kScenesSavePath = u"save/scenes";
 inline constexpr const char16_t* kTutorialsSavePath = u"save/tutorials";
 inline constexpr const char16_t* kUnlockedPowerupsAttr = u"stats_unlockedpowerups";
 inline constexpr const char16_t* kSceneProgressAttr = u"scene_progress";
+// The relaxed-mode choice among the player's settings (HLF::kPlayerSettingsPath).
+inline constexpr const char16_t* kRelaxedModeAttr = u"relaxed";
 
 // "save/scenes/Scene__<episode>__<scene>": where a scene keeps its own progress.
 LLF::WString GetSceneSavePath(const LLF::WString& episode, const LLF::WString& scene);
@@ -43,7 +45,7 @@ using StringLookup = std::function<LLF::WString(const LLF::WString& key)>;
 // A play time as the statistics show it: "1 hour 2 mins 5 secs" with the words taken from the
 // game strings "dialog_levelcomplete_stats_time_hour(s)", "..._min(s)" and "..._sec(s)". Hours
 // appear when not zero, minutes when they or the hours are not zero, seconds always. Negative
-// times read as 0.
+// times read as 0; a time above 0 and under one second is "dialog_levelcomplete_stats_time_undersec".
 LLF::WString FormatPlayTime(int64_t ms, const StringLookup& lookup);
 // The same with the running game's strings (the keys themselves when no game runs).
 LLF::WString FormatPlayTime(int64_t ms);

@@ -1,6 +1,8 @@
 #include "game/shell/GameTutorialDialog.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/DrawParams.h"
+#include "engine/graphics/fonts/Font.h"
 #include "engine/xml/Conversions.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/animation/Effect.h"
@@ -25,7 +27,6 @@ namespace {
 
 constexpr int kDefaultSide = 400;
 constexpr int kTop = 32;
-constexpr int kMinContentHeight = 192;
 constexpr int kTextMargin = 64;
 constexpr int kTextHeight = 50;
 constexpr int kBottomGap = 30;
@@ -65,6 +66,26 @@ XmlElement* NamedChild(XmlElement* parent, const char16_t* name) {
                 !e->IsComment() && n && n->GetValue() == name)
                 return e;
     return nullptr;
+}
+
+// The widest line the label shows, in pixels at scale 1 (0 without a font).
+int WidestLine(const HLF::Label& label) {
+    const LLF::Font* font = label.GetFont();
+    if (!font)
+        return 0;
+    LLF::TextParams params;
+    params.scale = LLF::PointF(1, 1);
+    const std::vector<WString>& lines = label.GetLines();
+    int widest = 0;
+    const auto measure = [&](const WString& line) {
+        params.text = LLF::Trim(line, u" \r\n");
+        widest = std::max(widest, font->GetTextWidth(params));
+    };
+    if (lines.empty())
+        measure(label.GetText());
+    for (const WString& line : lines)
+        measure(line);
+    return widest;
 }
 
 } // namespace
@@ -119,7 +140,7 @@ bool GameTutorialDialog::LoadTutorial(const WString& file, const WString& id) {
         return false;
 
     bool autoWidth = false, autoHeight = false;
-    const int width = Side(tip, u"width", autoWidth);
+    const int maxWidth = Side(tip, u"width", autoWidth);
     int height = Side(tip, u"height", autoHeight);
     const WString position(tip->GetAttribute(u"position", u"Auto").GetValue());
     const bool allowSkip = tip->GetAttribute(u"allowSkip", true).GetBool();
@@ -145,6 +166,8 @@ bool GameTutorialDialog::LoadTutorial(const WString& file, const WString& id) {
     };
 
     std::vector<Control*> content;
+    std::vector<HLF::Label*> texts;
+    int widest = 0;
     int y = kTop;
     for (XmlElement* e : tip->Children()) {
         if (e->IsComment())
@@ -162,14 +185,16 @@ bool GameTutorialDialog::LoadTutorial(const WString& file, const WString& id) {
             if (!made)
                 continue;
             HLF::Label* label = AddChild(std::move(made));
-            label->SetSize(std::max(0, width - kTextMargin), kTextHeight);
+            label->SetSize(std::max(0, maxWidth - kTextMargin), kTextHeight);
             label->SetText(WString(value->GetValue()));
             // as tall as its wrapped text, so that no text reaches into what follows
             label->SetSize(label->GetSize().x, label->GetTextHeight());
             y += before;
             label->SetPos(0, float(y));
             y += label->GetTextHeight() + after;
+            widest = std::max(widest, WidestLine(*label));
             content.push_back(label);
+            texts.push_back(label);
         } else if (e->GetName() == u"image") {
             const LLF::XmlAttribute* source = e->FindAttribute(u"source");
             if (!source) {
@@ -185,14 +210,24 @@ bool GameTutorialDialog::LoadTutorial(const WString& file, const WString& id) {
             y += before;
             image->SetPos(0, float(y));
             y += image->GetSize().y + after;
+            widest = std::max(widest, image->GetSize().x);
             content.push_back(AddChild(std::move(image)));
         }
     }
 
     HLF::Checkbox* box = showTips_;
     HLF::Button* ok = GetOkButton();
+    int width = maxWidth;
     if (autoHeight) {
-        height = std::max(y, kMinContentHeight);
+        // As narrow as the widest line or picture allows, but room for the buttons under it; the
+        // texts keep their lines (they are no wider than before).
+        int least = ok ? ok->GetSize().x : 0;
+        if (allowSkip && box)
+            least = std::max(least, box->GetSize().x);
+        width = std::min(maxWidth, std::max(widest + 1, least) + kTextMargin);
+        for (HLF::Label* label : texts)
+            label->SetSize(std::max(0, width - kTextMargin), kTextHeight);
+        height = y;
         if (allowSkip && box)
             height += box->GetSize().y + kButtonGap;
         if (ok)
@@ -207,6 +242,7 @@ bool GameTutorialDialog::LoadTutorial(const WString& file, const WString& id) {
         box->SetVisible(allowSkip);
         if (allowSkip) {
             box->SetChecked(true);
+            box->CenterInParent(false, true);
             box->SetPos(box->GetPos().x, float(height - box->GetSize().y - kBottomGap));
         }
     }

@@ -15,9 +15,12 @@
 // 400). From y = 32 every "text" becomes a copy of the label "TemplateLabel" of dlg_tutorial.xml,
 // (width - 64) x its text, and every "image" a StaticImage "TutorImage" of the image of that id, each
 // moved down by its "intervalBefore" and followed by its height (the text's height) and its
-// "intervalAfter"; everything is centred horizontally. An "Auto" height is that y, at least 192,
-// plus the checkbox's height + 5 when the tip has "allowSkip", plus the OK button's height + 32.
-// With "allowSkip" (the default) the checkbox shows, checked, 30 pixels above the bottom edge and
+// "intervalAfter"; everything is centred horizontally. An "Auto" height sizes the dialog to its
+// content: the height is that y plus the checkbox's height + 5 when the tip has "allowSkip", plus
+// the OK button's height + 32, and "width" becomes the widest the dialog gets: it is the widest
+// text line or picture + 1 + 64, at least the OK button's (and the shown checkbox's) width + 64,
+// so a one-line tip gets a small window. A fixed height keeps both sides as given.
+// With "allowSkip" (the default) the checkbox shows, checked and centred, 30 pixels above the bottom edge and
 // the OK button 5 pixels above it; without, the checkbox hides and the OK button sits 30 pixels
 // above the bottom edge. "position" is "x,y" or "Auto" (centred in the window). The dialog then
 // plays "DialogShow" of "scripts/effects.xml".

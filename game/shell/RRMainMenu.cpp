@@ -624,11 +624,14 @@ void RRMainMenu::BuildMap() {
                 button->SetEnabled(false);
             }
             if (access.playable) {
-                // Finished scenes cannot be played again.
+                // A finished scene can be played again; its marker says so.
                 if (button)
-                    button->SetEnabled(!complete);
-                if (progress)
-                    progress->SetVisible(!complete);
+                    button->SetEnabled(true);
+                if (progress) {
+                    progress->SetVisible(true);
+                    if (complete)
+                        progress->SetText(StringVar(u"map_scene_replay"));
+                }
             } else if (progress) {
                 // A locked marker says which scenes open it.
                 WString needed;

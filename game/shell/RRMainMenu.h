@@ -103,7 +103,9 @@ public:
     // and also when it cannot be shown: then it is skipped with a warning line and the game goes
     // on as after the story (the map, or for the ending the main menu). False when no story is due.
     virtual bool StartEpisodeStory();
-    // Makes one marker per visible scene of the current episode and fills the bottom labels.
+    // Makes one marker per visible scene of the current episode and fills the bottom labels. A
+    // playable marker's button is enabled; a finished scene's marker shows the finished picture
+    // and "map_scene_replay", and its button plays the scene again.
     virtual void BuildMap();
     virtual void EnableMapButtons(bool enable);
     virtual HLF::Control* GetMapBottomPanel() const { return mapBottomPanel_; }

@@ -42,7 +42,8 @@
 //                             with no scene or 200 clicks
 //   solve [MS]                solves the mini-game on screen as a player would: reads its board,
 //                             works out the moves and plays them, one every MS ms of game time
-//                             (default 700), printing each as a driver line ("solve: click X Y").
+//                             (default 700), printing each as a driver line ("solve: click X Y");
+//                             a tip over it is answered with Enter.
 //                             Ends when the game reports it solved; fails when no mini-game shows
 //                             within 60 s, it takes no move for 60 s (paused), nothing solves
 //                             the board, or twice the moves first planned did not solve it
@@ -385,8 +386,16 @@ private:
         }
         if (solve_.sinceMove < solve_.ms)
             return true;
-        if (!Driver::IsReadyForMove(*game))
+        if (!Driver::IsReadyForMove(*game)) {
+            // The mini-game's tip pauses it: the player reads it first.
+            if (scene->FindChild(u"GameTutorialDialog")) {
+                Post(LLF::MSG_KEY_DOWN, LLF::KEY_ENTER, 0, 1);
+                Post(LLF::MSG_KEY_UP, LLF::KEY_ENTER, 0, int(1u << 31));
+                solve_.sinceMove = 0;
+                return true;
+            }
             return solve_.sinceMove < 60000 ? true : fail("the mini-game has taken no move for 60 s");
+        }
         const std::optional<Driver::MiniGamePlan> plan = Driver::PlanNextMove(*game);
         if (!plan)
             return fail("no moves solve this board");

@@ -7,6 +7,7 @@
 #include "engine/graphics/render/RenderSystemSoftware.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/app/Game.h"
+#include "framework/core/Player.h"
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/Edit.h"
 #include "framework/widgets/Label.h"
@@ -288,6 +289,61 @@ TEST_F(GameDialogsTest, TheOptionsDialogWritesAndSavesEverySetting) {
     EXPECT_FALSE(OnLayer(d));
     EXPECT_EQ(saved(u"config/audio/sound", u"volume"), "60");
     EXPECT_EQ(heard.Count(d, DIALOG_MSG_CLOSED), 1u);
+}
+
+// A checkbox with a "playerSetting" is the current player's own choice: the options dialog shows
+// it (disabled without a player) and writes it into that player's profile, saved; the new-player
+// dialog gives it to the player it creates; another player keeps its own.
+TEST_F(GameDialogsTest, PlayerSettingBoxesBelongToThePlayer) {
+    WString options = kOptions;
+    options.insert(options.rfind(u"</optionsdlg>"),
+                   u"<checkbox name=\"RelaxedCheckbox\" playerSetting=\"relaxed\"/>");
+    WString profileNew = kProfileNew;
+    profileNew.insert(profileNew.rfind(u"</profilenewdlg>"),
+                      u"<checkbox name=\"RelaxedCheckbox\" playerSetting=\"relaxed\"/>");
+    const auto saved = [&](const char16_t* player) {
+        LLF::XmlDoc doc;
+        if (!doc.Load(game->GetGlobalDataFolder() + u"profiles.xml"))
+            return std::string("(no file)");
+        for (const LLF::XmlElement* p : doc.GetRoot()->FindChild(u"profiles")->Children())
+            if (const LLF::XmlAttribute* n = p->FindAttribute(u"name"); n && n->GetValue() == player)
+                return LLF::ToUtf8(
+                    WString(p->GetAttributeByPath(kPlayerSettingsPath, u"relaxed", u"-").GetValue()));
+        return std::string("(no player)");
+    };
+    const auto box = [](Control* d) { return static_cast<Checkbox*>(d->FindChild(u"RelaxedCheckbox")); };
+
+    auto* d = Open<OptionsDialog>(options);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(box(d), nullptr);
+    EXPECT_FALSE(box(d)->IsEnabled()); // no player yet
+    d->GetOkButton()->Click();
+    game->SetCurrentProfile(u"ANNA");
+    d = Open<OptionsDialog>(options);
+    EXPECT_TRUE(box(d)->IsEnabled());
+    EXPECT_FALSE(box(d)->IsChecked());
+    box(d)->Click();
+    EXPECT_EQ(saved(u"ANNA"), "true");
+    d->GetOkButton()->Click();
+    d = Open<OptionsDialog>(options);
+    EXPECT_TRUE(box(d)->IsChecked());
+    d->GetOkButton()->Click();
+    game->FlushDeleteLater();
+
+    for (const char16_t* name : {u"ZED", u"BEA"}) {
+        auto* n = Open<ProfileNewDialog>(profileNew);
+        ASSERT_NE(n, nullptr);
+        if (name == std::u16string_view(u"ZED"))
+            box(n)->Click();
+        n->GetNameEdit()->SetText(name);
+        n->GetOkButton()->Click();
+        game->FlushDeleteLater();
+    }
+    EXPECT_EQ(saved(u"ZED"), "true");
+    EXPECT_EQ(saved(u"BEA"), "false");
+    EXPECT_EQ(saved(u"ANNA"), "true");
+    d = Open<OptionsDialog>(options); // BEA's
+    EXPECT_FALSE(box(d)->IsChecked());
 }
 
 namespace {

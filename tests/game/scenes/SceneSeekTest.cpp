@@ -342,6 +342,94 @@ TEST_F(SceneSeekTest, HintRechargesForFiftySecondsAndPointsOutAnUnfoundObject) {
     EXPECT_EQ(plane->GetChildsCount(), 0u);
 }
 
+// Relaxed mode, the player's own setting: four quick wrong clicks never black the screen out,
+// and the hint recharges in a third of the time.
+TEST_F(SceneSeekTest, RelaxedModeDropsThePenaltyAndRechargesTheHintFaster) {
+    struct Case {
+        const char16_t* relaxed;
+        bool blackout;
+        uint32_t rechargeMs;
+    };
+    for (const Case c : {Case{u"false", true, 50000}, Case{u"true", false, 50000 / 3}}) {
+        SCOPED_TRACE(LLF::ToUtf8(c.relaxed));
+        ASSERT_TRUE(HLF::Player(u"").SetVar(HLF::kPlayerSettingsPath, RR::kRelaxedModeAttr, c.relaxed));
+        Open(WriteScene(DistinctObjects(2)));
+        Play(1100);
+        for (int i = 0; i < 4; ++i) {
+            Play(100);
+            Click(300, 300);
+        }
+        EXPECT_EQ(scene->FindChild(u"black_control")->IsVisible(), c.blackout);
+        // The recharge started with the scene, about 1.5 s ago.
+        Frames(int(c.rechargeMs - 2500) / 10, 10);
+        EXPECT_TRUE(scene->IsHintRecharging());
+        Frames(200, 10);
+        EXPECT_FALSE(scene->IsHintRecharging());
+    }
+}
+
+// A finished scene played again starts afresh (a new list, every object and coin to find), and
+// nothing it does lowers what was saved: left half done it keeps nothing, and finished it keeps
+// the scene complete and replaces only the statistics it beat.
+TEST_F(SceneSeekTest, ReplayStartsAfreshAndKeepsProgressAndBestStats) {
+    std::vector<Obj> objects = DistinctObjects(3);
+    objects.push_back({"gold", "5", 140, 20});
+    const std::string folder = WriteScene(objects);
+    const auto findAll = [&](uint32_t apart, bool withCoin) {
+        for (int i = 0; i < 3; ++i) {
+            Play(apart);
+            Click(25.0f + 30 * float(i), 25);
+        }
+        if (withCoin)
+            Click(145, 25);
+        Frames(200, 10); // level complete 1.5 s after the last find
+        ASSERT_NE(scene->GetLevelCompleteDialog(), nullptr);
+    };
+    Open(folder);
+    EXPECT_FALSE(scene->IsReplay());
+    findAll(5000, false);
+    const std::vector<std::pair<WString, WString>> first = {
+        {u"scene_progress", u"100"},
+        {u"id_2", u"_found_"},
+        {u"stats_hintsUsed", u"0"},
+        {u"stats_goldEarned", u"21"},
+        {u"stats_levelTime", Saved(u"stats_levelTime")},
+        {u"stats_fastestSearch", Saved(u"stats_fastestSearch")},
+        {u"stats_slowestSearch", Saved(u"stats_slowestSearch")},
+        {u"searchList", Saved(u"searchList")}};
+    for (const auto& [key, value] : first)
+        EXPECT_EQ(Saved(key), value) << LLF::ToUtf8(key);
+    EXPECT_GE(LLF::ToInt(Saved(u"stats_fastestSearch")), 5000);
+
+    // Played again and left half done: fresh, and nothing of it is kept.
+    Open(folder);
+    EXPECT_TRUE(scene->IsReplay());
+    for (const RR::SceneObject& object : scene->GetObjects())
+        EXPECT_FALSE(object.IsFound()) << LLF::ToUtf8(object.id);
+    EXPECT_EQ(scene->GetSearchList().size(), 3u);
+    EXPECT_LT(scene->GetLevelTime(), 500u); // counted from the start again
+    Play(300);
+    Click(25, 25);
+    scene->SaveProgress();
+    for (const auto& [key, value] : first)
+        EXPECT_EQ(Saved(key), value) << LLF::ToUtf8(key);
+
+    // Played again to the end, quicker but with a hint and more gold: the better values replace
+    // the saved ones, the others stay; the scene stays complete.
+    Open(folder);
+    const int32_t gold = Gold();
+    scene->UseHint();
+    findAll(1000, true);
+    EXPECT_EQ(Gold(), gold + 26); // the coin pays again
+    EXPECT_EQ(Saved(u"scene_progress"), u"100");
+    EXPECT_EQ(Saved(u"stats_hintsUsed"), u"0");
+    EXPECT_EQ(Saved(u"stats_goldEarned"), u"26");
+    EXPECT_LT(LLF::ToInt(Saved(u"stats_levelTime")), LLF::ToInt(first[4].second));
+    EXPECT_LT(LLF::ToInt(Saved(u"stats_fastestSearch")), 2000);
+    EXPECT_EQ(Saved(u"searchList"), first.back().second);
+    EXPECT_TRUE(RR::GetScript()->GetPlayer().IsSceneComplete(u"episode_harbour", u"harbour"));
+}
+
 TEST_F(SceneSeekTest, LeavingSavesAndComingBackRestores) {
     const std::string folder = WriteScene(
         {{"1", "Rope", 20, 20}, {"1", "Rope", 60, 20}, {"2", "Bell", 100, 20}, {"gold", "5", 140, 20}});

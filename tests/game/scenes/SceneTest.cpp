@@ -20,6 +20,7 @@
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Label.h"
+#include "framework/widgets/StaticImage.h"
 #include "framework/widgets/Widgets.h"
 #include "game/shell/GameStore.h"
 #include "game/shell/ReefRunnerGame.h"
@@ -74,8 +75,10 @@ public:
             RR::Scene::DoState();
         }
     }
+    RR::SceneLevelStats GetLevelStats() const override { return stats; }
     std::vector<Input> inputs;
     std::vector<int> entered;
+    RR::SceneLevelStats stats;
 };
 
 // A background 8 x 6 and an object 4 x 4 at (2, 1) whose right column is transparent; two more
@@ -439,11 +442,19 @@ TEST_F(SceneGameTest, TutorialIsShownOnceAndWithoutItsDialogOnlyLogged) {
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(profile.GetVar(u"save/tutorials", u"GoldItems", seen));
     EXPECT_EQ(seen, u"true");
-    EXPECT_FALSE(scene->ShowTutorial(u"WrongClicks")); // one at a time
+    EXPECT_FALSE(scene->ShowTutorial(u"WrongClicks")); // one at a time: it waits
+    EXPECT_EQ(scene->GetPendingTips(), std::vector<WString>{u"WrongClicks"});
+    FwTest::Frame(*scene, 10);
+    EXPECT_EQ(scene->GetState(), 5);
+    dialog->OnOk(); // the waiting tip follows
+    game->FlushDeleteLater();
+    EXPECT_EQ(asked.back(), u"scripts/dialogs/tutorials.xml|WrongClicks");
+    dialog = dynamic_cast<HLF::Dialog*>(scene->FindChild(u"GameTutorialDialog"));
+    ASSERT_NE(dialog, nullptr);
     FwTest::Frame(*scene, 10);
     EXPECT_EQ(scene->GetState(), 5);
 
-    dialog->OnOk(); // closing: the resume state 250 ms later
+    dialog->OnOk(); // closing the last: the resume state 250 ms later
     FwTest::Frame(*scene, 248);
     EXPECT_EQ(scene->GetState(), 5);
     FwTest::Frame(*scene, 1);
@@ -460,8 +471,8 @@ TEST_F(SceneGameTest, TutorialIsShownOnceAndWithoutItsDialogOnlyLogged) {
         gameConfig->FindChild(u"help") ? gameConfig->FindChild(u"help") : gameConfig->AddChild(u"help");
     help->RemoveAttribute(u"showTips");
     help->AddAttribute(u"showTips", WString(u"false"));
-    EXPECT_FALSE(scene->ShowTutorial(u"WrongClicks"));
-    EXPECT_FALSE(profile.GetVar(u"save/tutorials", u"WrongClicks", seen));
+    EXPECT_FALSE(scene->ShowTutorial(u"HintUse"));
+    EXPECT_FALSE(profile.GetVar(u"save/tutorials", u"HintUse", seen));
 
     RR::Scene::SetTutorialLoader(nullptr);
     RegisterPrototypes(); // the factory without the stand-in
@@ -607,6 +618,125 @@ TEST_F(ShippedSceneTest, MenuLevelCompleteAndRibbonUseTheShippedLayouts) {
     game->GetGameLayer()->RemoveChild(s);
 }
 
+// The level-complete dialog reads cleanly with the longest values (every statistic on one line
+// of its label, everything inside the dialog), then rewards: the stars of the rating land one
+// after the other, and the gold found here counts up from 0.
+TEST_F(ShippedSceneTest, LevelCompleteDialogFitsItsTextAndCountsTheReward) {
+    game->SetCurrentProfile(u"ANNA");
+    RR::GamePlayer& player = RR::GetScript()->GetPlayer();
+    player.SetGameTime(int64_t(99) * 3600000 + 59 * 60000 + 59000);
+    player.SetGold(2000000000);
+    TestScene* s = game->GetGameLayer()->AddChild(std::make_unique<TestScene>());
+    s->SetName(u"episode_harbour.harbour.The Harbour");
+    struct Case {
+        int64_t levelMs, finds;
+        int stars;
+    };
+    for (const Case c :
+         {Case{10 * 20000, 10, 3}, Case{10 * 45000, 10, 2}, Case{int64_t(59) * 60000 + 59000, 7, 1}}) {
+        SCOPED_TRACE(c.stars);
+        s->stats = {7, 500, 59 * 60000 + 59000, c.levelMs, 1234567, c.finds};
+        s->ShowLevelCompleteDialog();
+        HLF::Dialog* dialog = s->GetLevelCompleteDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* stats = dynamic_cast<HLF::Label*>(dialog->FindChild(u"StatsLabel"));
+        ASSERT_NE(stats, nullptr);
+        std::string lines;
+        for (const WString& line : stats->GetLines())
+            lines += LLF::ToUtf8(line) + "|";
+        EXPECT_EQ(stats->GetLines().size(), 7u) << lines;
+        EXPECT_NE(stats->GetText().find(u"Fastest find: under a second"), WString::npos);
+        const auto inside = [&](const Control* part) {
+            ASSERT_NE(part, nullptr);
+            EXPECT_GE(part->GetPos().x, 0) << LLF::ToUtf8(part->GetName());
+            EXPECT_LE(part->GetPos().x + float(part->GetSize().x), float(dialog->GetSize().x))
+                << LLF::ToUtf8(part->GetName());
+            EXPECT_LE(part->GetPos().y + float(part->GetSize().y), float(dialog->GetSize().y))
+                << LLF::ToUtf8(part->GetName());
+        };
+        for (const char16_t* name : {u"StatsLabel", u"OkButton", u"CoinsLabel", u"Star1", u"Star3"})
+            inside(dialog->FindChild(name));
+        EXPECT_LE(stats->GetPos().y + float(stats->GetTextHeight()),
+                  dialog->FindChild(u"CoinsLabel")->GetPos().y);
+
+        const auto star = [&](int i) {
+            return dynamic_cast<HLF::StaticImage*>(dialog->FindChild(u"Star" + LLF::ToString(i)));
+        };
+        auto* coins = dynamic_cast<HLF::Label*>(dialog->FindChild(u"CoinsLabel"));
+        Frames(50, 10);
+        EXPECT_FALSE(star(1)->IsVisible());
+        Frames(50, 10); // 1000 ms: the first star has landed
+        EXPECT_TRUE(star(1)->IsVisible());
+        EXPECT_FALSE(star(3)->IsVisible());
+        Frames(100, 10); // 2000 ms: all three, the count begins
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(star(i)->GetImageCell(), i <= c.stars ? 1 : 0) << i;
+        EXPECT_TRUE(coins->IsVisible());
+        EXPECT_NE(coins->GetText(), u"+1,234,567");
+        Frames(150, 10);
+        EXPECT_EQ(coins->GetText(), u"+1,234,567");
+        dialog->GetOkButton()->Click();
+        game->FlushDeleteLater();
+    }
+    game->GetGameLayer()->RemoveChild(s);
+}
+
+// A tip never opens over another dialog: asked for under the in-game menu it waits (once) and
+// opens as the menu closes, one asked for under a tip follows that tip, and one asked for under
+// the level-complete dialog opens when the dialog closes; the level ends only after it is read.
+TEST_F(ShippedSceneTest, TipsWaitForTheOpenDialog) {
+    game->SetCurrentProfile(u"ANNA");
+    HLF::ControlFactory::GetInstance().Register(std::make_unique<FakeTutorialDialog>());
+    std::vector<WString> shown;
+    RR::Scene::SetTutorialLoader([&](Control&, const WString&, const WString& id) {
+        shown.push_back(id);
+        return true;
+    });
+    TestScene* s = game->GetGameLayer()->AddChild(std::make_unique<TestScene>());
+    s->SetName(u"episode_harbour.harbour.The Harbour");
+    s->AddReceiver(&heard);
+    const auto tip = [s] { return dynamic_cast<HLF::Dialog*>(s->FindChild(u"GameTutorialDialog")); };
+    const auto read = [&] {
+        HLF::Dialog* open = tip();
+        ASSERT_NE(open, nullptr);
+        open->OnOk();
+        game->FlushDeleteLater();
+    };
+
+    s->OpenInGameMenu();
+    Frames(2, 10);
+    ASSERT_NE(s->GetInGameMenu(), nullptr);
+    EXPECT_FALSE(s->ShowTutorial(u"GoldItems"));
+    EXPECT_FALSE(s->ShowTutorial(u"GoldItems"));
+    EXPECT_EQ(s->GetPendingTips(), std::vector<WString>{u"GoldItems"});
+    EXPECT_EQ(tip(), nullptr);
+    s->GetInGameMenu()->OnOk();
+    game->FlushDeleteLater();
+    EXPECT_NE(tip(), nullptr);
+    EXPECT_EQ(shown, std::vector<WString>{u"GoldItems"});
+    EXPECT_FALSE(s->ShowTutorial(u"WrongClicks"));
+    read();
+    EXPECT_EQ(shown.back(), u"WrongClicks");
+    read();
+    EXPECT_EQ(tip(), nullptr);
+    EXPECT_TRUE(s->GetPendingTips().empty());
+
+    s->ShowLevelCompleteDialog();
+    EXPECT_FALSE(s->ShowTutorial(u"HintUse"));
+    s->GetLevelCompleteDialog()->OnOk();
+    game->FlushDeleteLater();
+    EXPECT_EQ(shown.back(), u"HintUse");
+    Frames(100, 10);
+    EXPECT_EQ(heard.Count(s, 15), 0u);
+    read();
+    Frames(60, 10);
+    EXPECT_EQ(heard.Count(s, 15), 1u);
+    game->GetGameLayer()->RemoveChild(s);
+    game->FlushDeleteLater();
+    RR::Scene::SetTutorialLoader(nullptr);
+    RegisterPrototypes();
+}
+
 // Level complete: the scene is recorded complete for the player, the dialog opens, and the
 // power-up tips follow the unlocked count: the first-power-up tip until it was seen, then the
 // new-power-up tip whenever more are unlocked than the player has been told of.
@@ -650,7 +780,11 @@ TEST_F(ShippedSceneTest, LevelCompleteRecordsTheSceneAndAnnouncesPowerups) {
 
         s->CompleteLevelBookkeeping();
         EXPECT_TRUE(script->GetPlayer().IsSceneComplete(u"episode_harbour", u"harbour"));
-        EXPECT_NE(s->GetLevelCompleteDialog(), nullptr);
+        ASSERT_NE(s->GetLevelCompleteDialog(), nullptr);
+        // The tips wait for the level-complete dialog.
+        EXPECT_EQ(s->GetPendingTips(), c.shown);
+        EXPECT_TRUE(shown.empty());
+        s->GetLevelCompleteDialog()->OnOk();
         EXPECT_EQ(shown, c.shown);
         WString told;
         ASSERT_TRUE(profile.GetVar(u"save/player/stats", u"stats_unlockedpowerups", told));

@@ -354,11 +354,12 @@ TEST_F(MapTest, MarkersFollowTheUnlockListsAndTheSavedProgress) {
     EXPECT_EQ(Part<HLF::Label>(u"harbour", u"label_sceneprogress")->GetText(),
               game->GetStringVar(u"map_scene_progress") + u"36.3636%");
 
-    // A finished scene cannot be played again; the next one opens.
+    // A finished scene can be played again, and its marker says so; the next one opens.
     ASSERT_TRUE(player().SetProgress(u"episode_harbour", u"harbour", u"complete"));
     menu->BuildMap();
-    EXPECT_FALSE(Part<HLF::Button>(u"harbour", u"button_scene")->IsEnabled());
-    EXPECT_FALSE(Part<HLF::Label>(u"harbour", u"label_sceneprogress")->IsVisible());
+    EXPECT_TRUE(Part<HLF::Button>(u"harbour", u"button_scene")->IsEnabled());
+    EXPECT_EQ(Part<HLF::Label>(u"harbour", u"label_sceneprogress")->GetText(),
+              game->GetStringVar(u"map_scene_replay"));
     EXPECT_TRUE(Part<HLF::Button>(u"beach", u"button_scene")->IsEnabled());
     EXPECT_EQ(menu->GetMarkers().size(), 2u);
 }

@@ -340,7 +340,8 @@ TEST(PlayTime, TextUsesTheGameWords) {
         const char* text;
     } cases[] = {
         {0, "0 secs"},
-        {999, "0 secs"},
+        {1, "undersec"}, // a find under a second reads as such, not as 0
+        {999, "undersec"},
         {1000, "1 sec"},
         {59999, "59 secs"},
         {60000, "1 min 0 secs"},

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -386,12 +387,21 @@ std::unique_ptr<GameTutorialDialog> MakeTipDialog(const WString& xml = kTipDialo
 }
 
 // With a 20-high checkbox and a 30-high OK button (the defaults) and content of height c, an
-// "Auto" height is max(32 + c, 192) + 20 + 5 + 30 + 32: a small picture gives 279, the checkbox
-// at 229 and the OK button at 194. Without "allowSkip" the checkbox hides and OK sits 30 pixels
-// above the bottom edge.
+// "Auto" height is 32 + c + 20 + 5 + 30 + 32: the checkbox 50 and the OK button 85 pixels above
+// the bottom edge; without "allowSkip" the checkbox hides and OK sits 30 pixels above the bottom
+// edge. An "Auto" height also narrows the window to its widest part + 1 + 64, but never below the
+// buttons' width + 64 nor above "width"; a fixed height keeps both sides.
 TEST_F(ShellDialogsTest, TipLayoutFollowsTheContent) {
-    const int icon = int(LLF::ImagesManager::GetInstance().Find(u"store_icon_compass")->GetCellHeight());
+    const LLF::Image* compass = LLF::ImagesManager::GetInstance().Find(u"store_icon_compass");
+    const int icon = int(compass->GetCellHeight());
+    const int iconWide = int(compass->GetCellWidth());
     ASSERT_LT(icon, 150);
+    std::unique_ptr<GameTutorialDialog> probe = MakeTipDialog();
+    ASSERT_NE(probe, nullptr);
+    const int okWide = probe->GetOkButton()->GetSize().x;
+    const int boxWide = probe->GetShowTipsCheckbox()->GetSize().x;
+    const int fit = std::min(400, std::max(iconWide + 1, std::max(okWide, boxWide)) + 64);
+    const int fitNoBox = std::min(400, std::max(iconWide + 1, okWide) + 64);
     struct Case {
         const char* name;
         std::string attributes, content;
@@ -401,16 +411,45 @@ TEST_F(ShellDialogsTest, TipLayoutFollowsTheContent) {
         float contentY; // the first content control
     };
     const std::string image = "<image source=\"store_icon_compass\"/>";
-    const int tall = 32 + 10 + icon + 150;
+    const int example = icon + 119, tall = 32 + 10 + icon + 150;
     const std::vector<Case> cases = {
-        {"example", "height=\"Auto\"", image, {400, 279}, true, 229, 194, 32},
-        {"no skip", "height=\"Auto\" allowSkip=\"false\"", image, {400, 254}, false, -1, 194, 32},
-        {"auto width", "width=\"Auto\" height=\"Auto\"", image, {400, 279}, true, 229, 194, 32},
+        {"example",
+         "height=\"Auto\"",
+         image,
+         {fit, example},
+         true,
+         float(example - 50),
+         float(example - 85),
+         32},
+        {"no skip",
+         "height=\"Auto\" allowSkip=\"false\"",
+         image,
+         {fitNoBox, icon + 94},
+         false,
+         -1,
+         float(icon + 94 - 60),
+         32},
+        {"auto width",
+         "width=\"Auto\" height=\"Auto\"",
+         image,
+         {fit, example},
+         true,
+         float(example - 50),
+         float(example - 85),
+         32},
+        {"narrow width",
+         "width=\"100\" height=\"Auto\"",
+         image,
+         {100, example},
+         true,
+         float(example - 50),
+         float(example - 85),
+         32},
         {"fixed size", "width=\"300\" height=\"250\"", image, {300, 250}, true, 200, 165, 32},
         {"tall",
          "height=\"Auto\"",
          "<image source=\"store_icon_compass\" intervalBefore=\"10\" intervalAfter=\"150\"/>",
-         {400, tall + 87},
+         {fit, tall + 87},
          true,
          float(tall + 87 - 50),
          float(tall + 87 - 50 - 35),
@@ -438,10 +477,63 @@ TEST_F(ShellDialogsTest, TipLayoutFollowsTheContent) {
         ASSERT_NE(picture, nullptr);
         EXPECT_TRUE(picture->Is<HLF::StaticImage>());
         EXPECT_EQ(picture->GetPos().y, c.contentY);
-        EXPECT_EQ(picture->GetPos().x, float((c.size.x - icon) / 2));
+        EXPECT_EQ(picture->GetPos().x, float((c.size.x - iconWide) / 2));
         // Centred in the 800 x 600 window.
         EXPECT_EQ(d->GetPos(), LLF::PointF(float((800 - c.size.x) / 2), float((600 - c.size.y) / 2)));
         EXPECT_EQ(d->GetEffectsCount(), 1u);
+    }
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// The shipped window sized to its text: a one-line tip is a small window that holds its line
+// and the buttons, a long text takes the whole width it may have and wraps, and in both the
+// lines are those the text had at the full width.
+TEST_F(ShellDialogsTest, TipWindowIsSizedToItsText) {
+    const std::string longText =
+        "A long tip that says a great deal about the voyage, the map, the store and the "
+        "scenes, far more than one line of the window can hold.";
+    const WString file = Write("tips.xml", "<game><tutorials>"
+                                           "<tutorial id=\"Short\" width=\"420\" height=\"Auto\">"
+                                           "<text value=\"Well spotted!\" intervalAfter=\"12\"/></tutorial>"
+                                           "<tutorial id=\"Long\" width=\"420\" height=\"Auto\">"
+                                           "<text value=\"" +
+                                               longText +
+                                               "\" intervalAfter=\"12\"/></tutorial>"
+                                               "</tutorials></game>");
+    struct Case {
+        const char16_t* id;
+        size_t lines;
+        bool fullWidth; // about the width the tip may have
+    };
+    for (const Case c : {Case{u"Short", 1, false}, Case{u"Long", 3, true}}) {
+        SCOPED_TRACE(U8(c.id));
+        std::unique_ptr<Control> made = HLF::ControlFactory::GetInstance().CreateFromFile(
+            GameTutorialDialog::kLayoutFile, u"game/gametutorialdlg");
+        ASSERT_NE(made, nullptr);
+        auto* d = static_cast<GameTutorialDialog*>(made.get());
+        ASSERT_TRUE(d->LoadTutorial(file, c.id));
+        const auto* text = dynamic_cast<const Label*>(d->FindChild(u"TemplateLabel"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_GE(text->GetLines().size(), c.lines);
+        if (c.lines == 1) {
+            EXPECT_EQ(text->GetLines().size(), 1u);
+        }
+        if (c.fullWidth) {
+            EXPECT_GT(d->GetSize().x, 380); // the widest wrapped line decides
+            EXPECT_LE(d->GetSize().x, 420);
+        } else {
+            EXPECT_LT(d->GetSize().x, 300);
+            EXPECT_LT(d->GetSize().y, 200);
+        }
+        // Everything inside the window, the text above the buttons.
+        const HLF::Checkbox* box = d->GetShowTipsCheckbox();
+        for (const Control* part : {static_cast<const Control*>(text), static_cast<const Control*>(box),
+                                    static_cast<const Control*>(d->GetOkButton())}) {
+            EXPECT_GE(part->GetPos().x, 0) << U8(part->GetName());
+            EXPECT_LE(part->GetPos().x + float(part->GetSize().x), float(d->GetSize().x))
+                << U8(part->GetName());
+        }
+        EXPECT_LE(text->GetPos().y + float(text->GetTextHeight()) + 10, d->GetOkButton()->GetPos().y);
     }
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
@@ -529,7 +621,9 @@ TEST_F(ShellDialogsTest, TipWithoutButtonsIgnoresEnter) {
                                                   "<image source=\"store_icon_compass\"/>"
                                                   "</tutorial></tutorials></game>"),
                                 u"Tip"));
-    EXPECT_EQ(d->GetSize(), LLF::Point(400, 192));
+    const LLF::Image* compass = LLF::ImagesManager::GetInstance().Find(u"store_icon_compass");
+    EXPECT_EQ(d->GetSize(),
+              LLF::Point(int(compass->GetCellWidth()) + 65, 32 + int(compass->GetCellHeight())));
     EXPECT_TRUE(d->ProcessMessage(LLF::Message(&LLF::AppWindow::GetInstance(), LLF::MSG_KEY_UP, 7)));
     EXPECT_TRUE(heard.entries.empty());
     EXPECT_EQ(d->GetParent(), menu);

@@ -44,7 +44,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         "click 680 563\nwait 2500\nclick 400 551\nwait 1000\nmove 557 195\npress 557 195\nmove 500 195\n"
         "move 450 195\nrelease 450 195\nclick 250 291\nwait 300\n" +
         shot("06_options") +
-        "click 400 469\nwait 1000\n"
+        "click 400 509\nwait 1000\n"
         // The players: create Bob, select Anne, delete her (Enter answers the confirmation).
         "click 400 498\nwait 1000\nclick 315 390\nwait 1000\ntype Bob\nkey Enter\nwait 1000\n"
         "click 300 165\nwait 300\nclick 485 390\nwait 1000\n" +
@@ -85,7 +85,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         home,
         "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\nwaitfor MM_STATE_MENU\nclick 400 "
         "551\n"
-        "wait 1000\ndumptree\nclick 400 469\nwait 1000\nclick 187 551\nwait 3000\nclick 120 562\nwait 1500\n"
+        "wait 1000\ndumptree\nclick 400 509\nwait 1000\nclick 187 551\nwait 3000\nclick 120 562\nwait 1500\n"
         "click 196 144\nwait 500\n" +
             shot("11_store") + "wait 1000\nclick 400 475\nwait 1000\n" + shot("12_map_after_store") +
             // The harbour's "Explore": the map zooms in while the scene loads; closing the window
