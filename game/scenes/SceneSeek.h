@@ -142,8 +142,6 @@ public:
     // Points out one unfound listed object and starts the recharge again.
     virtual void UseHint();
     bool ShowTutorial(const LLF::WString& id) override { return Scene::ShowTutorial(id); }
-    // Also the power-ups dialog.
-    bool HasOpenDialog() const override { return powerupsDialog_ || Scene::HasOpenDialog(); }
     LLF::WString HintRechargedParticles() const override { return u"SeekSceneHintRecharged"; }
     // Every id of every group found (true for an empty list).
     virtual bool IsEverythingFound() const;
