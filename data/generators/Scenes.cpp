@@ -1340,8 +1340,9 @@ void MarketBase(Img& img, Rng& rng) {
         Cloud(cr, rng, rng.Range(200, 560), rng.Range(30, 110), rng.Range(90, 160), rng.Range(12, 20),
               Hex(0xFFFFFF, 0.95), Hex(0xC0D0E0, 0.9));
     // houses: whitewashed walls, terracotta roofs
-    cairo_rectangle(cr, 0, 60, 190, 420);
-    cairo_rectangle(cr, 430, 90, 380, 390);
+    cairo_rectangle(cr, 0, 60, 200, 420);
+    cairo_rectangle(cr, 420, 90, 380, 390);
+    cairo_rectangle(cr, 0, 250, 800, 230);
     Fill(cr, Hex(0xA89C86));
     Stones(cr, rng, 0, 60, 190, 420, 46, 24, Hex(0xEDE2CA));
     Stones(cr, rng, 430, 90, 380, 390, 46, 24, Hex(0xE6D2AE));
