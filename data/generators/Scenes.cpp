@@ -2498,26 +2498,34 @@ ChangeScene Lagoon() {
 
 // ================================================================ the vault (episode 4)
 void VaultHalf(cairo_t* cr, Rng& rng, int change) {
+    // mortar first: a difference layer must be opaque wherever it covers the plain picture
+    cairo_rectangle(cr, 0, 0, 400, 600);
+    Fill(cr, Hex(0x221E2A));
     Stones(cr, rng, 0, 0, 400, 600, 56, 30, Hex(0x4E4858));
-    // a sealed door with a round emblem (change 1: the gem is red, not green)
+    // a sealed door with a round emblem (change 1: the gem is cut square)
     RoundRect(cr, 120, 150, 160, 300, 70);
     Paint(cr, Hex(0x3A3440), 1.6);
     Planks(cr, rng, 134, 200, 132, 250, 22, true, Hex(0x5A4028));
     cairo_arc(cr, 200, 250, 34, 0, 2 * kPi);
     Paint(cr, pal::brass, 1.4);
-    cairo_arc(cr, 200, 250, 14, 0, 2 * kPi);
-    Paint(cr, change == 1 ? Hex(0xD02A2A) : Hex(0x2AA05A), 1.2);
-    // torches either side (change 2: the right one burns green)
+    if (change == 1)
+        Poly(cr, {200, 232, 218, 250, 200, 268, 182, 250});
+    else
+        cairo_arc(cr, 200, 250, 14, 0, 2 * kPi);
+    Paint(cr, Hex(0x2AA05A), 1.2);
+    // torches either side (change 2: the right one has gone out; the right half may be grey, so
+    // every difference of this scene is one of shape, place or presence)
     for (double x : {70.0, 330.0}) {
         cairo_rectangle(cr, x - 5, 210, 10, 50);
         Paint(cr, Hex(0x5A3A20), 1.2);
-        bool green = change == 2 && x > 200;
-        Glow(cr, x, 190, 60, green ? Hex(0x60FF80, 0.4) : Hex(0xFFB050, 0.45));
+        if (change == 2 && x > 200)
+            continue;
+        Glow(cr, x, 190, 60, Hex(0xFFB050, 0.45));
         cairo_move_to(cr, x - 10, 212);
         cairo_curve_to(cr, x - 14, 190, x, 180, x, 162);
         cairo_curve_to(cr, x + 4, 180, x + 14, 190, x + 10, 212);
         cairo_close_path(cr);
-        Fill(cr, green ? Hex(0x7AF090) : Hex(0xFFB040));
+        Fill(cr, Hex(0xFFB040));
     }
     // a statue on a plinth at the left (change 3: its arm raised)
     cairo_rectangle(cr, 20, 380, 80, 90);
