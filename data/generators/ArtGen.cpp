@@ -186,8 +186,12 @@ int main(int argc, char** argv) {
                 return 1;
             }
 
-        if (!sheets.empty())
+        const std::string fairness = FairnessReport();
+        std::printf("%s", fairness.c_str());
+        if (!sheets.empty()) {
             WriteSheets(o, sheets);
+            std::ofstream(sheets + "/fairness.txt") << fairness;
+        }
 
         if (!manifest.empty() && only.empty()) {
             if (writeManifest) {

@@ -17,6 +17,9 @@ struct Job {
 using Jobs = std::vector<Job>;
 
 void AddSceneJobs(Jobs& jobs);
+// One line per hidden-object scene written so far: objects, the range of their visible
+// fractions, their sizes and the largest overlap of two different objects' silhouettes.
+std::string FairnessReport();
 void AddInterfaceJobs(Jobs& jobs);
 void AddMenuMapJobs(Jobs& jobs);
 void AddMiniGameJobs(Jobs& jobs);

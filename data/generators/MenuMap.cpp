@@ -296,6 +296,42 @@ void MapIsland(cairo_t* cr, Rng& rng, std::vector<std::pair<double, double>> pts
     }
 }
 
+// Little ink drawings of the map's four places.
+void MapHouses(cairo_t* cr, Rng& rng, double x0, double y0, double x1, double y1, int n) {
+    for (int i = 0; i < n; ++i) {
+        double x = rng.Range(x0, x1), y = rng.Range(y0, y1), w = rng.Range(12, 20),
+               h = w * rng.Range(0.6, 0.9);
+        cairo_rectangle(cr, x, y, w, h);
+        Paint(cr, Hex(0xF0E4C4), 1.0, 0.4);
+        Poly(cr, {x - 2, y, x + w / 2, y - h * 0.7, x + w + 2, y});
+        Paint(cr, Hex(0xB85A34), 1.0, 0.5);
+    }
+}
+
+void MapPalm(cairo_t* cr, double x, double y) {
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, x + 2, y - 6, x + 1, y - 10, x + 3, y - 14);
+    Stroke(cr, Hex(0x5A3A1A, 0.85), 1.6);
+    for (double a : {-2.6, -2.0, -1.2, -0.5}) {
+        cairo_move_to(cr, x + 3, y - 14);
+        cairo_curve_to(cr, x + 3 + std::cos(a) * 5, y - 14 + std::sin(a) * 5 - 2, x + 3 + std::cos(a) * 9,
+                       y - 14 + std::sin(a) * 9, x + 3 + std::cos(a) * 10, y - 14 + std::sin(a) * 10 + 3);
+        Stroke(cr, Hex(0x3A6A2A, 0.9), 1.6);
+    }
+}
+
+void MapTemple(cairo_t* cr, double cx, double by, double w) {
+    for (int k = 0; k < 5; ++k) {
+        double ww = w * (1 - k * 0.17), h = w * 0.12;
+        cairo_rectangle(cr, cx - ww / 2, by - (k + 1) * h, ww, h);
+        Paint(cr, Hex(0xB8A47A), 1.2, 0.6);
+    }
+    cairo_rectangle(cr, cx - w * 0.1, by - w * 0.72, w * 0.2, w * 0.12);
+    Paint(cr, Hex(0x8A7A58), 1.2, 0.6);
+    RoundRect(cr, cx - w * 0.06, by - w * 0.12, w * 0.12, w * 0.12, 2);
+    Fill(cr, Hex(0x2A1A0A, 0.8));
+}
+
 void WriteMap(Out& o) {
     Rng rng("map");
     Img map(800, 600);
@@ -323,37 +359,47 @@ void WriteMap(Out& o) {
             cairo_curve_to(cr, x + 6, y - 4, x + 12, y + 4, x + 18, y);
             Stroke(cr, Hex(0x5A8A9A, 0.45), 1.2);
         }
-        MapIsland(
-            cr, rng,
-            {{110, 160}, {220, 110}, {330, 150}, {360, 260}, {300, 360}, {200, 390}, {110, 330}, {80, 240}});
+        // The four places of the game. Left: the harbour town on its coast.
         MapIsland(cr, rng,
-                  {{450, 300}, {560, 250}, {690, 280}, {720, 390}, {660, 480}, {540, 500}, {450, 430}});
-        CompassRose(cr, 700, 110, 56);
-        // routes between the marker places
-        cairo_move_to(cr, 170, 210);
-        cairo_curve_to(cr, 260, 200, 250, 320, 300, 320);
-        cairo_curve_to(cr, 380, 330, 440, 360, 520, 360);
-        cairo_curve_to(cr, 600, 350, 620, 420, 640, 440);
+                  {{-60, 70}, {230, 80}, {290, 200}, {250, 300}, {300, 420}, {210, 560}, {-60, 580}});
+        MapHouses(cr, rng, 30, 110, 200, 280, 22);
+        MapHouses(cr, rng, 40, 360, 150, 420, 6);
+        cairo_move_to(cr, 250, 300);
+        cairo_line_to(cr, 330, 310);
+        Stroke(cr, Hex(0x5A3A1A, 0.9), 3);
+        // Right: the jungle island, its temple on the mountain in the north.
+        MapIsland(cr, rng,
+                  {{560, 100}, {700, 80}, {790, 130}, {790, 500}, {690, 540}, {560, 500}, {520, 330}});
+        for (int i = 0; i < 26; ++i)
+            MapPalm(cr, rng.Range(560, 770), rng.Range(330, 500));
+        Poly(cr, {600, 250, 690, 120, 780, 250});
+        Paint(cr, Hex(0x9A8A62), 1.2, 0.5);
+        MapTemple(cr, 690, 250, 90);
+        CompassRose(cr, 420, 150, 42);
+        // routes between the places
+        cairo_move_to(cr, 200, 230);
+        cairo_curve_to(cr, 300, 260, 320, 420, 420, 430);
+        cairo_curve_to(cr, 500, 440, 520, 420, 590, 400);
+        cairo_curve_to(cr, 640, 380, 660, 300, 690, 250);
         const double dash[] = {6, 5};
         cairo_set_dash(cr, dash, 2, 0);
         Stroke(cr, Hex(0x8A2A1A, 0.8), 2.2);
         cairo_set_dash(cr, nullptr, 0, 0);
-        // a sea serpent and a little ship for the old-map look
+        // Middle: the captain's ship at anchor.
+        ShipStyle ship;
+        Ship(cr, 430, 470, 0.95, ship);
+        // a sea serpent for the old-map look
         cairo_move_to(cr, 360, 520);
         for (int i = 0; i < 4; ++i)
             cairo_curve_to(cr, 372 + i * 24, 500, 380 + i * 24, 500, 384 + i * 24, 520);
         Stroke(cr, Hex(0x3A5A5A, 0.7), 3);
-        ShipStyle st;
-        st.hull = Hex(0x5A3A1A);
-        st.silhouette = true;
-        Ship(cr, 420, 120, 0.2, st);
         cairo_rectangle(cr, 10, 10, 780, 580);
         Stroke(cr, Hex(0x6A3A18, 0.7), 2);
         cairo_rectangle(cr, 16, 16, 768, 568);
         Stroke(cr, Hex(0x6A3A18, 0.5), 1);
     }
     o.Jpg("images/map/map_background.jpg", map, 92,
-          "treasure map; marker places near (170,210) (300,320) (520,360) (640,440) (230,150) (600,300)");
+          "treasure map: harbour town (left), ship (middle), jungle island and temple (right)");
 
     Img ribbon(520, 76);
     {

@@ -1,14 +1,18 @@
-// The layered scene pictures: three hidden-object scenes and two spot-the-difference scenes,
-// one folder each under scenes_raw/, in the form the scene importer reads. Layer files are
-// numbered from the top of the picture down ("01_" is nearest the viewer); the "LevelBase" is the
-// background. Findable objects are "NN_Name--Weight.png", hidden coins "NN_Coins--gold.png",
-// scenery "NN_Name.png". Every scene also gets its map preview.
+// The layered scene pictures: eight hidden-object scenes and four spot-the-difference scenes
+// over four episodes, one folder each under scenes_raw/, in the form the scene importer reads.
+// Layer files are numbered from the top of the picture down ("01_" is nearest the viewer); the
+// "LevelBase" is the background. Findable objects are "NN_Name--Weight.png", hidden coins
+// "NN_Coins--gold.png", scenery "NN_Name.png". Every scene also gets its map preview.
 #include "Jobs.h"
 #include "Props.h"
 #include "Scenery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <stdexcept>
 
 namespace art {
 
@@ -28,8 +32,25 @@ struct Layer {
     std::string name;
     DrawFn draw;
 };
+// Where findable objects may rest: the bottom of an object lands on a random point of the area
+// (a shelf or a sill is an area one pixel high, a floor in perspective a deeper one).
+struct Surface {
+    double x0, x1, y0, y1;
+};
+// A findable object the generator places itself: on a surface, in the scene's range of visible
+// fractions. Size is the object's box before the scene's scale and a random factor of 0.85-1.15;
+// rot the largest tilt either way.
+struct Pick {
+    std::string name;
+    int weight;
+    double size;
+    double rot = 15;
+    int variant = 0;
+    std::string kind = {}; // defaults to name
+};
 struct HoScene {
     std::string id;
+    int episode = 1;
     std::function<void(Img&, Rng&)> base;
     std::vector<Layer> front; // topmost first
     std::vector<Obj> objs;
@@ -37,7 +58,207 @@ struct HoScene {
     LightFn light;
     Col shadow;
     double shadowDx = 2.5, shadowDy = 3.0;
+    // Placed by the generator, after the hand-placed objects (so under them).
+    std::vector<Surface> surfaces;
+    std::vector<Pick> picks;
+    double scale = 1.0;
+    // Every findable object shows between these fractions of its pixels through the layers in
+    // front of it; the generator fails otherwise.
+    double minVisible = 0.35, maxVisible = 1.0;
+    // What the placing of picks aims at: the visible fraction, and the least distance in pixels
+    // between two objects' centres.
+    double targetVisible = 0.8, spacing = 60;
 };
+
+// ---------------------------------------------------------------- fairness
+// The generator's own check of what a player faces: how much of every findable object shows,
+// how big it is, and how alike two different objects' silhouettes are. One line per scene goes
+// to the fairness report (contact-sheet folder and standard output).
+std::mutex gReportLock;
+std::map<std::string, std::string> gReport; // by scene id
+
+constexpr int kCovered = 200;                 // alpha from which a layer hides what lies under it
+constexpr int kSolid = 128;                   // alpha from which a pixel belongs to an object
+constexpr int kLeastShown = 150;              // pixels of an object that must show, to be seen and clicked
+constexpr double kLeastSize = 22;             // pixels, the box of the smallest object
+constexpr double kMaxSilhouetteOverlap = 0.9; // a disc and a square overlap by about 0.8
+
+// Pixels of an object: a mask over the 800 x 600 picture.
+struct Mask {
+    int x0 = 800, y0 = 600, x1 = -1, y1 = -1;
+    std::vector<uint8_t> on; // 800 * 600
+};
+
+Mask MaskOf(const Img& img) {
+    Mask m;
+    m.on.assign(800 * 600, 0);
+    for (int y = 0; y < 600; ++y) {
+        const uint32_t* row = img.Row(y);
+        for (int x = 0; x < 800; ++x)
+            if (static_cast<int>(row[x] >> 24) >= kSolid) {
+                m.on[y * 800 + x] = 1;
+                m.x0 = std::min(m.x0, x);
+                m.y0 = std::min(m.y0, y);
+                m.x1 = std::max(m.x1, x);
+                m.y1 = std::max(m.y1, y);
+            }
+    }
+    return m;
+}
+
+void AddCover(std::vector<uint8_t>& cover, const Img& img) {
+    for (int y = 0; y < 600; ++y) {
+        const uint32_t* row = img.Row(y);
+        for (int x = 0; x < 800; ++x)
+            if (static_cast<int>(row[x] >> 24) >= kCovered)
+                cover[y * 800 + x] = 1;
+    }
+}
+
+// The object's shape scaled into a 24 x 24 box, aspect kept, centred: what a silhouette box of
+// the list shows.
+std::vector<uint8_t> Normalised(const Mask& m) {
+    constexpr int N = 24;
+    std::vector<uint8_t> out(N * N, 0);
+    int w = m.x1 - m.x0 + 1, h = m.y1 - m.y0 + 1;
+    double k = static_cast<double>(std::max(w, h)) / N;
+    double ox = (N - w / k) / 2, oy = (N - h / k) / 2;
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            int x = m.x0 + static_cast<int>((i + 0.5 - ox) * k),
+                y = m.y0 + static_cast<int>((j + 0.5 - oy) * k);
+            if (x >= m.x0 && x <= m.x1 && y >= m.y0 && y <= m.y1)
+                out[j * N + i] = m.on[y * 800 + x];
+        }
+    return out;
+}
+
+double Overlap(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int both = 0, any = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        both += a[i] && b[i];
+        any += a[i] || b[i];
+    }
+    return any ? static_cast<double>(both) / any : 0;
+}
+
+// Renders a kind at a tilt and size centred in a square of its own; the alpha mask and how far
+// its lowest pixel lies below the centre.
+struct Shape {
+    int side = 0;
+    std::vector<uint8_t> on, covers; // its pixels; those that hide what lies under them
+    int bottom = 0, count = 0;
+};
+Shape ShapeOf(const std::string& kind, double size, double rot, int variant) {
+    Shape s;
+    s.side = static_cast<int>(std::ceil(size * 1.6)) + 8;
+    Img img(s.side, s.side);
+    {
+        Ctx cr(img);
+        DrawProp(cr, kind, Place{s.side / 2.0, s.side / 2.0, size, rot, variant});
+    }
+    img.Flush();
+    s.on.assign(static_cast<size_t>(s.side) * s.side, 0);
+    s.covers = s.on;
+    int lowest = 0;
+    for (int y = 0; y < s.side; ++y) {
+        const uint32_t* row = img.Row(y);
+        for (int x = 0; x < s.side; ++x) {
+            if (static_cast<int>(row[x] >> 24) >= kCovered)
+                s.covers[y * s.side + x] = 1;
+            if (static_cast<int>(row[x] >> 24) >= kSolid) {
+                s.on[y * s.side + x] = 1;
+                lowest = y;
+                ++s.count;
+            }
+        }
+    }
+    s.bottom = lowest - s.side / 2;
+    return s;
+}
+
+// Places the scene's picks, one after the other: each on a surface (the surfaces in turn),
+// inside the playing area, at least `spacing` pixels from the objects placed before it, showing
+// a fraction of itself in the scene's range through the scenery in front and the objects placed
+// before it, and lying over other objects with at most a quarter of itself. Of the first twelve
+// places that qualify it takes the one whose visible fraction is nearest the scene's target, so
+// that hiding grows with the target while the objects still spread over the picture.
+std::vector<Obj> PlacePicks(const HoScene& s, const std::vector<uint8_t>& frontCover,
+                            std::vector<uint8_t>& objCover) {
+    struct Candidate {
+        int cx, cy, ox, oy;
+        double size, rot, visible;
+        Shape shape;
+    };
+    std::vector<Obj> placed;
+    std::vector<std::pair<int, int>> centres;
+    Rng rng(s.id + ":place");
+    for (size_t k = 0; k < s.picks.size(); ++k) {
+        const Pick& p = s.picks[k];
+        std::string kind = p.kind.empty() ? p.name : p.kind;
+        std::vector<Candidate> found;
+        for (int attempt = 0; attempt < 4000 && found.size() < 12; ++attempt) {
+            double size = std::max(kLeastSize, p.size * s.scale * rng.Range(0.85, 1.15));
+            double rot = rng.Range(-p.rot, p.rot);
+            // the surfaces take the objects in turn; one that has no room left lets any other have it
+            size_t at = attempt < 1500
+                            ? k % s.surfaces.size()
+                            : static_cast<size_t>(rng.Int(0, static_cast<int>(s.surfaces.size()) - 1));
+            const Surface& f = s.surfaces[at];
+            double x = rng.Range(f.x0, f.x1), yb = rng.Range(f.y0, f.y1);
+            // spacing (from about where the centre will be) relaxes when the scene is crowded
+            double spacing = attempt < 2500 ? s.spacing : attempt < 3200 ? s.spacing * 0.5 : 0;
+            bool crowded = false;
+            for (auto [px, py] : centres)
+                crowded |= std::hypot(px - x, py - (yb - size * 0.35)) < spacing;
+            if (crowded)
+                continue;
+            Shape sh = ShapeOf(kind, size, rot, p.variant);
+            int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(yb)) - sh.bottom;
+            int ox = cx - sh.side / 2, oy = cy - sh.side / 2;
+            int n = 0, hidden = 0, onObjects = 0;
+            bool inside = true;
+            for (int j = 0; j < sh.side && inside; ++j)
+                for (int i = 0; i < sh.side; ++i) {
+                    if (!sh.on[j * sh.side + i])
+                        continue;
+                    int X = ox + i, Y = oy + j;
+                    // the playing area, less room for the drop shadow
+                    if (X < 16 || X > 592 || Y < 16 || Y > 576) {
+                        inside = false;
+                        break;
+                    }
+                    ++n;
+                    bool front = frontCover[Y * 800 + X], obj = objCover[Y * 800 + X];
+                    hidden += front || obj;
+                    onObjects += obj;
+                }
+            if (!inside || n == 0)
+                continue;
+            double visible = 1.0 - static_cast<double>(hidden) / n;
+            double hi = s.maxVisible >= 1 ? 1.0 : s.maxVisible - 0.03; // a margin for the final drawing
+            if (visible < s.minVisible + 0.03 || visible > hi || n - hidden < kLeastShown + 15 ||
+                onObjects > n / 4)
+                continue;
+            found.push_back({cx, cy, ox, oy, size, rot, visible, std::move(sh)});
+        }
+        if (found.empty())
+            throw std::runtime_error("no fair place for " + p.name);
+        const Candidate& c =
+            *std::min_element(found.begin(), found.end(), [&](const Candidate& a, const Candidate& b) {
+                return std::abs(a.visible - s.targetVisible) < std::abs(b.visible - s.targetVisible);
+            });
+        for (int j = 0; j < c.shape.side; ++j)
+            for (int i = 0; i < c.shape.side; ++i)
+                if (c.shape.covers[j * c.shape.side + i])
+                    objCover[(c.oy + j) * 800 + c.ox + i] = 1;
+        centres.push_back({c.cx, c.cy});
+        placed.push_back(
+            {p.name, p.weight,
+             Place{static_cast<double>(c.cx), static_cast<double>(c.cy), c.size, c.rot, p.variant}, kind});
+    }
+    return placed;
+}
 
 std::string Num(int n) {
     char b[16];
@@ -68,11 +289,80 @@ void WritePreview(Out& o, const std::string& id, const Img& full) {
     o.Png("images/map/map_preview_" + id + ".png", p, 1, 1, false, "map marker picture of scene " + id);
 }
 
+// Measures the scene's findable objects as written (layers topmost first; the objects start at
+// `first`), fails on an object shown too little or too much or on two different objects with
+// nearly the same silhouette, and records the scene's line of the report.
+void Fairness(const HoScene& s, const std::vector<Img>& layers, size_t first, const std::vector<Obj>& objs) {
+    std::vector<uint8_t> cover(800 * 600, 0);
+    for (size_t i = 0; i < first; ++i)
+        AddCover(cover, layers[i]);
+    double vMin = 1, vMax = 0, vSum = 0, sizeSum = 0, sizeMin = 1e9, sizeMax = 0;
+    std::vector<std::vector<uint8_t>> shapes;
+    for (size_t k = 0; k < objs.size(); ++k) {
+        const Img& img = layers[first + k];
+        img.Flush();
+        Mask m = MaskOf(img);
+        int total = 0, shown = 0;
+        for (int y = m.y0; y <= m.y1; ++y)
+            for (int x = m.x0; x <= m.x1; ++x)
+                if (m.on[y * 800 + x]) {
+                    ++total;
+                    shown += !cover[y * 800 + x];
+                }
+        double v = total ? static_cast<double>(shown) / total : 0;
+        if (v < s.minVisible || v > s.maxVisible || shown < kLeastShown) {
+            char b[200];
+            std::snprintf(b, sizeof b,
+                          "%s (layer %zu) shows %d px, %.1f%% of itself (wanted %d px, %.0f-%.0f%%)",
+                          objs[k].name.c_str(), first + k + 1, shown, v * 100, kLeastShown,
+                          s.minVisible * 100, s.maxVisible * 100);
+            throw std::runtime_error(b);
+        }
+        vMin = std::min(vMin, v);
+        vMax = std::max(vMax, v);
+        vSum += v;
+        double size = std::max(m.x1 - m.x0, m.y1 - m.y0) + 1;
+        sizeMin = std::min(sizeMin, size);
+        sizeMax = std::max(sizeMax, size);
+        sizeSum += size;
+        shapes.push_back(Normalised(m));
+        AddCover(cover, img);
+    }
+    double worst = 0;
+    std::string pair = "-";
+    for (size_t a = 0; a < objs.size(); ++a)
+        for (size_t b = a + 1; b < objs.size(); ++b) {
+            if (objs[a].name == objs[b].name)
+                continue;
+            double o = Overlap(shapes[a], shapes[b]);
+            if (o > worst) {
+                worst = o;
+                pair = objs[a].name + "/" + objs[b].name;
+            }
+        }
+    if (worst > kMaxSilhouetteOverlap)
+        throw std::runtime_error("the silhouettes of " + pair + " overlap by " + std::to_string(worst));
+    std::map<std::string, int> names;
+    for (auto& ob : objs)
+        ++names[ob.name];
+    size_t count = objs.size();
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "episode %d  %-8s %2zu objects (%2zu names)  visible %3.0f-%3.0f%% (mean %3.0f%%)  "
+                  "size %3.0f-%3.0f px (mean %3.0f)  silhouette overlap max %.2f (%s)",
+                  s.episode, s.id.c_str(), count, names.size(), vMin * 100, vMax * 100,
+                  vSum / static_cast<double>(count) * 100, sizeMin, sizeMax,
+                  sizeSum / static_cast<double>(count), worst, pair.c_str());
+    std::lock_guard<std::mutex> g(gReportLock);
+    gReport[s.id] = line;
+}
+
 void WriteHoScene(Out& o, const HoScene& s) {
     std::string dir = "scenes_raw/" + s.id + "/";
     int n = 1;
     std::vector<Img> layers; // topmost first
     uint32_t seed = static_cast<uint32_t>(Rng(s.id).Next());
+    std::vector<uint8_t> frontCover(800 * 600, 0), objCover(800 * 600, 0);
     for (auto& l : s.front) {
         Img img(800, 600);
         WithShadow(img, l.draw, s.shadowDx + 1, s.shadowDy + 1, 3, s.shadow);
@@ -80,9 +370,40 @@ void WriteHoScene(Out& o, const HoScene& s) {
         Grain(img, seed + n, 0.05);
         o.Png(dir + Num(n) + "_" + l.name + ".png", img, 1, 1, false, "scenery in front");
         ++n;
+        AddCover(frontCover, img);
         layers.push_back(std::move(img));
     }
-    for (auto& ob : s.objs) {
+    size_t firstObject = layers.size();
+    std::vector<Obj> objs = s.objs;
+    if (!s.picks.empty()) {
+        for (auto& ob : objs) {
+            Img tmp(800, 600);
+            {
+                Ctx cr(tmp);
+                DrawProp(cr, ob.kind.empty() ? ob.name : ob.kind, ob.p);
+            }
+            AddCover(objCover, tmp);
+        }
+        for (auto& ob : PlacePicks(s, frontCover, objCover))
+            objs.push_back(std::move(ob));
+    }
+    // The hidden gold of a scene with picks is placed the same way, after (under) the objects.
+    std::vector<CoinSpot> coins = s.coins;
+    if (!s.picks.empty()) {
+        HoScene gold = s;
+        gold.id = s.id + ":gold";
+        gold.picks.clear();
+        for (auto& c : s.coins)
+            gold.picks.push_back({"gold", 0, c.size, 0, 0, "coin"});
+        gold.targetVisible = 0.8;
+        std::vector<Obj> spots = PlacePicks(gold, frontCover, objCover);
+        for (size_t i = 0; i < coins.size(); ++i) {
+            coins[i].x = spots[i].p.x;
+            coins[i].y = spots[i].p.y;
+            coins[i].size = spots[i].p.size;
+        }
+    }
+    for (auto& ob : objs) {
         Img img(800, 600);
         std::string kind = ob.kind.empty() ? ob.name : ob.kind;
         WithShadow(
@@ -94,7 +415,8 @@ void WriteHoScene(Out& o, const HoScene& s) {
         ++n;
         layers.push_back(std::move(img));
     }
-    for (auto& c : s.coins) {
+    Fairness(s, layers, firstObject, objs);
+    for (auto& c : coins) {
         Img img(800, 600);
         WithShadow(
             img,
@@ -412,7 +734,7 @@ HoScene Harbour() {
         {"Starfish", 2, {575, 372, 28, 12}},    {"Crab", 2, {226, 558, 36, -6}},
         {"Boot", 1, {520, 420, 42, 16}},        {"Hat", 1, {456, 386, 44, -6}},
         {"Pipe", 3, {440, 336, 26, -14}},       {"Bell", 2, {198, 74, 32}},
-        {"Fish", 2, {118, 532, 44, 14, 1}},     {"Cutlass", 1, {296, 420, 66, -32}},
+        {"Fish", 2, {240, 505, 44, 14, 1}},     {"Cutlass", 1, {296, 420, 66, -32}},
     };
     s.coins = {{5, 66, 398, 20}, {5, 398, 474, 18}, {10, 214, 446, 20}};
     return s;
@@ -630,6 +952,7 @@ void CabinBase(Img& img, Rng& rng) {
 HoScene Cabin() {
     HoScene s;
     s.id = "cabin";
+    s.episode = 2;
     s.base = CabinBase;
     s.shadow = Hex(0x0A0604, 0.55);
     s.light = [](double x, double y) {
@@ -867,6 +1190,7 @@ void TempleBase(Img& img, Rng& rng) {
 HoScene Temple() {
     HoScene s;
     s.id = "temple";
+    s.episode = 3;
     s.base = TempleBase;
     s.shadow = Hex(0x0E1A0A, 0.5);
     s.light = [](double x, double y) {
@@ -935,6 +1259,735 @@ HoScene Temple() {
         {"Shell", 2, {262, 470, 26}},
     };
     s.coins = {{5, 300, 338, 16}, {10, 204, 562, 20}, {5, 540, 498, 18}};
+    return s;
+}
+// ================================================================ shared pieces of the new places
+// A striped market awning with a scalloped edge, from x0 to x1, top y, depth h.
+void Awning(cairo_t* cr, double x0, double x1, double y, double h, const Col& a, const Col& b) {
+    double w = (x1 - x0) / 8;
+    for (int i = 0; i < 8; ++i) {
+        double x = x0 + i * w;
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + w, y);
+        cairo_line_to(cr, x + w, y + h);
+        cairo_arc_negative(cr, x + w / 2, y + h, w / 2, 0, kPi);
+        cairo_close_path(cr);
+        Paint(cr, i % 2 ? b : a, 1.2, 0.7);
+    }
+}
+
+// Wicker basket, centre x, bottom y, width w, heaped with round fruit of the given colours.
+void Basket(cairo_t* cr, Rng& rng, double x, double y, double w, std::initializer_list<uint32_t> fruit) {
+    double h = w * 0.55;
+    std::vector<uint32_t> cols(fruit);
+    for (int i = 0; i < 9; ++i) {
+        double fx = x + rng.Range(-w * 0.4, w * 0.4), fy = y - h - rng.Range(-4, w * 0.18);
+        cairo_arc(cr, fx, fy, w * rng.Range(0.1, 0.14), 0, 2 * kPi);
+        Paint(cr, Hex(cols[i % cols.size()]), 1.0);
+    }
+    Poly(cr, {x - w / 2, y - h, x + w / 2, y - h, x + w * 0.4, y, x - w * 0.4, y});
+    Paint(cr, Hex(0xB8884A), 1.4);
+    for (int k = 1; k < 5; ++k) {
+        double yy = y - h + k * h / 5;
+        cairo_move_to(cr, x - w / 2 + k * w * 0.02, yy);
+        cairo_line_to(cr, x + w / 2 - k * w * 0.02, yy);
+    }
+    Stroke(cr, Hex(0x6A4A22, 0.7), 1.2);
+    for (int k = -4; k <= 4; ++k) {
+        cairo_move_to(cr, x + k * w * 0.11, y - h);
+        cairo_line_to(cr, x + k * w * 0.09, y);
+    }
+    Stroke(cr, Hex(0x7A5428, 0.6), 1.0);
+}
+
+// A clay pot (amphora-like), centre x, bottom y, height h.
+void Pot(cairo_t* cr, double x, double y, double h, const Col& c) {
+    double w = h * 0.42;
+    cairo_move_to(cr, x - w * 0.35, y - h);
+    cairo_curve_to(cr, x - w * 0.35, y - h * 0.8, x - w * 1.1, y - h * 0.7, x - w, y - h * 0.35);
+    cairo_curve_to(cr, x - w * 0.9, y - h * 0.05, x - w * 0.4, y, x, y);
+    cairo_curve_to(cr, x + w * 0.4, y, x + w * 0.9, y - h * 0.05, x + w, y - h * 0.35);
+    cairo_curve_to(cr, x + w * 1.1, y - h * 0.7, x + w * 0.35, y - h * 0.8, x + w * 0.35, y - h);
+    cairo_close_path(cr);
+    Paint(cr, c, 1.4);
+    Ellipse(cr, x, y - h, w * 0.42, w * 0.12);
+    Paint(cr, Dark(c, 0.55), 1.0);
+    cairo_move_to(cr, x - w * 0.9, y - h * 0.45);
+    cairo_curve_to(cr, x - w * 0.3, y - h * 0.4, x + w * 0.3, y - h * 0.4, x + w * 0.9, y - h * 0.45);
+    Stroke(cr, WithA(Dark(c, 0.5), 0.6), 2);
+}
+
+// A stone pillar from y0 down to y1, centre x, width w.
+void Pillar(cairo_t* cr, double x, double y0, double y1, double w, const Col& c) {
+    cairo_rectangle(cr, x - w / 2, y0, w, y1 - y0);
+    Paint(cr, c, 1.5, 0.9);
+    for (int k = 1; k < 4; ++k) {
+        cairo_move_to(cr, x - w / 2 + k * w / 4, y0 + 12);
+        cairo_line_to(cr, x - w / 2 + k * w / 4, y1 - 12);
+    }
+    Stroke(cr, WithA(Dark(c, 0.5), 0.5), 2);
+    for (double yy : {y0, y1 - 14}) {
+        cairo_rectangle(cr, x - w / 2 - 8, yy, w + 16, 14);
+        Paint(cr, Light(c, 0.1), 1.3);
+    }
+}
+
+// ================================================================ the harbour market (episode 1)
+void MarketBase(Img& img, Rng& rng) {
+    Ctx cr(img);
+    VGradient(cr, 0, 0, 800, 260, {{0, Hex(0x5AA0D8)}, {1, Hex(0xCDE6F0)}});
+    for (int i = 0; i < 4; ++i)
+        Cloud(cr, rng, rng.Range(200, 560), rng.Range(30, 110), rng.Range(90, 160), rng.Range(12, 20),
+              Hex(0xFFFFFF, 0.95), Hex(0xC0D0E0, 0.9));
+    // houses: whitewashed walls, terracotta roofs
+    cairo_rectangle(cr, 0, 60, 200, 420);
+    cairo_rectangle(cr, 420, 90, 380, 390);
+    cairo_rectangle(cr, 0, 250, 800, 230);
+    Fill(cr, Hex(0xA89C86));
+    Stones(cr, rng, 0, 60, 190, 420, 46, 24, Hex(0xEDE2CA));
+    Stones(cr, rng, 430, 90, 380, 390, 46, 24, Hex(0xE6D2AE));
+    for (int i = 0; i < 10; ++i) {
+        Poly(cr, {-12.0 + i * 22, 44, 12.0 + i * 22, 44, 14.0 + i * 22, 72, -10.0 + i * 22, 72});
+        Paint(cr, Hex(0xC05A34), 1.1);
+        Poly(cr, {420.0 + i * 40, 72, 462.0 + i * 40, 72, 464.0 + i * 40, 102, 418.0 + i * 40, 102});
+        Paint(cr, Hex(0xB4502E), 1.1);
+    }
+    // window with a sill (left), door and shutters (right)
+    cairo_rectangle(cr, 46, 120, 96, 86);
+    Paint(cr, Hex(0x2A3A4A), 1.5);
+    for (double x : {30.0, 142.0}) {
+        cairo_rectangle(cr, x, 116, 16, 92);
+        Paint(cr, Hex(0x2E7A8A), 1.2);
+    }
+    cairo_rectangle(cr, 36, 206, 118, 10);
+    Paint(cr, Hex(0xC8B894), 1.2);
+    RoundRect(cr, 470, 220, 92, 260, 40);
+    Paint(cr, Hex(0x6A4226), 1.6);
+    Planks(cr, rng, 478, 250, 76, 230, 19, true, Hex(0x7A4E2C));
+    cairo_rectangle(cr, 452, 200, 140, 10);
+    Paint(cr, Hex(0x8A6A48), 1.2);
+    // the stall: posts, back shelf, counter
+    Planks(cr, rng, 196, 170, 244, 200, 20, true, Hex(0xA07A4A));
+    for (double x : {196.0, 428.0}) {
+        cairo_rectangle(cr, x, 150, 14, 330);
+        Paint(cr, Hex(0x6A4426), 1.3);
+    }
+    cairo_rectangle(cr, 206, 262, 226, 10);
+    Paint(cr, Hex(0x7A5230), 1.2);
+    cairo_rectangle(cr, 186, 368, 262, 12);
+    Paint(cr, Hex(0x8A5A32), 1.3);
+    Planks(cr, rng, 192, 380, 250, 96, 16, false, Hex(0x9A6A3A));
+    // the street: cobbles
+    VGradient(cr, 0, 470, 800, 130, {{0, Hex(0xA89A84)}, {1, Hex(0x7A6C5A)}});
+    for (int r = 0; r < 8; ++r) {
+        double y = 474 + r * (10 + r * 1.6), h = 9 + r * 1.6;
+        for (double x = (r % 2) * 14.0 - 14; x < 800; x += 26 + r * 3) {
+            RoundRect(cr, x, y, 24 + r * 3, h, 4);
+            Paint(cr, Mix(Hex(0xB8AA92), Hex(0x8A7C68), rng.Uni()), 0.8, 0.5);
+        }
+    }
+    Debris(cr, rng, 20, 490, 590, 590, 14, Hex(0x6A5A44));
+    // awning over the stall
+    Awning(cr, 176, 460, 120, 44, Hex(0xC83A30), Hex(0xF4EAD6));
+    cairo_rectangle(cr, 176, 112, 284, 10);
+    Paint(cr, Hex(0x6A4426), 1.2);
+    // sacks and a barrel beside the door
+    DrawProp(cr, "sack", {590, 450, 64, 6});
+    DrawProp(cr, "barrel", {454, 440, 66});
+}
+
+HoScene Market() {
+    HoScene s;
+    s.id = "market";
+    s.episode = 1;
+    s.base = MarketBase;
+    s.shadow = Hex(0x2A2018, 0.45);
+    s.targetVisible = 0.85;
+    s.spacing = 62;
+    s.light = [](double x, double y) {
+        Lit l;
+        double sun = Falloff(x, y, 300, 120, 420);
+        double vig =
+            std::clamp(1 - 0.35 * std::pow(std::hypot((x - 320) / 520, (y - 300) / 420), 2), 0.6, 1.0);
+        l.mr = (0.94 + 0.06 * sun) * vig;
+        l.mg = (0.92 + 0.05 * sun) * vig;
+        l.mb = (0.86 + 0.02 * sun) * vig;
+        l.ar = 0.05 * sun;
+        l.ag = 0.04 * sun;
+        return l;
+    };
+    s.front = {
+        {"Baskets",
+         [](cairo_t* cr) {
+             Rng rng("market:baskets");
+             Basket(cr, rng, 70, 588, 110, {0xE8901E, 0xF0B030, 0xD86A1A});
+             Basket(cr, rng, 170, 584, 86, {0x8A2A5A, 0x6A1E4A, 0xA83A6A});
+             Basket(cr, rng, 300, 380, 70, {0xD83A2A, 0xE85A3A, 0x9AB83A});
+         }},
+        {"Pots",
+         [](cairo_t* cr) {
+             Pot(cr, 520, 586, 96, Hex(0xC0703E));
+             Pot(cr, 578, 588, 74, Hex(0xA85A32));
+             Pot(cr, 396, 586, 58, Hex(0xD08A50));
+         }},
+        {"Jars",
+         [](cairo_t* cr) {
+             for (int i = 0; i < 4; ++i)
+                 Pot(cr, 232 + i * 58, 262, 34 + (i % 2) * 8, Hex(i % 2 ? 0xB8643A : 0xCC8A4A));
+             Pot(cr, 60, 206, 40, Hex(0xC86A3A));
+             Pot(cr, 130, 206, 30, Hex(0xA85A32));
+         }},
+        {"Cloth",
+         [](cairo_t* cr) {
+             cairo_move_to(cr, 190, 368);
+             cairo_line_to(cr, 280, 368);
+             cairo_curve_to(cr, 270, 400, 284, 430, 262, 460);
+             cairo_line_to(cr, 200, 452);
+             cairo_curve_to(cr, 212, 420, 196, 400, 190, 368);
+             cairo_close_path(cr);
+             Paint(cr, Hex(0x2E5AA0), 1.3);
+             for (int k = 0; k < 4; ++k) {
+                 cairo_move_to(cr, 200 + k * 18, 372);
+                 cairo_line_to(cr, 206 + k * 16, 452);
+             }
+             Stroke(cr, Hex(0xF0D060, 0.7), 2);
+         }},
+    };
+    s.surfaces = {
+        {40, 150, 204, 204},  // window sill
+        {214, 424, 258, 258}, // back shelf of the stall
+        {200, 440, 364, 366}, // counter
+        {456, 588, 198, 198}, // door lintel board
+        {24, 590, 500, 578},  // street (twice: it takes twice the objects)
+        {24, 590, 500, 578},
+    };
+    s.picks = {
+        {"Fish", 3, 44, 20, 0}, {"Fish", 3, 40, 20, 1}, {"Fish", 3, 38, 20, 0}, {"Bottle", 1, 40, 10},
+        {"Hat", 1, 52, 10},     {"Boot", 1, 46, 10},    {"Mug", 2, 34, 8},      {"Bell", 2, 34, 10},
+        {"Key", 3, 30, 40},     {"Horseshoe", 2, 34},   {"Lantern", 1, 46, 5},  {"Goblet", 2, 36, 8},
+        {"Candle", 2, 38, 5},   {"Scroll", 2, 44, 20},  {"Shell", 3, 26},       {"Pipe", 3, 30, 20},
+        {"Spectacles", 3, 32},  {"Dice", 3, 22},        {"Banana", 2, 40, 20},  {"Crab", 2, 36},
+    };
+    s.coins = {{5, 100, 540, 18}, {5, 330, 360, 16}, {10, 560, 520, 20}};
+    return s;
+}
+
+// ================================================================ the ship's hold (episode 2)
+void HoldBase(Img& img, Rng& rng) {
+    Ctx cr(img);
+    Planks(cr, rng, 0, 0, 800, 470, 26, true, Hex(0x4A2C18));
+    // the hull's ribs curving overhead
+    for (int i = 0; i < 6; ++i) {
+        double x = -30 + i * 130;
+        cairo_move_to(cr, x, 470);
+        cairo_curve_to(cr, x + 10, 300, x + 40, 120, x + 110, 0);
+        cairo_line_to(cr, x + 140, 0);
+        cairo_curve_to(cr, x + 70, 120, x + 40, 300, x + 28, 470);
+        cairo_close_path(cr);
+        Paint(cr, Hex(0x3A2010), 1.4);
+    }
+    // light from the hatch above, and the ladder under it
+    Poly(cr, {300, 0, 420, 0, 470, 470, 250, 470});
+    Fill(cr, Hex(0xFFE6A8, 0.13));
+    for (double x : {330.0, 392.0}) {
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x + 24, 460);
+        PaintStroke(cr, Hex(0x7A5230), 9);
+    }
+    for (int k = 0; k < 8; ++k) {
+        double y = 30 + k * 56;
+        cairo_move_to(cr, 330 + y * 0.052, y);
+        cairo_line_to(cr, 392 + y * 0.052, y);
+        PaintStroke(cr, Hex(0x8A6238), 6);
+    }
+    // a beam shelf along the left side, cargo stacked at the back
+    cairo_rectangle(cr, 0, 206, 240, 14);
+    Paint(cr, Hex(0x6A4426), 1.4);
+    for (double x : {20.0, 200.0}) {
+        Poly(cr, {x, 220, x + 20, 220, x + 10, 250});
+        Paint(cr, Hex(0x5A3A1E), 1.2);
+    }
+    DrawProp(cr, "crate", {470, 372, 110, 0, 0});
+    DrawProp(cr, "crate", {560, 392, 90, 0, 1});
+    DrawProp(cr, "crate", {476, 280, 76, 3, 1});
+    DrawProp(cr, "barrel", {110, 392, 100});
+    DrawProp(cr, "barrel", {190, 408, 84});
+    DrawProp(cr, "sack", {250, 440, 70, -8});
+    // floor
+    Planks(cr, rng, 0, 460, 800, 140, 18, false, Hex(0x6A4A2E));
+    Debris(cr, rng, 20, 480, 590, 590, 30, Hex(0x3A2414));
+    // the hanging lantern's glow
+    Glow(cr, 240, 120, 220, Hex(0xFFC060, 0.35));
+    cairo_move_to(cr, 240, 0);
+    cairo_line_to(cr, 240, 90);
+    Stroke(cr, Hex(0x1A0E06), 2);
+    DrawProp(cr, "Lantern", {240, 116, 56});
+}
+
+HoScene Hold() {
+    HoScene s;
+    s.id = "hold";
+    s.episode = 2;
+    s.base = HoldBase;
+    s.shadow = Hex(0x0A0604, 0.6);
+    s.scale = 0.9;
+    s.targetVisible = 0.72;
+    s.spacing = 56;
+    s.light = [](double x, double y) {
+        Lit l;
+        double lamp = Falloff(x, y, 240, 150, 300), hatch = Falloff(x, y, 360, 250, 200);
+        double vig =
+            std::clamp(1 - 0.45 * std::pow(std::hypot((x - 300) / 460, (y - 300) / 360), 2), 0.45, 1.0);
+        l.mr = (0.76 + 0.3 * lamp + 0.12 * hatch) * vig;
+        l.mg = (0.7 + 0.22 * lamp + 0.12 * hatch) * vig;
+        l.mb = (0.64 + 0.08 * lamp + 0.12 * hatch) * vig;
+        l.ar = 0.08 * lamp;
+        l.ag = 0.04 * lamp;
+        return l;
+    };
+    s.front = {
+        {"Net",
+         [](cairo_t* cr) {
+             cairo_save(cr);
+             cairo_move_to(cr, 40, 300);
+             cairo_curve_to(cr, 100, 320, 180, 300, 240, 330);
+             cairo_line_to(cr, 236, 440);
+             cairo_curve_to(cr, 170, 420, 90, 440, 30, 420);
+             cairo_close_path(cr);
+             cairo_clip(cr);
+             for (int i = -30; i < 40; ++i) {
+                 cairo_move_to(cr, i * 11, 280);
+                 cairo_line_to(cr, i * 11 + 180, 460);
+                 cairo_move_to(cr, i * 11, 280);
+                 cairo_line_to(cr, i * 11 - 180, 460);
+             }
+             Stroke(cr, Hex(0x1A120A, 0.9), 3.2);
+             for (int i = -30; i < 40; ++i) {
+                 cairo_move_to(cr, i * 11, 280);
+                 cairo_line_to(cr, i * 11 + 180, 460);
+                 cairo_move_to(cr, i * 11, 280);
+                 cairo_line_to(cr, i * 11 - 180, 460);
+             }
+             Stroke(cr, Hex(0xC8A468), 1.5);
+             cairo_restore(cr);
+         }},
+        {"Sacks",
+         [](cairo_t* cr) {
+             DrawProp(cr, "sack", {60, 560, 96, -8});
+             DrawProp(cr, "sack", {150, 572, 80, 10});
+             DrawProp(cr, "ropecoil", {300, 574, 84});
+         }},
+        {"Tarp",
+         [](cairo_t* cr) {
+             cairo_move_to(cr, 430, 236);
+             cairo_curve_to(cr, 470, 226, 500, 232, 520, 240);
+             cairo_curve_to(cr, 530, 280, 540, 330, 536, 372);
+             cairo_curve_to(cr, 520, 360, 508, 380, 496, 366);
+             cairo_curve_to(cr, 500, 320, 470, 280, 430, 236);
+             cairo_close_path(cr);
+             Paint(cr, Hex(0x8A7A52), 1.4);
+             cairo_move_to(cr, 40, 204);
+             cairo_curve_to(cr, 60, 190, 110, 186, 130, 204);
+             cairo_curve_to(cr, 120, 240, 60, 240, 40, 204);
+             Paint(cr, pal::rope, 1.4);
+             Ellipse(cr, 85, 204, 30, 8);
+             PaintStroke(cr, Dark(pal::rope, 0.7), 3);
+         }},
+        {"Barrels",
+         [](cairo_t* cr) {
+             DrawProp(cr, "barrel", {520, 556, 100});
+             DrawProp(cr, "barrel", {588, 566, 84});
+         }},
+    };
+    s.surfaces = {
+        {20, 230, 202, 202},                                             // beam shelf
+        {446, 506, 240, 240},                                            // top of the crates
+        {525, 596, 350, 350}, {420, 520, 318, 318}, {70, 150, 340, 340}, // barrel tops
+        {160, 220, 364, 364}, {20, 596, 500, 584}, // floor (twice: it takes twice the objects)
+        {20, 596, 500, 584},
+    };
+    s.picks = {
+        {"Bottle", 1, 40, 60},  {"Bottle", 2, 34, 60},    {"Bottle", 3, 38, 60},   {"Anchor", 1, 54, 15},
+        {"Hook", 2, 36, 20},    {"Boot", 1, 44, 15},      {"Hat", 1, 48, 10},      {"Pistol", 2, 48, 20},
+        {"Cutlass", 1, 60, 30}, {"Compass", 2, 38},       {"Spyglass", 2, 54, 20}, {"Mug", 2, 32},
+        {"Skull", 2, 32, 10},   {"Fish", 2, 40, 20},      {"Key", 3, 36, 40},      {"Dice", 3, 30, 20},
+        {"Ring", 3, 32},        {"Horseshoe", 2, 32, 20}, {"Hourglass", 3, 34},    {"Candle", 2, 34, 10},
+        {"Bell", 2, 32, 10},
+    };
+    s.coins = {{5, 40, 196, 16}, {10, 420, 520, 18}, {5, 180, 480, 16}};
+    return s;
+}
+
+// ================================================================ the jungle (episode 3)
+void JungleBase(Img& img, Rng& rng) {
+    Ctx cr(img);
+    VGradient(cr, 0, 0, 800, 600, {{0, Hex(0xB8D890)}, {0.45, Hex(0x5A9A58)}, {1, Hex(0x24462A)}});
+    for (int layer = 0; layer < 3; ++layer) {
+        Col c = Mix(Hex(0x8AB878), Hex(0x2E5A30), layer / 2.0);
+        double base = 120 + layer * 60;
+        cairo_move_to(cr, 0, 600);
+        cairo_line_to(cr, 0, base);
+        for (double x = 0; x <= 820; x += 40)
+            cairo_curve_to(cr, x + 10, base - rng.Range(20, 50), x + 30, base - rng.Range(20, 50), x + 40,
+                           base + rng.Range(-10, 10));
+        cairo_line_to(cr, 800, 600);
+        cairo_close_path(cr);
+        Fill(cr, c);
+    }
+    // tree trunks with buttress roots
+    for (double x : {70.0, 330.0, 560.0}) {
+        cairo_move_to(cr, x - 24, 0);
+        cairo_line_to(cr, x + 24, 0);
+        cairo_curve_to(cr, x + 20, 200, x + 30, 360, x + 80, 430);
+        cairo_line_to(cr, x - 80, 430);
+        cairo_curve_to(cr, x - 30, 360, x - 20, 200, x - 24, 0);
+        cairo_close_path(cr);
+        Paint(cr, Hex(0x5A4632), 1.6, 0.8);
+        Moss(cr, rng, x - 30, 60, 60, 340, 24);
+    }
+    // a fallen log and two mossy rocks: surfaces to rest on
+    RoundRect(cr, 120, 330, 210, 40, 20);
+    Paint(cr, Hex(0x6A4A2E), 1.5);
+    Ellipse(cr, 124, 350, 12, 20);
+    Paint(cr, Hex(0xB08A5A), 1.2);
+    Moss(cr, rng, 140, 326, 180, 10, 14);
+    for (auto [x, y, w] : {std::tuple{440.0, 380.0, 130.0}, std::tuple{80.0, 450.0, 110.0}}) {
+        Ellipse(cr, x, y, w / 2, w * 0.3);
+        Paint(cr, Hex(0x7A7A6A), 1.5, 0.8);
+        Moss(cr, rng, x - w / 2, y - w * 0.3, w, w * 0.2, 10);
+    }
+    // ground: leaf litter
+    VGradient(cr, 0, 430, 800, 170, {{0, Hex(0x4A5A2A)}, {1, Hex(0x2E3A1A)}});
+    for (int i = 0; i < 220; ++i) {
+        double x = rng.Range(0, 800), y = rng.Range(432, 600);
+        Leaf(cr, x, y, rng.Range(-180, 180), rng.Range(8, 16), rng.Range(3, 6),
+             Hex(rng.Chance(0.5) ? 0x8A6A2A : 0x5A7A2A, 0.8));
+    }
+    Foliage(cr, rng, 0, 380, 200, 60, Hex(0x3E8A3A), 20);
+    Foliage(cr, rng, 420, 400, 190, 40, Hex(0x4E9A3A), 18);
+    for (int i = 0; i < 4; ++i) {
+        double x = 150 + i * 120;
+        Poly(cr, {x, 0, x + 30, 0, x - 120, 600, x - 170, 600});
+        Fill(cr, Hex(0xFFF6C0, 0.06));
+    }
+}
+
+HoScene Jungle() {
+    HoScene s;
+    s.id = "jungle";
+    s.episode = 3;
+    s.base = JungleBase;
+    s.shadow = Hex(0x0E1A0A, 0.5);
+    s.scale = 0.85;
+    s.targetVisible = 0.64;
+    s.spacing = 54;
+    s.light = [](double x, double y) {
+        Lit l;
+        double sun = Falloff(x, y, 260, 60, 360);
+        double vig =
+            std::clamp(1 - 0.5 * std::pow(std::hypot((x - 300) / 460, (y - 300) / 380), 2), 0.4, 1.0);
+        l.mr = (0.8 + 0.14 * sun) * vig;
+        l.mg = (0.88 + 0.1 * sun) * vig;
+        l.mb = (0.7 + 0.06 * sun) * vig;
+        l.ar = 0.05 * sun;
+        l.ag = 0.06 * sun;
+        return l;
+    };
+    s.front = {
+        {"Ferns",
+         [](cairo_t* cr) {
+             Rng rng("jungle:ferns");
+             for (int clump = 0; clump < 5; ++clump) {
+                 double x = 30 + clump * 130 + rng.Range(-20, 20);
+                 for (int i = 0; i < 9; ++i)
+                     Leaf(cr, x + rng.Range(-10, 10), 600, rng.Range(-165, -15), rng.Range(60, 110),
+                          rng.Range(10, 16), Mix(Hex(0x2E7A2E), Hex(0x6AB84A), rng.Uni()));
+             }
+             // leaves hanging over the log and growing at the foot of the rocks
+             for (auto [x, y, a] : {std::tuple{170.0, 336.0, -120.0}, std::tuple{260.0, 336.0, -60.0},
+                                    std::tuple{300.0, 340.0, -150.0}, std::tuple{410.0, 376.0, -110.0},
+                                    std::tuple{470.0, 378.0, -40.0}, std::tuple{60.0, 444.0, -70.0}}) {
+                 for (int k = 0; k < 3; ++k)
+                     Leaf(cr, x + k * 8, y, a + k * 25, rng.Range(36, 52), rng.Range(9, 13),
+                          Mix(Hex(0x2E7A2E), Hex(0x6AB84A), rng.Uni()));
+             }
+         }},
+        {"Vines",
+         [](cairo_t* cr) {
+             Rng rng("jungle:vines");
+             for (int i = 0; i < 7; ++i) {
+                 double x = 40 + i * 84 + rng.Range(-14, 14), len = rng.Range(90, 260);
+                 cairo_move_to(cr, x, 0);
+                 cairo_curve_to(cr, x + 16, len * 0.3, x - 16, len * 0.7, x + 4, len);
+                 PaintStroke(cr, Hex(0x4A6A2A), 3);
+                 for (int k = 1; k < 7; ++k) {
+                     double t = k / 7.0;
+                     Leaf(cr, x + 4 * std::sin(t * 6), t * len, (k % 2) ? 30 : 150, 20, 7, Hex(0x4E9A3A));
+                 }
+             }
+         }},
+        {"Roots",
+         [](cairo_t* cr) {
+             for (auto [x, d] : {std::pair{330.0, 1.0}, std::pair{560.0, -1.0}, std::pair{70.0, 1.0}}) {
+                 cairo_move_to(cr, x, 400);
+                 cairo_curve_to(cr, x + d * 40, 430, x + d * 90, 440, x + d * 140, 470);
+                 PaintStroke(cr, Hex(0x5A4632), 12);
+                 cairo_move_to(cr, x, 410);
+                 cairo_curve_to(cr, x - d * 30, 440, x - d * 70, 450, x - d * 100, 490);
+                 PaintStroke(cr, Hex(0x5A4632), 9);
+             }
+         }},
+    };
+    s.surfaces = {
+        {140, 320, 330, 332}, // the log
+        {392, 488, 364, 370}, // the rock on the right
+        {40, 120, 430, 436},  // the rock on the left
+        {20, 596, 470, 586},  // the forest floor (three times: it takes three times the objects)
+        {20, 596, 470, 586},  {20, 596, 470, 586},
+    };
+    s.picks = {
+        {"Banana", 1, 44, 30},    {"Coconut", 2, 34},        {"Snake", 2, 50, 40},  {"Frog", 3, 34},
+        {"Butterfly", 3, 38, 20}, {"Feather", 2, 36, 60, 1}, {"Mask", 1, 48, 8},    {"Torch", 2, 52, 25},
+        {"Amulet", 2, 36},        {"Skull", 2, 32},          {"Dagger", 2, 44, 60}, {"Boot", 1, 42},
+        {"Hat", 1, 46, 10},       {"Bottle", 2, 34, 60},     {"Gem", 3, 28, 10, 0}, {"Gem", 3, 28, 10, 1},
+        {"Gem", 3, 28, 10, 2},    {"Spyglass", 2, 50, 30},   {"Compass", 3, 36},    {"Pipe", 3, 38, 20},
+        {"Idol", 2, 40, 5},       {"Horseshoe", 3, 36, 20},
+    };
+    s.coins = {{5, 200, 560, 18}, {10, 470, 520, 18}, {5, 300, 330, 16}};
+    return s;
+}
+
+// ================================================================ the temple's depths (episode 4)
+void CryptBase(Img& img, Rng& rng) {
+    Ctx cr(img);
+    cairo_rectangle(cr, 0, 0, 800, 600);
+    Fill(cr, Hex(0x2E2A36));
+    Stones(cr, rng, 0, 0, 800, 480, 60, 32, Hex(0x5A5468));
+    // an arched passage at the back, dark
+    cairo_move_to(cr, 250, 420);
+    cairo_line_to(cr, 250, 200);
+    cairo_arc(cr, 330, 200, 80, kPi, 2 * kPi);
+    cairo_line_to(cr, 410, 420);
+    cairo_close_path(cr);
+    Fill(cr, Hex(0x0E0C16));
+    // niches in the wall with shelves
+    for (double x : {50.0, 470.0}) {
+        RoundRect(cr, x, 110, 110, 120, 50);
+        Paint(cr, Hex(0x26222E), 1.5);
+        cairo_rectangle(cr, x - 6, 226, 122, 12);
+        Paint(cr, Hex(0x7A7488), 1.3);
+    }
+    // the sarcophagus
+    cairo_rectangle(cr, 150, 360, 330, 110);
+    Paint(cr, Hex(0x6E6878), 1.6, 0.8);
+    Poly(cr, {136, 360, 494, 360, 480, 336, 150, 336});
+    Paint(cr, Hex(0x8A8496), 1.4);
+    for (int k = 0; k < 5; ++k) {
+        cairo_arc(cr, 190 + k * 62, 414, 16, 0, 2 * kPi);
+        Stroke(cr, Hex(0x3A3446, 0.8), 2.5);
+    }
+    // steps down to the floor
+    for (int k = 0; k < 3; ++k) {
+        cairo_rectangle(cr, 0, 470 + k * 14, 800, 14);
+        Paint(cr, Hex(0x6A6476), 1.0, 0.6);
+    }
+    Stones(cr, rng, 0, 512, 800, 88, 70, 22, Hex(0x4A4456));
+    Debris(cr, rng, 20, 520, 590, 590, 24, Hex(0x2A2434));
+    // cobwebs in the top corners, a brazier glow
+    for (auto [x, d] : {std::pair{0.0, 1.0}, std::pair{604.0, -1.0}}) {
+        for (int k = 0; k < 6; ++k) {
+            cairo_move_to(cr, x, 0);
+            cairo_line_to(cr, x + d * (30 + k * 18), 100 - k * 15);
+        }
+        for (int r = 1; r < 5; ++r) {
+            cairo_move_to(cr, x, r * 20.0);
+            cairo_curve_to(cr, x + d * r * 10, r * 16.0, x + d * r * 18, r * 10.0, x + d * r * 22, 0);
+        }
+        Stroke(cr, Hex(0xD8D8E8, 0.35), 1.0);
+    }
+    Glow(cr, 560, 320, 160, Hex(0xFF9A40, 0.35));
+}
+
+HoScene Crypt() {
+    HoScene s;
+    s.id = "crypt";
+    s.episode = 4;
+    s.base = CryptBase;
+    s.shadow = Hex(0x06040A, 0.6);
+    s.scale = 0.78;
+    s.targetVisible = 0.56;
+    s.spacing = 50;
+    s.light = [](double x, double y) {
+        Lit l;
+        double fire = Falloff(x, y, 560, 320, 280);
+        double vig =
+            std::clamp(1 - 0.6 * std::pow(std::hypot((x - 320) / 460, (y - 300) / 360), 2), 0.3, 1.0);
+        l.mr = (0.6 + 0.4 * fire) * vig;
+        l.mg = (0.58 + 0.24 * fire) * vig;
+        l.mb = (0.7 + 0.04 * fire) * vig;
+        l.ar = 0.1 * fire;
+        l.ag = 0.04 * fire;
+        return l;
+    };
+    s.front = {
+        {"Pillar", [](cairo_t* cr) { Pillar(cr, 40, 12, 600, 60, Hex(0x7A7488)); }},
+        {"Rubble",
+         [](cairo_t* cr) {
+             Rng rng("crypt:rubble");
+             for (int i = 0; i < 40; ++i) {
+                 double x = i < 20 ? rng.Range(100, 300) : rng.Range(380, 600);
+                 double y = rng.Range(530, 600), w = rng.Range(12, 30);
+                 RoundRect(cr, x - w / 2, y - w * 0.4, w, w * 0.7, 4);
+                 Paint(cr, Mix(Hex(0x7A7488), Hex(0x4A4456), rng.Uni()), 1.2, 0.6);
+             }
+         }},
+        {"Brazier",
+         [](cairo_t* cr) {
+             Poly(cr, {530, 590, 590, 590, 572, 420, 548, 420});
+             Paint(cr, Hex(0x3A3030), 1.3);
+             Poly(cr, {510, 420, 610, 420, 590, 380, 530, 380});
+             Paint(cr, Hex(0x5A4A3A), 1.3);
+             for (int k = 0; k < 3; ++k) {
+                 double x = 540 + k * 20;
+                 cairo_move_to(cr, x - 10, 384);
+                 cairo_curve_to(cr, x - 12, 350, x + 4, 340, x, 310 - k * 6);
+                 cairo_curve_to(cr, x + 8, 340, x + 14, 350, x + 10, 384);
+                 cairo_close_path(cr);
+                 Fill(cr, Hex(k == 1 ? 0xFFD060 : 0xF07A2A, 0.9));
+             }
+         }},
+        {"Cobwebs",
+         [](cairo_t* cr) {
+             for (auto [cx, cy] : {std::pair{160.0, 112.0}, std::pair{470.0, 112.0}}) {
+                 for (int k = 0; k < 8; ++k) {
+                     double a = kPi * 0.1 + k * kPi * 0.1;
+                     cairo_move_to(cr, cx, cy);
+                     cairo_line_to(cr, cx + std::cos(a) * 110 * (cx < 300 ? -1 : 1), cy + std::sin(a) * 110);
+                 }
+                 for (int r = 1; r < 6; ++r) {
+                     cairo_arc(cr, cx, cy, r * 20, kPi * 0.1, kPi * 0.9);
+                     cairo_new_sub_path(cr);
+                 }
+                 Stroke(cr, Hex(0xE8E8F4, 0.55), 1.3);
+             }
+         }},
+    };
+    s.surfaces = {
+        {60, 150, 222, 224},  // left niche
+        {480, 570, 222, 224}, // right niche
+        {160, 470, 334, 336}, // the sarcophagus lid
+        {20, 596, 468, 470},  // top step
+        {20, 596, 530, 586},  // floor (twice: it takes twice the objects)
+        {20, 596, 530, 586},
+    };
+    s.picks = {
+        {"Skull", 1, 36, 10, 0}, {"Skull", 2, 32, 10, 0}, {"Skull", 3, 36, 10, 0}, {"Crown", 1, 46, 8},
+        {"Goblet", 1, 40, 8},    {"Amulet", 2, 32},       {"Ring", 3, 32},         {"Candle", 2, 38, 5},
+        {"Dagger", 2, 46, 60},   {"Key", 3, 36, 40},      {"Scroll", 2, 42, 20},   {"Vase", 1, 44, 5},
+        {"Idol", 2, 40, 5},      {"Mask", 2, 44, 8},      {"Hourglass", 3, 34},    {"Book", 2, 40, 15},
+        {"Bell", 2, 32, 10},     {"Snake", 3, 44, 30},    {"Gem", 3, 28, 10, 1},   {"Torch", 2, 50, 30},
+        {"Dice", 3, 30, 20},     {"Spectacles", 3, 38},   {"Quill", 3, 34, 40},
+    };
+    s.coins = {{10, 300, 560, 18}, {5, 100, 460, 16}, {5, 520, 216, 16}};
+    return s;
+}
+
+void TreasuryBase(Img& img, Rng& rng) {
+    Ctx cr(img);
+    cairo_rectangle(cr, 0, 0, 800, 600);
+    Fill(cr, Hex(0x3A3020));
+    Stones(cr, rng, 0, 0, 800, 470, 70, 36, Hex(0x6A5A3E));
+    // carved frieze and two shelves cut into the wall
+    cairo_rectangle(cr, 0, 40, 800, 26);
+    Paint(cr, Hex(0x8A7448), 1.3);
+    for (int k = 0; k < 20; ++k) {
+        Poly(cr, {k * 40.0, 66, k * 40.0 + 20, 44, k * 40.0 + 40, 66}, false);
+        Stroke(cr, Hex(0x4A3A22, 0.8), 2);
+    }
+    for (auto [y, x0, x1] : {std::tuple{190.0, 30.0, 260.0}, std::tuple{300.0, 360.0, 596.0}}) {
+        cairo_rectangle(cr, x0, y - 80, x1 - x0, 80);
+        Fill(cr, Hex(0x2A2014));
+        cairo_rectangle(cr, x0 - 8, y, x1 - x0 + 16, 14);
+        Paint(cr, Hex(0x9A8458), 1.3);
+    }
+    // a great idol's head glowing in the dark middle
+    Glow(cr, 300, 250, 200, Hex(0xFFD070, 0.3));
+    RoundRect(cr, 260, 150, 90, 120, 30);
+    Paint(cr, Hex(0xC89A3A), 1.6);
+    for (double x : {285.0, 325.0}) {
+        Ellipse(cr, x, 196, 10, 6);
+        Fill(cr, Hex(0x2A8A5A));
+    }
+    RoundRect(cr, 280, 232, 50, 12, 4);
+    Fill(cr, Hex(0x5A3A14));
+    // floor, and the gold heaped on it
+    Stones(cr, rng, 0, 470, 800, 130, 80, 26, Hex(0x5A4A30));
+    for (int i = 0; i < 260; ++i) {
+        double x = rng.Range(20, 600), y = rng.Range(420, 470) + std::pow(rng.Uni(), 0.5) * 120;
+        if (y > 590)
+            continue;
+        Ellipse(cr, x, y, 7, 3);
+        Paint(cr, Mix(pal::gold, Hex(0xC89A3A), rng.Uni()), 0.8);
+    }
+    DrawProp(cr, "chest", {140, 420, 120, 0, 1});
+    DrawProp(cr, "chest", {480, 430, 110});
+}
+
+HoScene Treasury() {
+    HoScene s;
+    s.id = "treasury";
+    s.episode = 4;
+    s.base = TreasuryBase;
+    s.shadow = Hex(0x0A0602, 0.6);
+    s.scale = 0.75;
+    s.targetVisible = 0.52;
+    s.spacing = 48;
+    s.light = [](double x, double y) {
+        Lit l;
+        double glow = Falloff(x, y, 300, 260, 320);
+        double vig =
+            std::clamp(1 - 0.6 * std::pow(std::hypot((x - 300) / 440, (y - 300) / 360), 2), 0.3, 1.0);
+        l.mr = (0.66 + 0.34 * glow) * vig;
+        l.mg = (0.58 + 0.28 * glow) * vig;
+        l.mb = (0.5 + 0.1 * glow) * vig;
+        l.ar = 0.08 * glow;
+        l.ag = 0.05 * glow;
+        return l;
+    };
+    s.front = {
+        {"Coins",
+         [](cairo_t* cr) {
+             Rng rng("treasury:coins");
+             for (int i = 0; i < 420; ++i) {
+                 double x = rng.Range(12, 604), y = 600 - std::pow(rng.Uni(), 1.6) * 90;
+                 Ellipse(cr, x, y, 8, 3.5);
+                 Paint(cr, Mix(pal::gold, Hex(0xB8862A), rng.Uni()), 0.9);
+             }
+         }},
+        {"Urns",
+         [](cairo_t* cr) {
+             Pot(cr, 60, 596, 120, Hex(0x9A6A3A));
+             Pot(cr, 560, 596, 110, Hex(0x8A5A2E));
+             Pot(cr, 480, 310, 70, Hex(0xB07A44));
+         }},
+        {"Pillar", [](cairo_t* cr) { Pillar(cr, 594, 12, 600, 56, Hex(0x8A7448)); }},
+    };
+    s.surfaces = {
+        {40, 250, 186, 188},  // upper shelf
+        {370, 590, 296, 298}, // lower shelf
+        {20, 596, 470, 586},  // the floor and its gold (twice: it takes twice the objects)
+        {20, 596, 470, 586},
+    };
+    s.picks = {
+        {"Crown", 1, 44, 10},   {"Crown", 2, 38, 10},  {"Crown", 3, 32, 10},    {"Goblet", 1, 40, 10},
+        {"Amulet", 2, 32},      {"Ring", 3, 32},       {"Gem", 3, 28, 10, 0},   {"Gem", 3, 28, 10, 2},
+        {"Idol", 2, 40, 5},     {"Vase", 2, 42, 5},    {"Mask", 2, 44, 8},      {"Dagger", 2, 46, 60},
+        {"Cutlass", 1, 60, 40}, {"Pistol", 2, 46, 20}, {"Key", 3, 36, 40},      {"Compass", 3, 36},
+        {"Hourglass", 2, 34},   {"Bell", 3, 38, 10},   {"Spyglass", 2, 50, 30}, {"Skull", 2, 38, 10},
+        {"Candle", 3, 34, 5},   {"Book", 2, 40, 15},   {"Scroll", 3, 40, 20},   {"Lantern", 2, 44, 5},
+        {"Anchor", 2, 46, 15},
+    };
+    s.coins = {{10, 300, 540, 16}, {5, 150, 180, 14}, {5, 440, 292, 14}};
     return s;
 }
 // @@MIRROR@@
@@ -1224,14 +2277,333 @@ MirrorScene Deck() {
     return s;
 }
 
+// ---------------------------------------------------------------- differences made by changing the picture
+// The later difference scenes paint their half once as it is and once per change (a colour, a
+// shape, a position, something taken away or added); a difference layer holds the changed
+// picture wherever it differs from the plain one, with a small margin, so a difference can also
+// take something away. Each must cover enough pixels to be clicked.
+using HalfFn = std::function<void(cairo_t*, Rng&, int change)>;
+
+Img PaintHalf(const std::string& id, const HalfFn& half, const LightFn& light, int change) {
+    Img img(400, 600);
+    {
+        Ctx cr(img);
+        Rng rng(id + ":half");
+        half(cr, rng, change);
+    }
+    Grade(img, light);
+    Grain(img, static_cast<uint32_t>(Rng(id).Next()), 0.05);
+    img.Flush();
+    return img;
+}
+
+// The changed pixels of `changed` against `plain`, grown by `grow` pixels, as an 800 x 600 layer
+// on the given half. Throws when the difference is too small to click.
+Img DiffLayer(const std::string& what, const Img& plain, const Img& changed, bool right, int grow = 4) {
+    std::vector<uint8_t> m(400 * 600, 0), g(400 * 600, 0);
+    int count = 0, x0 = 400, y0 = 600, x1 = -1, y1 = -1;
+    for (int y = 0; y < 600; ++y) {
+        const uint32_t *a = plain.Row(y), *b = changed.Row(y);
+        for (int x = 0; x < 400; ++x) {
+            uint32_t p = a[x], q = b[x];
+            int d = 0;
+            for (int sh = 0; sh < 24; sh += 8)
+                d += std::abs(static_cast<int>((p >> sh) & 255) - static_cast<int>((q >> sh) & 255));
+            if (d > 10) {
+                m[y * 400 + x] = 1;
+                ++count;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (count < 250 || x1 - x0 < 14 || y1 - y0 < 14)
+        throw std::runtime_error(what + " changes too little to be clicked (" + std::to_string(count) +
+                                 " px)");
+    for (int y = std::max(0, y0 - grow); y <= std::min(599, y1 + grow); ++y)
+        for (int x = std::max(0, x0 - grow); x <= std::min(399, x1 + grow); ++x) {
+            bool near = false;
+            for (int dy = -grow; dy <= grow && !near; ++dy)
+                for (int dx = -grow; dx <= grow && !near; ++dx) {
+                    int X = x + dx, Y = y + dy;
+                    near = X >= 0 && X < 400 && Y >= 0 && Y < 600 && m[Y * 400 + X];
+                }
+            g[y * 400 + x] = near;
+        }
+    Img out(800, 600);
+    for (int y = 0; y < 600; ++y) {
+        const uint32_t* src = changed.Row(y);
+        uint32_t* dst = out.Row(y) + (right ? 400 : 0);
+        for (int x = 0; x < 400; ++x)
+            if (g[y * 400 + x])
+                dst[x] = src[x];
+    }
+    out.MarkDirty();
+    return out;
+}
+
+struct ChangeScene {
+    std::string id;
+    HalfFn half;
+    std::vector<std::pair<std::string, int>> diffs; // "Left-..." or "Right-...", change number
+    LightFn light;
+    Col floor;
+};
+
+void WriteChangeScene(Out& o, const ChangeScene& s) {
+    std::string dir = "scenes_raw/" + s.id + "/";
+    int n = 1;
+    std::vector<Img> layers;
+    Img plain = PaintHalf(s.id, s.half, s.light, 0);
+    for (auto& [name, change] : s.diffs) {
+        bool right = name.rfind("Right", 0) == 0;
+        Img changed = PaintHalf(s.id, s.half, s.light, change);
+        Img img = DiffLayer(s.id + " " + name, plain, changed, right);
+        o.Png(dir + Num(n++) + "_" + name + ".png", img, 1, 1, false, "difference");
+        layers.push_back(std::move(img));
+    }
+    for (int side = 0; side < 2; ++side) {
+        Img img(800, 600);
+        Ctx cr(img);
+        Put(cr, plain, side ? 400 : 0, 0);
+        o.Png(dir + Num(n++) + (side ? "_Right.png" : "_Left.png"), img, 1, 1, false, "half picture");
+        layers.push_back(std::move(img));
+    }
+    Img base(800, 600);
+    {
+        Ctx cr(base);
+        Rng rng(s.id + ":base");
+        Stones(cr, rng, 0, 0, 800, 600, 60, 30, s.floor);
+    }
+    o.Png(dir + Num(n) + "_LevelBase.png", base, 1, 1, true, "background under the halves");
+    Img wide(800, 600);
+    {
+        Ctx cr(wide);
+        cairo_scale(cr, 1.5, 1.0);
+        Put(cr, plain, 0, 0);
+    }
+    WritePreview(o, s.id, wide);
+}
+
+// ================================================================ the lagoon (episode 3)
+void LagoonHalf(cairo_t* cr, Rng& rng, int change) {
+    VGradient(cr, 0, 0, 400, 250, {{0, Hex(0x2A9AD0)}, {1, Hex(0xD8F0E8)}});
+    // the sun (change 2: lower and further left)
+    double sx = change == 2 ? 110 : 300, sy = change == 2 ? 150 : 70;
+    Glow(cr, sx, sy, 70, Hex(0xFFF4C0, 0.6));
+    cairo_arc(cr, sx, sy, 22, 0, 2 * kPi);
+    Fill(cr, Hex(0xFFF6D0));
+    for (int i = 0; i < 3; ++i)
+        Cloud(cr, rng, rng.Range(40, 360), rng.Range(40, 140), rng.Range(80, 130), rng.Range(12, 18),
+              Hex(0xFFFFFF, 0.95), Hex(0xB8D0E0, 0.9));
+    Sea(cr, rng, 250, 420, 400, Hex(0x3AC8C0), Hex(0x148AA0), -1, Hex(0xFFFFFF));
+    Island(cr, rng, 260, 252, 150, 70, true);
+    // cliffs and a waterfall on the left
+    cairo_move_to(cr, 0, 120);
+    cairo_curve_to(cr, 60, 110, 110, 160, 120, 260);
+    cairo_line_to(cr, 130, 440);
+    cairo_line_to(cr, 0, 440);
+    cairo_close_path(cr);
+    Paint(cr, Hex(0x6A6A5A), 1.5, 0.8);
+    Foliage(cr, rng, 0, 100, 120, 60, Hex(0x3E8A3A), 16);
+    VGradient(cr, 70, 200, 36, 240, {{0, Hex(0xE8F8FF, 0.9)}, {1, Hex(0xB8E8F8, 0.8)}});
+    for (int k = 0; k < 6; ++k) {
+        cairo_move_to(cr, 74 + k * 6, 200);
+        cairo_line_to(cr, 74 + k * 6, 440);
+    }
+    Stroke(cr, Hex(0xFFFFFF, 0.6), 1.2);
+    // the sand bank
+    cairo_move_to(cr, 0, 600);
+    cairo_line_to(cr, 0, 430);
+    cairo_curve_to(cr, 120, 410, 260, 420, 400, 400);
+    cairo_line_to(cr, 400, 600);
+    cairo_close_path(cr);
+    PaintFlat(cr, Hex(0xEAD29A), 0.6);
+    for (int i = 0; i < 60; ++i) {
+        Ellipse(cr, rng.Range(0, 400), rng.Range(440, 600), rng.Range(1, 3), rng.Range(0.6, 1.5));
+        Fill(cr, Hex(0xB89A5A, 0.5));
+    }
+    // hut with a thatched roof (change 6: a pointed roof)
+    Planks(cr, rng, 250, 330, 90, 80, 14, true, Hex(0xA07A48));
+    if (change == 6) {
+        Poly(cr, {236, 336, 295, 250, 354, 336});
+    } else {
+        cairo_move_to(cr, 236, 336);
+        cairo_curve_to(cr, 250, 280, 340, 280, 354, 336);
+        cairo_close_path(cr);
+    }
+    Paint(cr, Hex(0xC8A860), 1.5);
+    cairo_rectangle(cr, 282, 360, 26, 50);
+    Paint(cr, Hex(0x5A3A20), 1.2);
+    // a rock by the water (change 3: gone)
+    if (change != 3) {
+        Ellipse(cr, 196, 418, 34, 18);
+        Paint(cr, Hex(0x7A7A6C), 1.4, 0.8);
+    }
+    // the canoe on the sand (change 1: painted blue) with its paddle (change 5: turned)
+    cairo_move_to(cr, 120, 500);
+    cairo_curve_to(cr, 160, 530, 300, 530, 350, 494);
+    cairo_curve_to(cr, 300, 510, 160, 512, 120, 500);
+    cairo_close_path(cr);
+    Paint(cr, change == 1 ? Hex(0x2E6AB0) : Hex(0xB8502E), 1.5);
+    cairo_save(cr);
+    cairo_translate(cr, 200, 462);
+    cairo_rotate(cr, change == 5 ? 0.5 : -0.2);
+    cairo_rectangle(cr, -60, -3, 100, 6);
+    Paint(cr, Hex(0x8A6034), 1.2);
+    Ellipse(cr, 52, 0, 16, 8);
+    Paint(cr, Hex(0x8A6034), 1.2);
+    cairo_restore(cr);
+    // palm on the right, flowers (change 4: yellow), a parrot (change 7: added)
+    Palm(cr, rng, 370, 470, 260, -0.35);
+    for (int i = 0; i < 5; ++i) {
+        double x = 30 + i * 20, y = 470 + (i % 2) * 14;
+        for (int k = 0; k < 5; ++k) {
+            double a = k * 2 * kPi / 5;
+            Ellipse(cr, x + std::cos(a) * 5, y + std::sin(a) * 5, 4.5, 4.5);
+            Paint(cr, Hex(change == 4 ? 0xF0C020 : 0xE83A6A), 0.6);
+        }
+    }
+    if (change == 7) {
+        Ellipse(cr, 330, 250, 12, 20);
+        Paint(cr, Hex(0xD8302A), 1.2);
+        Poly(cr, {330, 268, 322, 300, 338, 300});
+        Paint(cr, Hex(0x2A6AC8), 1.0);
+        cairo_arc(cr, 334, 240, 3, 0, 2 * kPi);
+        Fill(cr, Hex(0x101010));
+        Poly(cr, {342, 244, 352, 250, 342, 252});
+        Paint(cr, Hex(0xF0D040), 0.8);
+    }
+}
+
+ChangeScene Lagoon() {
+    ChangeScene s;
+    s.id = "lagoon";
+    s.half = LagoonHalf;
+    s.floor = Hex(0x8A7A5A);
+    s.light = [](double x, double y) {
+        Lit l;
+        double v = std::clamp(1 - 0.3 * std::pow(std::hypot((x - 200) / 300, (y - 300) / 400), 2), 0.6, 1.0);
+        l.mr = 0.96 * v;
+        l.mg = v;
+        l.mb = 0.94 * v;
+        return l;
+    };
+    s.diffs = {{"Right-Canoe", 1},  {"Left-Sun", 2},  {"Right-Rock", 3},  {"Left-Flowers", 4},
+               {"Right-Paddle", 5}, {"Left-Roof", 6}, {"Right-Parrot", 7}};
+    return s;
+}
+
+// ================================================================ the vault (episode 4)
+void VaultHalf(cairo_t* cr, Rng& rng, int change) {
+    // mortar first: a difference layer must be opaque wherever it covers the plain picture
+    cairo_rectangle(cr, 0, 0, 400, 600);
+    Fill(cr, Hex(0x221E2A));
+    Stones(cr, rng, 0, 0, 400, 600, 56, 30, Hex(0x4E4858));
+    // a sealed door with a round emblem (change 1: the gem is cut square)
+    RoundRect(cr, 120, 150, 160, 300, 70);
+    Paint(cr, Hex(0x3A3440), 1.6);
+    Planks(cr, rng, 134, 200, 132, 250, 22, true, Hex(0x5A4028));
+    cairo_arc(cr, 200, 250, 34, 0, 2 * kPi);
+    Paint(cr, pal::brass, 1.4);
+    if (change == 1)
+        Poly(cr, {200, 232, 218, 250, 200, 268, 182, 250});
+    else
+        cairo_arc(cr, 200, 250, 14, 0, 2 * kPi);
+    Paint(cr, Hex(0x2AA05A), 1.2);
+    // torches either side (change 2: the right one has gone out; the right half may be grey, so
+    // every difference of this scene is one of shape, place or presence)
+    for (double x : {70.0, 330.0}) {
+        cairo_rectangle(cr, x - 5, 210, 10, 50);
+        Paint(cr, Hex(0x5A3A20), 1.2);
+        if (change == 2 && x > 200)
+            continue;
+        Glow(cr, x, 190, 60, Hex(0xFFB050, 0.45));
+        cairo_move_to(cr, x - 10, 212);
+        cairo_curve_to(cr, x - 14, 190, x, 180, x, 162);
+        cairo_curve_to(cr, x + 4, 180, x + 14, 190, x + 10, 212);
+        cairo_close_path(cr);
+        Fill(cr, Hex(0xFFB040));
+    }
+    // a statue on a plinth at the left (change 3: its arm raised)
+    cairo_rectangle(cr, 20, 380, 80, 90);
+    Paint(cr, Hex(0x6A6478), 1.4);
+    Ellipse(cr, 60, 300, 18, 20);
+    Paint(cr, Hex(0x8A8498), 1.4);
+    RoundRect(cr, 38, 318, 44, 64, 12);
+    Paint(cr, Hex(0x8A8498), 1.4);
+    cairo_move_to(cr, 80, 330);
+    cairo_line_to(cr, change == 3 ? 104 : 96, change == 3 ? 284 : 372);
+    PaintStroke(cr, Hex(0x8A8498), 10);
+    // floor, an urn (change 4: gone), a chest (change 5: lid open), a skull (change 6: moved)
+    Stones(cr, rng, 0, 470, 400, 130, 70, 24, Hex(0x3A3444));
+    if (change != 4)
+        Pot(cr, 340, 520, 80, Hex(0x9A5A34));
+    DrawProp(cr, "chest", {190, 486, 96, 0, change == 5 ? 1 : 0});
+    if (change == 6)
+        DrawProp(cr, "Skull", {100, 520, 36, -10});
+    else
+        DrawProp(cr, "Skull", {60, 510, 36, 10});
+    // a crack in the wall (change 7: added)
+    if (change == 7) {
+        cairo_move_to(cr, 300, 40);
+        cairo_line_to(cr, 316, 80);
+        cairo_line_to(cr, 304, 110);
+        cairo_line_to(cr, 326, 150);
+        cairo_line_to(cr, 318, 180);
+        Stroke(cr, Hex(0x0E0A14), 5);
+    }
+}
+
+ChangeScene Vault() {
+    ChangeScene s;
+    s.id = "vault";
+    s.half = VaultHalf;
+    s.floor = Hex(0x3A3444);
+    s.light = [](double x, double y) {
+        Lit l;
+        double v = std::clamp(1 - 0.5 * std::pow(std::hypot((x - 200) / 260, (y - 280) / 360), 2), 0.35, 1.0);
+        l.mr = 0.9 * v;
+        l.mg = 0.84 * v;
+        l.mb = 0.86 * v;
+        l.ar = 0.04;
+        l.ag = 0.02;
+        return l;
+    };
+    s.diffs = {{"Left-Gem", 1},   {"Right-Torch", 2}, {"Left-Statue", 3}, {"Right-Urn", 4},
+               {"Left-Chest", 5}, {"Right-Skull", 6}, {"Left-Crack", 7}};
+    return s;
+}
+
 } // namespace
+
+std::string FairnessReport() {
+    std::lock_guard<std::mutex> g(gReportLock);
+    std::vector<std::string> lines;
+    for (auto& [id, line] : gReport)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (auto& l : lines)
+        out += l + "\n";
+    return out;
+}
 
 void AddSceneJobs(Jobs& jobs) {
     jobs.push_back({"scene harbour", [](Out& o) { WriteHoScene(o, Harbour()); }});
     jobs.push_back({"scene cabin", [](Out& o) { WriteHoScene(o, Cabin()); }});
     jobs.push_back({"scene temple", [](Out& o) { WriteHoScene(o, Temple()); }});
+    jobs.push_back({"scene market", [](Out& o) { WriteHoScene(o, Market()); }});
+    jobs.push_back({"scene hold", [](Out& o) { WriteHoScene(o, Hold()); }});
+    jobs.push_back({"scene jungle", [](Out& o) { WriteHoScene(o, Jungle()); }});
+    jobs.push_back({"scene crypt", [](Out& o) { WriteHoScene(o, Crypt()); }});
+    jobs.push_back({"scene treasury", [](Out& o) { WriteHoScene(o, Treasury()); }});
     jobs.push_back({"scene beach", [](Out& o) { WriteMirrorScene(o, Beach()); }});
     jobs.push_back({"scene deck", [](Out& o) { WriteMirrorScene(o, Deck()); }});
+    jobs.push_back({"scene lagoon", [](Out& o) { WriteChangeScene(o, Lagoon()); }});
+    jobs.push_back({"scene vault", [](Out& o) { WriteChangeScene(o, Vault()); }});
     // @@JOBS@@
 }
 

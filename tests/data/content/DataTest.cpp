@@ -159,7 +159,7 @@ bool IsMirror(const std::vector<Layer>& layers) {
 
 TEST(GeneratedScenes, FoldersAreWhatTheImporterReads) {
     auto folders = SceneFolders();
-    ASSERT_EQ(folders.size(), 5u);
+    ASSERT_EQ(folders.size(), 12u);
     for (auto& dir : folders) {
         SCOPED_TRACE(dir);
         auto layers = LoadScene(dir);
@@ -233,14 +233,58 @@ TEST(GeneratedScenes, HiddenObjectScenesArePlayable) {
             EXPECT_GE(visible, gold ? 60 : 150) << l.name.file << " is hidden too well";
         }
         EXPECT_GE(perText.size(), 15u);
-        EXPECT_LE(perText.size(), 20u);
+        EXPECT_LE(perText.size(), 25u);
         EXPECT_TRUE(std::any_of(perText.begin(), perText.end(), [](auto& p) { return p.second == 3; }))
             << "one kind of object appears three times";
         EXPECT_EQ(weights, (std::set<std::string>{"1", "2", "3"}));
         EXPECT_GE(coins, 2);
         EXPECT_GE(scenery, 2) << "scenery layers in front of objects";
     }
-    EXPECT_EQ(checked, 3);
+    EXPECT_EQ(checked, 8);
+}
+
+// Later episodes are harder: more objects per scene, drawn smaller and showing less of themselves
+// through the scenery in front. Measured on the pictures the importer reads, per episode.
+TEST(GeneratedScenes, DifficultyRisesFromTheFirstEpisodeToTheLast) {
+    const std::map<std::string, int> episodeOf = {{"harbour", 1}, {"market", 1},  {"cabin", 2},
+                                                  {"hold", 2},    {"jungle", 3},  {"temple", 3},
+                                                  {"crypt", 4},   {"treasury", 4}};
+    struct Sum {
+        double objects = 0, size = 0, visible = 0, scenes = 0;
+    };
+    std::map<int, Sum> per;
+    for (auto& dir : SceneFolders()) {
+        const std::string id = fs::path(dir).filename().string();
+        if (!episodeOf.count(id))
+            continue;
+        auto layers = LoadScene(dir);
+        Sum& sum = per[episodeOf.at(id)];
+        sum.scenes += 1;
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const Layer& l = layers[i];
+            if (l.name.base == "LevelBase" || l.name.type == "staticobj" || l.name.type == "gold")
+                continue;
+            int total = 0, shown = 0;
+            for (int y = l.y0; y <= l.y1; ++y)
+                for (int x = l.x0; x <= l.x1; ++x) {
+                    if (l.pic.A(x, y) < 128)
+                        continue;
+                    ++total;
+                    bool covered = false;
+                    for (size_t j = 0; j < i && !covered; ++j)
+                        covered = layers[j].pic.A(x, y) >= 200;
+                    shown += !covered;
+                }
+            sum.objects += 1;
+            sum.size += std::max(l.x1 - l.x0, l.y1 - l.y0);
+            sum.visible += total ? double(shown) / total : 0;
+        }
+    }
+    ASSERT_EQ(per.size(), 4u);
+    const Sum &first = per[1], &last = per[4];
+    EXPECT_GT(last.objects / last.scenes, first.objects / first.scenes + 2) << "objects per scene";
+    EXPECT_LT(last.size / last.objects, first.size / first.objects - 4) << "mean size in pixels";
+    EXPECT_LT(last.visible / last.objects, first.visible / first.objects - 0.05) << "mean visible fraction";
 }
 
 TEST(GeneratedScenes, DifferenceScenesHaveHalvesAndSevenDifferences) {
@@ -272,7 +316,7 @@ TEST(GeneratedScenes, DifferenceScenesHaveHalvesAndSevenDifferences) {
         }
         EXPECT_EQ(diffs, 7);
     }
-    EXPECT_EQ(checked, 2);
+    EXPECT_EQ(checked, 4);
 }
 
 TEST(GeneratedContent, EveryManifestEntryExistsWithAValidGrid) {

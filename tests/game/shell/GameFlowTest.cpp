@@ -186,10 +186,11 @@ TEST(GameFlow, TheShippedGameLineLoadsCleanly) {
         ADD_FAILURE() << line;
 
     const std::vector<std::pair<WString, WString>> scenes = {
-        {u"harbour", u"seek"}, {u"beach", u"mirror"}, {u"cabin", u"seek"},
-        {u"deck", u"mirror"},  {u"temple", u"seek"},
+        {u"harbour", u"seek"}, {u"beach", u"mirror"}, {u"market", u"seek"},  {u"cabin", u"seek"},
+        {u"deck", u"mirror"},  {u"hold", u"seek"},    {u"jungle", u"seek"},  {u"lagoon", u"mirror"},
+        {u"temple", u"seek"},  {u"crypt", u"seek"},   {u"vault", u"mirror"}, {u"treasury", u"seek"},
     };
-    ASSERT_GE(flow.GetEpisodes().size(), 2u);
+    ASSERT_EQ(flow.GetEpisodes().size(), 4u);
     size_t seen = 0;
     for (const auto& episode : flow.GetEpisodes()) {
         EXPECT_FALSE(episode.scenes.empty()) << LLF::ToUtf8(episode.id);

@@ -195,8 +195,8 @@ TEST(GameDriver, TheConsoleOpensWithTheGraveKeyWhenTheConfigurationAllowsIt) {
 // A new player plays the whole shipped game as a player would, through real mouse and key
 // messages: every scene found by clicking what it lists (positions read from the scene on
 // screen), the hint once, a beeper bought in the store and used, the cabin left half-done and
-// resumed, the deck left from its in-game menu and resumed, every mini-game skipped once its skip
-// button wakes, the three stories, the ending.
+// resumed, the deck left from its in-game menu and resumed, every mini-game solved or skipped, the
+// three stories, the twelve scenes of the four episodes, the ending.
 TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
     TempDir home;
     const std::string shots = SCREENS_DIR;
@@ -212,9 +212,9 @@ TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
     // The cabin: four found, left for the map, resumed with the other six.
     EXPECT_NE(run.out.find("findall: 4 found, 6 left"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("findall: 6 found, 0 left"), std::string::npos) << run.out;
-    // Five levels complete, each after its own mini-game; three stories.
-    EXPECT_EQ(Count(run.log, "SceneSeek::DoState() - SCENESEEK_STATE_LEVELCOMPLETE2"), 3u);
-    EXPECT_EQ(Count(run.log, "SceneMirror::DoState() - SCENEMIRROR_STATE_LEVELCOMPLETE2"), 2u);
+    // Twelve levels complete, five of them after their own mini-game; three stories.
+    EXPECT_EQ(Count(run.log, "SceneSeek::DoState() - SCENESEEK_STATE_LEVELCOMPLETE2"), 8u);
+    EXPECT_EQ(Count(run.log, "SceneMirror::DoState() - SCENEMIRROR_STATE_LEVELCOMPLETE2"), 4u);
     EXPECT_EQ(Count(run.log, "MINIGAME_STATE_CLOSEMINIGAME"), 5u);
     // Four of them solved move by move through the mouse, the barrels skipped.
     EXPECT_EQ(Count(run.out, "solve: solved after"), 4u) << run.out;
