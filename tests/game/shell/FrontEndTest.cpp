@@ -261,17 +261,14 @@ TEST_F(FrontEndTest, ClosingTheWindowSavesTheSceneShownAndThePlayer) {
 }
 
 TEST_F(FrontEndTest, PlayAfterTheLastSceneWasFinishedShowsTheEndingNotAnEmptyMap) {
-    // The game was closed after the temple was saved complete and before the ending began.
+    // The game was closed after the treasury was saved complete and before the ending began.
     script().RegisterSceneKind(u"story", [] { return std::make_unique<FakeScene>(); });
-    for (const auto& [episode, scene] : {std::pair{u"episode_harbour", u"harbour"},
-                                         {u"episode_harbour", u"beach"},
-                                         {u"episode_voyage", u"cabin"},
-                                         {u"episode_voyage", u"deck"},
-                                         {u"episode_island", u"temple"}})
-        ASSERT_TRUE(player().SetProgress(episode, scene, u"complete"));
+    for (const GameEpisode& episode : script().GetGameFlow().GetEpisodes())
+        for (const GameSceneEntry& scene : episode.scenes)
+            ASSERT_TRUE(player().SetProgress(episode.id, scene.id, u"complete"));
     for (const char16_t* story : {u"story_voyage", u"story_island"})
         ASSERT_TRUE(player().SetStoryShown(story));
-    player().SetCurrentEpisode(u"episode_island");
+    player().SetCurrentEpisode(script().GetGameFlow().GetEpisodes().back().id);
     ASSERT_TRUE(player().Save());
 
     ASSERT_TRUE(menu->OnPlay());
@@ -361,7 +358,7 @@ TEST_F(MapTest, MarkersFollowTheUnlockListsAndTheSavedProgress) {
     EXPECT_EQ(Part<HLF::Label>(u"harbour", u"label_sceneprogress")->GetText(),
               game->GetStringVar(u"map_scene_replay"));
     EXPECT_TRUE(Part<HLF::Button>(u"beach", u"button_scene")->IsEnabled());
-    EXPECT_EQ(menu->GetMarkers().size(), 2u);
+    EXPECT_EQ(menu->GetMarkers().size(), 3u);
 }
 
 TEST_F(MapTest, AMarkerHiddenOnItsOwnCompletionDisappearsAndTheLabelsShowGoldAndProgress) {
