@@ -70,12 +70,24 @@ std::optional<SceneTarget> NextMirrorTarget(const RR::SceneMirror& scene, Half h
             const auto hits = scene.GetHitControls(at);
             return std::find(hits.begin(), hits.end(), control) != hits.end();
         };
-        std::optional<LLF::PointF> at = FindPixel(scene, *control, finds);
+        // The point clicked for a pixel: itself, or its twin when the other half is asked for.
+        auto clicked = [&](LLF::PointF at) {
+            const bool left = at.x < 400;
+            return (half == Half::Left && !left) || (half == Half::Right && left) ? scene.TwinPoint(at) : at;
+        };
+        // A player clicks a difference where it shows on the picture, not where the screen's panel,
+        // its buttons or the divider lie over it (or over its twin).
+        auto onPicture = [&](LLF::PointF at) {
+            const auto hits = scene.GetHitControls(at);
+            return std::none_of(hits.begin(), hits.end(), [](const HLF::Control* c) {
+                return c->GetName().starts_with(u"scenemirror_ui_");
+            });
+        };
+        std::optional<LLF::PointF> at =
+            FindPixel(scene, *control, [&](LLF::PointF p) { return finds(p) && onPicture(clicked(p)); });
         if (!at)
             continue;
-        const bool left = at->x < 400;
-        if ((half == Half::Left && !left) || (half == Half::Right && left))
-            at = scene.TwinPoint(*at);
+        at = clicked(*at);
         const LLF::PointF origin = scene.GetAbsolutePos();
         return SceneTarget{LLF::PointF(at->x + origin.x, at->y + origin.y), remaining};
     }
