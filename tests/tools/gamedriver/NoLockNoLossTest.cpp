@@ -115,8 +115,8 @@ TEST(NoLockNoLoss, ANameOfBlanksIsRefusedAndNamesAreTrimmed) {
                       "key Backspace\n" + blank + "type Anne\n" + blank + blank + "key Enter\nwait 3000\n",
                   GAME_DATA_DIR, 40);
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("ErrorLabelEmpty (40,156)\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("ErrorLabelExists (40,156) hidden\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ErrorLabelEmpty (40,170)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ErrorLabelExists (40,170) hidden\n"), std::string::npos) << run.out;
     const std::string profiles = ReadFileBytes(run.userDir + "profiles.xml");
     EXPECT_NE(profiles.find("name=\"Anne\""), std::string::npos) << profiles;
     EXPECT_EQ(Count(profiles, "<profile "), 1u) << profiles;
