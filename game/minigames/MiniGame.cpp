@@ -146,6 +146,7 @@ void MiniGame::Unload() {
 void MiniGame::SetUiEnabled(bool enabled) {
     // The ending (won, then closing) is not taken back: its buttons stay off.
     enabled = enabled && !IsEnding();
+    uiEnabled_ = enabled;
     for (HLF::Button* b : {menu_, map_, restart_})
         if (b)
             b->SetEnabled(enabled);
@@ -181,8 +182,9 @@ bool MiniGame::ReceiveMsg(const LLF::Message& msg) {
     }
     if (skipTimer_ && LLF::IsMsg(msg, skipTimer_, HLF::ModifierMsg::Finished)) {
         skipTimer_ = nullptr;
+        // Under a tip or the menu the skip button wakes with the others.
         if (skip_)
-            skip_->SetEnabled(true);
+            skip_->SetEnabled(uiEnabled_);
         return true;
     }
     return Control::ReceiveMsg(msg);

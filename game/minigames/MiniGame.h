@@ -24,7 +24,8 @@
 // so the ending runs once and code 10 is sent once.
 //
 // The skip button is usable 30 s after Load: it fades in over that time and is enabled when its
-// fader ends; SetUiEnabled(true) before then leaves it disabled.
+// fader ends, unless the frame's buttons are off then (SetUiEnabled(false): a tip or the menu is
+// over the game); SetUiEnabled(true) before then leaves it disabled.
 //
 // Codes sent to the listeners (no numbers, empty text):
 //   10 won (entering state 3), 11 leave to the map (map button), 12 open the menu (menu button).
@@ -198,6 +199,8 @@ private:
     HLF::Button* map_ = nullptr;
     HLF::Button* restart_ = nullptr;
     HLF::Modifier* skipTimer_ = nullptr;
+    // The buttons' state last set by SetUiEnabled.
+    bool uiEnabled_ = true;
     HLF::Control* movesLabel_ = nullptr;
     int moves_ = 0;
     bool listening_ = false;

@@ -16,6 +16,7 @@
 #include "engine/graphics/ImagesManager.h"
 #include "engine/graphics/render/RenderSystemSoftware.h"
 #include "engine/platform/AppWindow.h"
+#include "framework/core/GameServices.h"
 #include "framework/core/TextProperty.h"
 #include "framework/widgets/Button.h"
 #include "game/shell/GameFlow.h"
@@ -369,8 +370,10 @@ TEST_F(MiniGameTest, FlowDataNamesAShippedBoard) {
 }
 
 // Every game but the jigsaw counts its moves on the frame; restart puts the board back and the
-// count to 0.
+// count to 0. The knots start at random turns, and a start one click from solved would end the
+// game on the first move: the seed fixes a start that is not.
 TEST_F(MiniGameTest, MovesAreCountedAndRestartPutsTheBoardBack) {
+    HLF::GameServices().SeedRandom(7);
     struct Case {
         const char16_t* game;
         const char16_t* data;

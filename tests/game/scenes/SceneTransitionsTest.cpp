@@ -44,9 +44,11 @@ const char* Name(Transition t) {
     return names[int(t)];
 }
 
-// The tips the scene asks for by itself; marked seen so that only the tip a case opens shows.
-constexpr const char16_t* kTips[] = {u"SeekSceneGoal", u"GoldItems",  u"WrongClicks", u"HintUse",
-                                     u"FirstPowerup",  u"NewPowerup", u"PowerupUse",  u"MiniGameRules"};
+// The tips the scene asks for by itself (the mini-game's at its start); marked seen so that only
+// the tip a case opens shows.
+constexpr const char16_t* kTips[] = {u"SeekSceneGoal", u"GoldItems",     u"WrongClicks",
+                                     u"HintUse",       u"FirstPowerup",  u"NewPowerup",
+                                     u"PowerupUse",    u"MiniGameRules", u"MiniGame_barrels"};
 
 class SceneTransitionsTest : public SceneTest::BuiltDataGame {
 protected:
@@ -81,13 +83,14 @@ protected:
                 "obj.png\"/></SceneAssets></assets></game>");
         return folder;
     }
-    void Open(bool withMiniGame) {
+    void Open(bool withMiniGame, const char16_t* unseenTip = nullptr) {
         Drop();
         RR::GetScript()->GetPlayer().ResetProgress();
         RR::GetScript()->GetPlayer().SetStoreItemCount(u"compass", 1);
         HLF::Player profile(u"");
         for (const char16_t* tip : kTips)
-            profile.SetVar(RR::kTutorialsSavePath, tip, u"true");
+            profile.SetVar(RR::kTutorialsSavePath, tip,
+                           unseenTip && WString(tip) == unseenTip ? u"false" : u"true");
         RR::GameSceneEntry entry;
         if (withMiniGame)
             entry.miniGame = u"barrels";
@@ -283,8 +286,38 @@ TEST_F(SceneTransitionsTest, EveryInterruptionLeavesEachTransitionHappeningOnce)
                 EXPECT_FALSE(scene->GetUiControl(u"sceneseek_ui_button_map")->IsEnabled());
                 dialog->OnOk();
                 Frames(1000);
+                // The power-up tip refused during the completion was asked for again at the level's
+                // end; it waited behind the dialog and the level ends once it is read.
+                if (during == Transition::Completion && what == Interruption::Tip) {
+                    ASSERT_NE(Tip(), nullptr);
+                    EXPECT_EQ(count(RR::SceneMsg::LevelComplete), 0u);
+                    ASSERT_NO_FATAL_FAILURE(Answer());
+                    Frames(1000);
+                }
+                EXPECT_EQ(Tip(), nullptr);
                 EXPECT_EQ(count(RR::SceneMsg::LevelComplete), 1u);
             }
+}
+
+// A mini-game's first-time tip opens over it as it starts and pauses it: the skip button stays off
+// under the tip however long it is read, and the game goes on when it closes.
+TEST_F(SceneTransitionsTest, TheMiniGameWaitsUnderItsFirstTimeTip) {
+    folder = WriteScene();
+    ASSERT_NO_FATAL_FAILURE(Open(true, u"MiniGame_barrels"));
+    Find(45, 45);
+    Find(105, 45);
+    Frames(1600);
+    ASSERT_NE(MiniGame(), nullptr);
+    ASSERT_NE(Tip(), nullptr);
+    EXPECT_EQ(MiniGame()->GetState(), RR::MINIGAME_STATE_PAUSED);
+    Frames(31000, 20);
+    EXPECT_FALSE(MiniGame()->GetSkipButton()->IsEnabled());
+    ASSERT_NO_FATAL_FAILURE(Answer());
+    Frames(400);
+    EXPECT_EQ(Tip(), nullptr);
+    EXPECT_EQ(MiniGame()->GetState(), RR::MINIGAME_STATE_READY);
+    EXPECT_TRUE(MiniGame()->GetSkipButton()->IsEnabled());
+    EXPECT_EQ(log.Count("SceneSeek::DoState() - SCENESEEK_STATE_LEVELCOMPLETE"), 0u);
 }
 
 } // namespace
