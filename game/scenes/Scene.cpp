@@ -431,7 +431,8 @@ bool Scene::ReceiveHintTimerMsg(const LLF::Message& msg) {
 
 // -- feedback
 
-void Scene::ShowHintPointer(HLF::Control* parent, LLF::PointF centre, LLF::Point dims) {
+void Scene::ShowHintPointer(const HLF::Control& object, LLF::PointF centre, LLF::Point dims) {
+    HLF::Control* parent = FindSceneControl(u"id_frontplane");
     if (!parent)
         parent = this;
     if (HLF::Control* earlier = parent->FindChild(u"HintPointer"))
@@ -444,11 +445,12 @@ void Scene::ShowHintPointer(HLF::Control* parent, LLF::PointF centre, LLF::Point
     constexpr float kSide = 96, kRadius = 38;
     const float radius = float(std::max(dims.x, dims.y)) * 0.5f + 16;
     const float scale = std::clamp(radius / kRadius, 0.7f, 3.0f);
-    const LLF::PointF origin = parent->GetAbsolutePos();
-    const LLF::PointF scene = GetAbsolutePos();
+    // From the object's parent's coordinates to the pointer's parent's.
+    const LLF::PointF from = object.GetParent() ? object.GetParent()->GetAbsolutePos() : GetAbsolutePos();
+    const LLF::PointF to = parent->GetAbsolutePos();
     auto pointer = std::make_unique<SceneTransient>(u"HintPointer", kHintPointerMs);
     pointer->SetSize(int(kSide), int(kSide));
-    pointer->SetPos(centre.x + scene.x - origin.x - kSide / 2, centre.y + scene.y - origin.y - kSide / 2);
+    pointer->SetPos(centre.x + from.x - to.x - kSide / 2, centre.y + from.y - to.y - kSide / 2);
     pointer->SetTransformCenter(LLF::PointF(kSide / 2, kSide / 2));
     pointer->SetScale(LLF::PointF(scale, scale));
     ring->SetTransformCenterRelative(LLF::PointF(0.5f, 0.5f));

@@ -365,10 +365,10 @@ public:
     static constexpr uint32_t kCelebrationMs = 1500;
     // Where the scene-cleared banner and the penalty's countdown are centred.
     virtual LLF::PointF GetPlayAreaCentre() const { return {400, 300}; }
-    // A gold ring closing in on the spot `centre` (scene pixels) of an object of size `dims`,
-    // pulsing there and gone after kHintPointerMs; "HintPointer" on `parent` (the scene when
-    // null), replacing an earlier one.
-    void ShowHintPointer(HLF::Control* parent, LLF::PointF centre, LLF::Point dims);
+    // A gold ring closing in on the spot `centre` (in the coordinates of `object`'s parent) of an
+    // object of size `dims`, pulsing there and gone after kHintPointerMs; "HintPointer" on
+    // "id_frontplane" (the scene without one), replacing an earlier one.
+    void ShowHintPointer(const HLF::Control& object, LLF::PointF centre, LLF::Point dims);
     // After the last find: "SceneCleared", the banner with sparkles for kCelebrationMs and the
     // "scene_cleared" sound, once for the scene's life; the kind's completion delay runs
     // meanwhile.

@@ -636,12 +636,7 @@ void SceneSeek::UseHint() {
             Control* plane = FindSceneControl(u"id_frontplane");
             hintParticles_ = (plane ? plane : this)->AddChild(std::move(glow));
         }
-        const LLF::PointF origin =
-            control->GetParent() ? control->GetParent()->GetAbsolutePos() : GetAbsolutePos();
-        const LLF::PointF scene = GetAbsolutePos();
-        ShowHintPointer(FindSceneControl(u"id_frontplane"),
-                        LLF::PointF(centre.x + origin.x - scene.x, centre.y + origin.y - scene.y),
-                        object->dims);
+        ShowHintPointer(*control, centre, object->dims);
     }
     StartHintRecharge();
     PlaySoundIfAny(u"hint_effect");
