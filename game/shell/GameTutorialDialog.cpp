@@ -226,7 +226,7 @@ bool GameTutorialDialog::LoadTutorial(const WString& file, const WString& id) {
             least = std::max(least, box->GetSize().x);
         width = std::min(maxWidth, std::max(widest + 1, least) + kTextMargin);
         for (HLF::Label* label : texts)
-            label->SetSize(std::max(0, width - kTextMargin), kTextHeight);
+            label->SetSize(std::max(0, width - kTextMargin), label->GetSize().y);
         height = y;
         if (allowSkip && box)
             height += box->GetSize().y + kButtonGap;

@@ -22,6 +22,7 @@
 #include "framework/widgets/Listbox.h"
 #include "framework/widgets/Scroll.h"
 #include "framework/widgets/Slider.h"
+#include "game/minigames/MiniGame.h"
 #include "game/shell/GameStoreDialog.h"
 #include "game/shell/GameTutorialDialog.h"
 #include "game/shell/ShellDialogs.h"
@@ -34,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -382,6 +384,20 @@ std::vector<std::map<WString, WString>> ElementsOf(const WString& file, const WS
     return found;
 }
 
+// Where the mover of the effect `name` in the game's effects leaves a control; null without one.
+std::optional<LLF::Point> EffectEnd(const WString& name) {
+    LLF::XmlDoc doc;
+    LLF::XmlElement* effects =
+        doc.Load(u"scripts/effects.xml") ? doc.GetRoot()->FindChild(u"effects") : nullptr;
+    if (!effects)
+        return std::nullopt;
+    for (auto* effect : effects->Children())
+        if (effect->GetName() == u"effect" && WString(effect->GetAttribute(u"name", u"").GetValue()) == name)
+            if (LLF::XmlElement* mover = effect->FindChild(u"mover"))
+                return mover->GetAttribute(u"endPosition", LLF::Point()).GetPoint();
+    return std::nullopt;
+}
+
 class LayoutCheck : public RRTest::BuiltDataGame {
 protected:
     static void SetUpTestSuite() {
@@ -394,7 +410,8 @@ protected:
                    {u"scripts/images.xml", u"MAINMENU"},
                    {u"scripts/images.xml", u"SCENES"},
                    {u"scripts/fonts.xml", u"GUI"},
-                   {u"scripts/sounds.xml", u"GUI"}},
+                   {u"scripts/sounds.xml", u"GUI"},
+                   {u"scripts/musics.xml", u"MAIN"}},
                   u"ANNA");
         ASSERT_TRUE(HLF::Editor::GetInstance().Init());
         log.Clear();
@@ -484,16 +501,28 @@ protected:
                  // where its show effect leaves the bottom panel
                  Control* panel = screen.FindControl(u"scenemirror_ui_bottom_panel");
                  ASSERT_NE(panel, nullptr);
-                 panel->SetPos(0, 556);
+                 const std::optional<LLF::Point> shown = EffectEnd(u"MirrorSceneBottomPanelShow");
+                 ASSERT_TRUE(shown);
+                 panel->SetPos(float(shown->x), float(shown->y));
              }},
             {"mini-game screen",
-             {{u"scripts/game/minigame_ui.xml", u"game", u"MiniGame_UIHolder"},
-              {u"scripts/game/minigame_barrels.xml", u"game", u"MiniGameBarrels_Stack",
-               u"MiniGame_UIHolder"}},
+             {{u"scripts/game/minigame_ui.xml", u"game", u"MiniGame_UIHolder"}},
              {{u"minigame_title_label", MiniGameTexts(u"title")},
               {u"minigame_rules_label", MiniGameTexts(u"rules")}},
              {}},
         };
+        // the barrels game on each shipped board, built by the game itself in its frame
+        for (const RR::MiniGame::ShippedBoard& board : RR::MiniGame::ShippedBoards()) {
+            if (board.game != u"barrels")
+                continue;
+            all.push_back(
+                {"mini-game barrels, board " + U8(board.id), {}, {}, [id = board.id](Control& screen) {
+                     std::unique_ptr<RR::MiniGame> barrels = RR::CreateMiniGame(u"barrels");
+                     ASSERT_NE(barrels, nullptr);
+                     EXPECT_TRUE(barrels->Load(id));
+                     screen.AddChild(std::move(barrels));
+                 }});
+        }
         // the map of each episode: its markers at their places, named, with the full progress
         for (auto& episode : Episodes()) {
             Layout map{"map, " + U8(episode.first),
