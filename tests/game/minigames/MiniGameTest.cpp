@@ -371,7 +371,7 @@ TEST_F(MiniGameTest, FlowDataNamesAShippedBoard) {
 
 // Every game but the jigsaw counts its moves on the frame; restart puts the board back and the
 // count to 0. The knots start at random turns, and a start one click from solved would end the
-// game on the first move: the seed fixes a start that is not.
+// game on the first move: seeding the random numbers picks a start that is not.
 TEST_F(MiniGameTest, MovesAreCountedAndRestartPutsTheBoardBack) {
     HLF::GameServices().SeedRandom(7);
     struct Case {
