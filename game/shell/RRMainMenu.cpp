@@ -422,7 +422,8 @@ bool RRMainMenu::OnPlay() {
     if (script && script->GetPlayer().AdvanceEpisode() && StartEpisodeStory())
         return true;
     FadeClouds(FadeType::FADEIN, 500, 500);
-    SetState(RRMM_STATE_SHOWMAP, 500);
+    // Committed like the map's other ways in: nothing asked for in the meantime replaces it.
+    CommitState(RRMM_STATE_SHOWMAP, 500);
     return true;
 }
 
