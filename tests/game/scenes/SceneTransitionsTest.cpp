@@ -46,9 +46,8 @@ const char* Name(Transition t) {
 
 // The tips the scene asks for by itself (the mini-game's at its start); marked seen so that only
 // the tip a case opens shows.
-constexpr const char16_t* kTips[] = {u"SeekSceneGoal", u"GoldItems",     u"WrongClicks",
-                                     u"HintUse",       u"FirstPowerup",  u"NewPowerup",
-                                     u"PowerupUse",    u"MiniGameRules", u"MiniGame_barrels"};
+constexpr const char16_t* kTips[] = {u"SeekSceneGoal", u"GoldItems",  u"WrongClicks", u"HintUse",
+                                     u"FirstPowerup",  u"NewPowerup", u"PowerupUse",  u"MiniGame_barrels"};
 
 class SceneTransitionsTest : public SceneTest::BuiltDataGame {
 protected:
