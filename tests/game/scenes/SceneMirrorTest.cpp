@@ -94,12 +94,7 @@ protected:
     }
     RR::SceneMirror* Open(const std::string& folder, const RR::GameSceneEntry& entry = {}) {
         Drop();
-        auto made = std::make_unique<RR::SceneMirror>();
-        made->SetName(u"episode_harbour.beach.Sandy Beach");
-        made->SetFlowEntry(entry);
-        made->AddReceiver(&heard);
-        scene = game->GetGameLayer()->AddChild(std::move(made));
-        EXPECT_TRUE(scene->Load(LLF::FromUtf8(folder), true));
+        scene = PlaceScene<RR::SceneMirror>(folder, entry, &heard, u"episode_harbour.beach.Sandy Beach");
         Frames(30, 10);
         EXPECT_EQ(scene->GetState(), RR::SCENE_STATE_READY);
         return scene;
@@ -109,13 +104,7 @@ protected:
         entry.mode = mode;
         return Open(WriteScene(diffs), entry);
     }
-    void Drop() {
-        if (!scene)
-            return;
-        game->GetGameLayer()->RemoveChild(scene);
-        game->FlushDeleteLater();
-        scene = nullptr;
-    }
+    void Drop() { RemoveScene(scene); }
     void Frames(int count, uint32_t dt) {
         for (int i = 0; i < count; ++i)
             game->UpdateFrame(dt);

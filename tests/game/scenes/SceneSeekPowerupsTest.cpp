@@ -87,22 +87,12 @@ protected:
         Drop();
         RR::GameSceneEntry entry;
         entry.mode = mode;
-        auto made = std::make_unique<RR::SceneSeek>();
-        made->SetName(u"episode_harbour.harbour.The Harbour");
-        made->SetFlowEntry(entry);
-        scene = game->GetGameLayer()->AddChild(std::move(made));
-        EXPECT_TRUE(scene->Load(LLF::FromUtf8(WriteScene(objects)), true));
+        scene = PlaceScene<RR::SceneSeek>(WriteScene(objects), entry, nullptr);
         Frames(30, 10);
         EXPECT_EQ(scene->GetState(), RR::SCENE_STATE_READY);
         return scene;
     }
-    void Drop() {
-        if (!scene)
-            return;
-        game->GetGameLayer()->RemoveChild(scene);
-        game->FlushDeleteLater();
-        scene = nullptr;
-    }
+    void Drop() { RemoveScene(scene); }
     void Frames(int count, uint32_t dt) {
         for (int i = 0; i < count; ++i)
             game->UpdateFrame(dt);

@@ -84,23 +84,12 @@ protected:
     // Loads the folder into a scene on the game layer and plays until it is ready.
     RR::SceneSeek* Open(const std::string& folder, const RR::GameSceneEntry& entry = {}) {
         Drop();
-        auto made = std::make_unique<RR::SceneSeek>();
-        made->SetName(u"episode_harbour.harbour.The Harbour");
-        made->SetFlowEntry(entry);
-        made->AddReceiver(&heard);
-        scene = game->GetGameLayer()->AddChild(std::move(made));
-        EXPECT_TRUE(scene->Load(LLF::FromUtf8(folder), true));
+        scene = PlaceScene<RR::SceneSeek>(folder, entry, &heard);
         Frames(30, 10);
         EXPECT_EQ(scene->GetState(), RR::SCENE_STATE_READY);
         return scene;
     }
-    void Drop() {
-        if (!scene)
-            return;
-        game->GetGameLayer()->RemoveChild(scene);
-        game->FlushDeleteLater();
-        scene = nullptr;
-    }
+    void Drop() { RemoveScene(scene); }
     void Frames(int count, uint32_t dt) {
         for (int i = 0; i < count; ++i)
             game->UpdateFrame(dt);

@@ -48,6 +48,30 @@ protected:
     }
     void DropTestControls() override { DropScene(); }
     virtual void DropScene() {}
+
+    // A new scene of kind SceneT on the game layer, named `name`, with the flow entry and the
+    // listener (when given), loaded from `folder` at once.
+    template <typename SceneT>
+    SceneT* PlaceScene(const std::string& folder, const RR::GameSceneEntry& entry,
+                       LLF::MessageReceiver* listener,
+                       const char16_t* name = u"episode_harbour.harbour.The Harbour") {
+        auto made = std::make_unique<SceneT>();
+        made->SetName(name);
+        made->SetFlowEntry(entry);
+        if (listener)
+            made->AddReceiver(listener);
+        SceneT* scene = game->GetGameLayer()->AddChild(std::move(made));
+        EXPECT_TRUE(scene->Load(LLF::FromUtf8(folder), true)) << folder;
+        return scene;
+    }
+    // Takes the scene off the game layer, deletes it and forgets it.
+    template <typename SceneT> void RemoveScene(SceneT*& scene) {
+        if (!scene)
+            return;
+        game->GetGameLayer()->RemoveChild(scene);
+        game->FlushDeleteLater();
+        scene = nullptr;
+    }
 };
 
 // The scene's running mini-game, or null.

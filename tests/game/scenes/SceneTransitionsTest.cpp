@@ -93,24 +93,13 @@ protected:
         RR::GameSceneEntry entry;
         if (withMiniGame)
             entry.miniGame = u"barrels";
-        auto made = std::make_unique<RR::SceneSeek>();
-        made->SetName(u"episode_harbour.harbour.The Harbour");
-        made->SetFlowEntry(entry);
-        made->AddReceiver(&heard);
-        scene = game->GetGameLayer()->AddChild(std::move(made));
-        ASSERT_TRUE(scene->Load(LLF::FromUtf8(folder), true));
+        scene = PlaceScene<RR::SceneSeek>(folder, entry, &heard);
         Frames(300);
         ASSERT_EQ(scene->GetState(), RR::SCENE_STATE_READY);
         heard.entries.clear();
         log.Clear();
     }
-    void Drop() {
-        if (!scene)
-            return;
-        game->GetGameLayer()->RemoveChild(scene);
-        game->FlushDeleteLater();
-        scene = nullptr;
-    }
+    void Drop() { RemoveScene(scene); }
     void Frames(uint32_t ms, uint32_t dt = 10) {
         for (uint32_t t = 0; t < ms; t += dt)
             game->UpdateFrame(dt);
