@@ -1,6 +1,9 @@
-// Parses any bytes as an XML document. A document that parses must write out and read back as the
-// same tree, and writing it again must give the same text.
+// Parses any bytes as an XML document, directly and through the lexer, which must agree. A document
+// that parses must write out and read back as the same tree, and writing it again must give the
+// same text.
+#include "engine/core/File.h"
 #include "engine/core/Log.h"
+#include "engine/xml/Lexer.h"
 #include "engine/xml/XmlDoc.h"
 
 #include <cstdlib>
@@ -48,8 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
+    // The direct reader and the lexer must agree on every input.
     XmlDoc doc;
-    if (!doc.ParseMemory(data, size))
+    const bool parsed = doc.ParseMemory(data, size);
+    WString text;
+    if (DecodeTextFile(data, size, "fuzz input", text)) {
+        Lexer lexer;
+        XmlDoc::SetupLexer(lexer);
+        lexer.SetText(text);
+        if (!text.empty() && text[0] == 0xFEFF)
+            lexer.Skip(1);
+        XmlDoc lexed;
+        if (size > 0 && (lexed.ParseDocument(lexer) != parsed || !SameTree(*lexed.GetRoot(), *doc.GetRoot())))
+            std::abort();
+    }
+    if (!parsed)
         return 0;
     Exercise(*doc.GetRoot(), 0);
     const WString out = doc.ToXml(u"UTF-8");

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <locale.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace LLF {
 
 std::string ToUtf8(std::u16string_view text) {
@@ -54,9 +58,20 @@ constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x
 // that part of it is still in the cache, so the text is written to memory once.
 constexpr size_t kSlice = 8192;
 
-// Widens a run of ASCII bytes eight at a time; returns how many bytes were taken.
+// Widens a run of ASCII bytes sixteen (or eight) at a time; returns how many bytes were taken.
 inline size_t WidenAscii(const uint8_t* p, size_t n, char16_t* d) {
     size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(v))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(v, zero));
+        i += 16;
+    }
+#endif
     while (i + 8 <= n) {
         uint64_t v;
         std::memcpy(&v, p + i, 8);

@@ -3,13 +3,19 @@
 #include "engine/core/File.h"
 #include "engine/core/Log.h"
 #include "engine/core/Strings.h"
+#include "engine/core/Utf8.h"
 #include "engine/xml/Lexer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace LLF {
 
@@ -113,12 +119,17 @@ void AppendCodePoint(WString& out, unsigned long cp) {
 
 } // namespace
 
-void XmlDecodeEntities(WStringView in, WString& out) {
+namespace {
+
+// Decodes the entities of `in` into `out`. Loud: logs the malformed parts and goes on as the
+// format says. Quiet: gives false at the first part that would be logged (the caller then takes
+// the path that logs).
+template <bool Quiet> bool DecodeEntities(WStringView in, WString& out) {
     out.clear();
     size_t amp = in.find(u'&');
     if (amp == WStringView::npos) {
         out.assign(in.data(), in.size());
-        return;
+        return true;
     }
     out.reserve(in.size());
     size_t i = 0;
@@ -126,6 +137,8 @@ void XmlDecodeEntities(WStringView in, WString& out) {
         out.append(in.data() + i, amp - i);
         size_t semi = in.find(u';', amp + 1);
         if (semi == WStringView::npos) {
+            if constexpr (Quiet)
+                return false;
             Log::GetInstance().PrintLine(
                 u"Warning: XML file include incorect special symbols coding. Wrong value: " + WString(in));
             i = amp;
@@ -147,6 +160,8 @@ void XmlDecodeEntities(WStringView in, WString& out) {
             if (cp >= 0) {
                 AppendCodePoint(out, unsigned(cp));
             } else if (cp == -2) {
+                if constexpr (Quiet)
+                    return false;
                 Log::GetInstance().PrintLine(u"Warning: XML file holds an invalid character reference &" +
                                              WString(body) + u"; (replaced by U+FFFD).");
                 out += WChar(0xFFFD);
@@ -158,6 +173,13 @@ void XmlDecodeEntities(WStringView in, WString& out) {
         amp = in.find(u'&', i);
     }
     out.append(in.data() + i, in.size() - std::min(i, in.size()));
+    return true;
+}
+
+} // namespace
+
+void XmlDecodeEntities(WStringView in, WString& out) {
+    DecodeEntities<false>(in, out);
 }
 
 WString XmlDecodeEntities(WStringView text) {
@@ -177,6 +199,8 @@ public:
     ~XmlArena() { Release(); }
 
     void* Allocate(size_t bytes) {
+        // Objects stay aligned to 8 bytes; texts (AllocateText) only need 2 and go to the top of the
+        // chunk, so neither wastes room on the other.
         bytes = (bytes + 7) & ~size_t(7);
         if (bytes > left_)
             NewChunk(bytes);
@@ -186,10 +210,18 @@ public:
         return p;
     }
 
+    char16_t* AllocateText(size_t chars) {
+        const size_t bytes = chars * sizeof(char16_t);
+        if (bytes > left_)
+            NewChunk(bytes);
+        left_ -= bytes;
+        return reinterpret_cast<char16_t*>(cursor_ + left_);
+    }
+
     WStringView Copy(WStringView s) {
         if (s.empty())
             return {};
-        auto* p = static_cast<char16_t*>(Allocate(s.size() * sizeof(char16_t)));
+        char16_t* p = AllocateText(s.size());
         std::memcpy(p, s.data(), s.size() * sizeof(char16_t));
         return {p, s.size()};
     }
@@ -197,16 +229,21 @@ public:
     // The first chunk is sized for a text of `chars` characters.
     void Prepare(size_t chars) { nextChunk_ = std::clamp(chars * 2, kMinChunk, kMaxChunk); }
 
-    void Release() {
+    // Frees everything. With `keepChunks` the memory blocks stay for the next tree of the same
+    // document, which then writes memory it already has instead of fresh pages.
+    void Release(bool keepChunks = false) {
         for (XmlElement* e : touched_)
             e->ReleaseHeapParts();
         touched_.clear();
         for (XmlOwnedTexts* o : owned_)
             delete o;
         owned_.clear();
-        for (void* c : chunks_)
-            ::operator delete(c);
-        chunks_.clear();
+        if (!keepChunks) {
+            for (const Chunk& c : chunks_)
+                ::operator delete(c.memory);
+            chunks_.clear();
+        }
+        nextKept_ = 0;
         cursor_ = nullptr;
         left_ = 0;
         nextChunk_ = kMinChunk;
@@ -230,14 +267,28 @@ private:
     static constexpr size_t kMaxChunk = size_t(16) << 20;
 
     void NewChunk(size_t atLeast) {
-        size_t size = std::max(atLeast, nextChunk_);
-        chunks_.push_back(::operator new(size));
-        cursor_ = static_cast<char*>(chunks_.back());
+        while (nextKept_ < chunks_.size()) {
+            const Chunk& kept = chunks_[nextKept_++];
+            if (kept.size >= atLeast) {
+                cursor_ = static_cast<char*>(kept.memory);
+                left_ = kept.size;
+                return;
+            }
+        }
+        const size_t size = std::max(atLeast, nextChunk_);
+        chunks_.push_back({::operator new(size), size});
+        nextKept_ = chunks_.size();
+        cursor_ = static_cast<char*>(chunks_.back().memory);
         left_ = size;
         nextChunk_ = std::min(nextChunk_ * 2, kMaxChunk);
     }
 
-    std::vector<void*> chunks_;
+    struct Chunk {
+        void* memory;
+        size_t size;
+    };
+    std::vector<Chunk> chunks_;
+    size_t nextKept_ = 0; // the next chunk kept from an earlier tree to use
     std::vector<XmlOwnedTexts*> owned_;
     std::vector<XmlElement*> touched_;
     char* cursor_ = nullptr;
@@ -861,12 +912,13 @@ void ParseFailure(const Lexer* lexer, const char* format, ...) {
 
 } // namespace
 
+void XmlDoc::ClearKeepingMemory() {
+    root_.Clear();
+    if (arena_)
+        arena_->Release(true);
+}
+
 bool XmlDoc::Parse(WString&& text) {
-    Clear();
-    lastError_ = {};
-    t_parseError = &lastError_;
-    XmlArena& arena = Arena();
-    arena.Prepare(text.size());
     // The tree's texts are views into the parsed text wherever no entity had to be decoded, so
     // the arena keeps it. (A buffer on the heap keeps its address when moved.)
     text.reserve(16);
@@ -875,18 +927,36 @@ bool XmlDoc::Parse(WString&& text) {
     lexer.SetText(std::move(text));
     if (!lexer.GetText().empty() && lexer.GetText()[0] == 0xFEFF)
         lexer.Skip(1); // a byte-order mark left in the text
+    return ParseThrough(lexer);
+}
+
+bool XmlDoc::ParseThrough(Lexer& lexer) {
+    ClearKeepingMemory();
+    lastError_ = {};
+    t_parseError = &lastError_;
+    XmlArena& arena = Arena();
+    arena.Prepare(pendingBytes_.data ? pendingBytes_.size : lexer.GetText().size());
     keptText_ = &lexer.GetText();
     depth_ = 0;
     const bool ok = ParseDocument(lexer);
     keptText_ = nullptr;
     t_parseError = nullptr;
-    if (root_.children_.empty()) {
+    pendingBytes_ = {};
+    if (root_.children_.empty())
         arena.Release();
-    } else {
+    else if (!lexer.GetText().empty())
         lexer.TakeText(arena.source);
-    }
     return ok;
 }
+
+namespace {
+// Bytes the direct reader takes as they are: UTF-8 (with its mark) and Windows-1252 (no mark).
+bool ReadableAsBytes(const uint8_t* data, size_t size) {
+    size_t mark = 0;
+    const TextEncoding encoding = DetectEncoding(data, size, &mark);
+    return encoding == TextEncoding::UTF8 || encoding == TextEncoding::ANSI;
+}
+} // namespace
 
 bool XmlDoc::Load(const WString& path) {
     File file;
@@ -897,6 +967,13 @@ bool XmlDoc::Load(const WString& path) {
     std::vector<uint8_t> bytes;
     file.ReadAll(bytes);
     file.Close();
+    if (!bytes.empty() && ReadableAsBytes(bytes.data(), bytes.size())) {
+        const std::string source = ToUtf8(path);
+        pendingBytes_ = {bytes.data(), bytes.size(), source};
+        Lexer lexer;
+        SetupLexer(lexer);
+        return ParseThrough(lexer);
+    }
     WString text;
     if (!DecodeTextFile(bytes.data(), bytes.size(), ToUtf8(path), text)) {
         Clear();
@@ -910,6 +987,12 @@ bool XmlDoc::Load(const WString& path) {
 bool XmlDoc::ParseMemory(const void* data, size_t size) {
     if (!data || size == 0)
         return Parse(WString());
+    if (ReadableAsBytes(static_cast<const uint8_t*>(data), size)) {
+        pendingBytes_ = {static_cast<const uint8_t*>(data), size, "XML text in memory"};
+        Lexer lexer;
+        SetupLexer(lexer);
+        return ParseThrough(lexer);
+    }
     WString text;
     if (!DecodeTextFile(static_cast<const uint8_t*>(data), size, "XML text in memory", text)) {
         Clear();
@@ -917,6 +1000,44 @@ bool XmlDoc::ParseMemory(const void* data, size_t size) {
         return false;
     }
     return Parse(std::move(text));
+}
+
+bool XmlDoc::ReadDirectly(Lexer& lexer) {
+    XmlArena& arena = Arena();
+    if (pendingBytes_.data) {
+        const PendingBytes bytes = pendingBytes_;
+        pendingBytes_ = {};
+        size_t mark = 0;
+        const TextEncoding encoding = DetectEncoding(bytes.data, bytes.size, &mark);
+        const uint8_t* begin = bytes.data + mark;
+        const uint8_t* end = bytes.data + bytes.size;
+        // A second mark, which the decoded text would start with, is skipped as Parse skips it.
+        if (encoding == TextEncoding::UTF8 && end - begin >= 3 && begin[0] == 0xEF && begin[1] == 0xBB &&
+            begin[2] == 0xBF)
+            begin += 3;
+        fastCp1252_ = encoding == TextEncoding::ANSI;
+        if (ParseFast(begin, end))
+            return true;
+        // The lexer reads the decoded text; the decoder warns about malformed sequences.
+        ClearKeepingMemory();
+        arena.Prepare(bytes.size);
+        WString text;
+        (void)DecodeTextFile(bytes.data, bytes.size, bytes.source, text);
+        text.reserve(16);
+        lexer.SetText(std::move(text));
+        if (!lexer.GetText().empty() && lexer.GetText()[0] == 0xFEFF)
+            lexer.Skip(1);
+        return false;
+    }
+    const WString& text = lexer.GetText();
+    const size_t start = lexer.GetPosition();
+    if (ParseFast(text.data() + start, text.data() + text.size())) {
+        lexer.Skip(text.size() - start);
+        return true;
+    }
+    ClearKeepingMemory();
+    arena.Prepare(text.size());
+    return false;
 }
 
 WString XmlDoc::ToXml(const WString& encodingName) const {
@@ -979,6 +1100,9 @@ void LogUnexpectedEnd(const Lexer& lexer) {
 } // namespace
 
 bool XmlDoc::ParseDocument(Lexer& lexer) {
+    // Through Parse, Load and ParseMemory (which keep the text) most documents are read directly.
+    if (keptText_ == &lexer.GetText() && ReadDirectly(lexer))
+        return true;
     bool declarationSeen = false;
     for (;;) {
         const WChar c1 = lexer.PeekChar(1);
@@ -1027,6 +1151,24 @@ bool XmlDoc::ParseElement(Lexer& lexer, XmlElement* parent) {
         parent->children_.push_back(node);
     }
     return ok;
+}
+
+// Places the gathered attributes side by side in the arena and makes them the element's list.
+void XmlDoc::AdoptPendingAttributes(XmlElement* element) {
+    const size_t n = pendingAttributes_.size();
+    if (n == 0)
+        return;
+    XmlArena& arena = *arena_;
+    auto* block = static_cast<XmlAttribute*>(arena.Allocate(n * sizeof(XmlAttribute)));
+    auto** list = static_cast<XmlAttribute**>(arena.Allocate(n * sizeof(XmlAttribute*)));
+    for (size_t i = 0; i < n; ++i) {
+        XmlAttribute* a = new (block + i) XmlAttribute();
+        a->name_ = pendingAttributes_[i].name;
+        a->value_ = pendingAttributes_[i].value;
+        a->arena_ = &arena;
+        list[i] = a;
+    }
+    element->attributes_.Adopt(list, n);
 }
 
 // Reads one element or comment into `node` (which is set as soon as something was created, so a
@@ -1108,19 +1250,7 @@ bool XmlDoc::ParseNode(Lexer& lexer, XmlElement*& node, int depth) {
     }
     if (!ok)
         return false;
-    if (!pendingAttributes_.empty()) {
-        const size_t n = pendingAttributes_.size();
-        auto* block = static_cast<XmlAttribute*>(arena.Allocate(n * sizeof(XmlAttribute)));
-        auto** list = static_cast<XmlAttribute**>(arena.Allocate(n * sizeof(XmlAttribute*)));
-        for (size_t i = 0; i < n; ++i) {
-            XmlAttribute* a = new (block + i) XmlAttribute();
-            a->name_ = pendingAttributes_[i].name;
-            a->value_ = pendingAttributes_[i].value;
-            a->arena_ = &arena;
-            list[i] = a;
-        }
-        element->attributes_.Adopt(list, n);
-    }
+    AdoptPendingAttributes(element);
     if (empty)
         return true;
 
@@ -1196,6 +1326,389 @@ bool XmlDoc::ParseNode(Lexer& lexer, XmlElement*& node, int depth) {
         LogExpected("XML_TOKEN_TYPE_OP_GREATER", *t, lexer);
         return false;
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The direct reader. It accepts exactly what the lexer-driven parser reads the same way when no
+// white space sits inside "<", "</" and "<!--", and nothing unusual follows a name; anything else
+// (an error above all) makes it give up, and the lexer-driven parser then reads the text and
+// reports. It reads decoded text (whose pieces the tree then views) or the bytes of a UTF-8 or
+// Windows-1252 file (whose pieces it decodes into the arena, so the file is never decoded whole).
+// Long runs are searched sixteen bytes at a time.
+
+namespace {
+
+template <typename Char> inline bool IsSpace(Char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+template <typename Char> inline const Char* SkipSpace(const Char* p, const Char* end) {
+    while (p < end && IsSpace(*p))
+        ++p;
+    return p;
+}
+
+template <typename Char> inline bool IsNameStart(Char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// The characters of names after the first: ASCII letters, digits and "_".
+constexpr std::array<bool, 128> kNameChars = [] {
+    std::array<bool, 128> t{};
+    for (int c = 0; c < 128; ++c)
+        t[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return t;
+}();
+
+template <typename Char> inline const Char* SkipName(const Char* p, const Char* end) {
+    while (p < end && *p < 128 && kNameChars[*p])
+        ++p;
+    return p;
+}
+
+// The first character in [p, end) that is a, b or c; end when there is none.
+inline const char16_t* FindAny(const char16_t* p, const char16_t* end, char a, char b, char c) {
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b)), vc = _mm_set1_epi16(short(c));
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
+                                         _mm_cmpeq_epi16(v, vc));
+        const unsigned bits = unsigned(_mm_movemask_epi8(hit));
+        if (bits)
+            return p + (__builtin_ctz(bits) >> 1);
+        p += 8;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == a || *p == b || *p == c)
+            return p;
+    return end;
+}
+
+inline const uint8_t* FindAny(const uint8_t* p, const uint8_t* end, char a, char b, char c) {
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+        const unsigned bits = unsigned(_mm_movemask_epi8(hit));
+        if (bits)
+            return p + __builtin_ctz(bits);
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == uint8_t(a) || *p == uint8_t(b) || *p == uint8_t(c))
+            return p;
+    return end;
+}
+
+template <typename Char> inline const Char* FindSequence(const Char* p, const Char* end, std::string_view s) {
+    for (;;) {
+        p = FindAny(p, end, s[0], s[0], s[0]);
+        if (end - p < std::ptrdiff_t(s.size()))
+            return end;
+        size_t k = 1;
+        while (k < s.size() && p[k] == Char(s[k]))
+            ++k;
+        if (k == s.size())
+            return p;
+        ++p;
+    }
+}
+
+template <typename Char> inline bool SameName(const Char* p, const Char* end, WStringView name) {
+    if (size_t(end - p) != name.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (char16_t(p[i]) != name[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+WStringView XmlDoc::KeepName(const char16_t* begin, const char16_t* end) {
+    return WStringView(begin, size_t(end - begin));
+}
+
+// Names repeat all through a document, so one copy of each serves all its uses (a small cache
+// of the names met last, emptied at the start of each parse).
+WStringView XmlDoc::KeepName(const uint8_t* begin, const uint8_t* end) {
+    const size_t n = size_t(end - begin);
+    WStringView& slot =
+        nameCache_[(n * 7 + begin[0] * 31 + begin[n - 1] * 13 + begin[n / 2]) % kNameCacheSize];
+    if (SameName(begin, end, slot))
+        return slot;
+    char16_t* d = arena_->AllocateText(n);
+    for (size_t i = 0; i < n; ++i)
+        d[i] = begin[i];
+    slot = WStringView(d, n);
+    return slot;
+}
+
+bool XmlDoc::KeepFast(const char16_t* begin, const char16_t* end, bool hasEntity, WStringView& out) {
+    if (!hasEntity) {
+        out = WStringView(begin, size_t(end - begin));
+        return true;
+    }
+    if (!DecodeEntities<true>(WStringView(begin, size_t(end - begin)), decodeScratch_))
+        return false;
+    out = arena_->Copy(decodeScratch_);
+    return true;
+}
+
+bool XmlDoc::KeepFast(const uint8_t* begin, const uint8_t* end, bool hasEntity, WStringView& out) {
+    const size_t n = size_t(end - begin);
+    if (n == 0) {
+        out = {};
+        return true;
+    }
+    // Plain ASCII, the usual case, is widened straight into the arena.
+    char16_t* d = arena_->AllocateText(n);
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(begin + i));
+        if (_mm_movemask_epi8(v))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+    }
+#endif
+    while (i < n && begin[i] < 0x80) {
+        d[i] = begin[i];
+        ++i;
+    }
+    if (i < n) {
+        // Other characters: the units of a piece never outnumber its bytes.
+        size_t k = i;
+        if (fastCp1252_) {
+            const WString rest =
+                FromCp1252(std::string_view(reinterpret_cast<const char*>(begin + i), n - i));
+            std::copy(rest.begin(), rest.end(), d + k);
+            k += rest.size();
+        } else {
+            while (i < n) {
+                uint32_t c = begin[i];
+                if (c < 0x80)
+                    ++i;
+                else if (!DecodeUtf8Sequence(begin, n, i, c))
+                    return false; // the whole-file decoder warns about it
+                k += PutUtf16(c, d + k);
+            }
+        }
+        out = WStringView(d, k);
+    } else {
+        out = WStringView(d, n);
+    }
+    if (hasEntity) {
+        if (!DecodeEntities<true>(out, decodeScratch_))
+            return false;
+        out = arena_->Copy(decodeScratch_);
+    }
+    return true;
+}
+
+template <typename Char> bool XmlDoc::ParseFast(const Char* p, const Char* const end) {
+    childStack_.clear();
+    attributeCount_ = 0;
+    std::fill(std::begin(nameCache_), std::end(nameCache_), WStringView());
+    bool declarationSeen = false;
+    for (;;) {
+        p = SkipSpace(p, end);
+        if (p == end)
+            return true;
+        if (*p != '<' || end - p < 2)
+            return false;
+        if (p[1] == '?') {
+            if (declarationSeen)
+                return false;
+            declarationSeen = true;
+            p = FindSequence(p, end, "?>");
+            if (p == end)
+                return false;
+            p += 2;
+            continue;
+        }
+        XmlElement* node = nullptr;
+        const bool ok = ParseFastNode(p, end, node, 0);
+        if (node)
+            root_.children_.push_back(node);
+        if (!ok)
+            return false;
+    }
+}
+
+template <typename Char>
+bool XmlDoc::ParseFastNode(const Char*& p, const Char* const end, XmlElement*& node, int depth) {
+    XmlArena& arena = *arena_;
+    const Char* s = p + 1;
+    if (s == end)
+        return false;
+    if (*s == '!') {
+        if (end - s < 3 || s[1] != '-' || s[2] != '-')
+            return false;
+        s += 3;
+        const Char* close = FindSequence(s, end, "-->");
+        WStringView text;
+        if (close == end || !KeepFast(s, close, false, text))
+            return false;
+        node = new (arena.Allocate(sizeof(XmlElement))) XmlElement(&arena, u"COMMENT");
+        node->isComment_ = true;
+        node->text_ = text;
+        p = close + 3;
+        return true;
+    }
+    if (!IsNameStart(*s) || depth >= kMaxDepth)
+        return false;
+    const Char* nameEnd = SkipName(s + 1, end);
+    if (nameEnd == end || !(IsSpace(*nameEnd) || *nameEnd == '/' || *nameEnd == '>'))
+        return false;
+    XmlElement* element = new (arena.Allocate(sizeof(XmlElement))) XmlElement(&arena, KeepName(s, nameEnd));
+    node = element;
+    s = nameEnd;
+
+    const size_t attributeBase = attributeCount_;
+    bool empty = false;
+    for (;;) {
+        s = SkipSpace(s, end);
+        if (s == end)
+            return false;
+        const Char c = *s;
+        if (IsNameStart(c)) {
+            const Char* n0 = s;
+            s = SkipName(s + 1, end);
+            const Char* n1 = s;
+            s = SkipSpace(s, end);
+            if (s == end || *s != '=')
+                return false;
+            s = SkipSpace(s + 1, end);
+            if (s == end || *s != '"')
+                return false;
+            const Char* v0 = ++s;
+            bool entity = false;
+            for (;;) {
+                s = FindAny(s, end, '"', '\\', '&');
+                if (s == end)
+                    return false;
+                if (*s == '"')
+                    break;
+                if (*s == '&') {
+                    entity = true;
+                    ++s;
+                    continue;
+                }
+                // A backslash keeps the character after it, whatever it is.
+                if (end - s < 2)
+                    return false;
+                entity = entity || s[1] == '&';
+                s += 2;
+            }
+            auto* a = new (arena.Allocate(sizeof(XmlAttribute))) XmlAttribute();
+            a->arena_ = &arena;
+            a->name_ = KeepName(n0, n1);
+            if (!KeepFast(v0, s, entity, a->value_))
+                return false;
+            if (attributeCount_ == attributeStack_.size())
+                attributeStack_.resize(attributeStack_.size() * 2 + 16);
+            attributeStack_[attributeCount_++] = a;
+            ++s;
+            continue;
+        }
+        if (c == '/') {
+            s = SkipSpace(s + 1, end);
+            if (s == end || *s != '>')
+                return false;
+            ++s;
+            empty = true;
+            break;
+        }
+        if (c == '>') {
+            ++s;
+            break;
+        }
+        return false;
+    }
+    if (const size_t n = attributeCount_ - attributeBase) {
+        auto** list = static_cast<XmlAttribute**>(arena.Allocate(n * sizeof(XmlAttribute*)));
+        std::copy_n(attributeStack_.begin() + long(attributeBase), n, list);
+        element->attributes_.Adopt(list, n);
+        attributeCount_ = attributeBase;
+    }
+    if (empty) {
+        p = s;
+        return true;
+    }
+
+    // Content: text before the first child (white space kept), then children.
+    const size_t base = childStack_.size();
+    bool childSeen = false, ok = true;
+    for (;;) {
+        const Char* q = SkipSpace(s, end);
+        if (q == end) {
+            ok = false;
+            break;
+        }
+        if (*q == '<') {
+            if (end - q < 2 || IsSpace(q[1])) {
+                ok = false;
+                break;
+            }
+            if (q[1] == '/') {
+                s = q;
+                break;
+            }
+            XmlElement* child = nullptr;
+            ok = ParseFastNode(q, end, child, depth + 1);
+            if (child)
+                childStack_.push_back(child);
+            if (!ok)
+                break;
+            s = q;
+            childSeen = true;
+            continue;
+        }
+        if (childSeen) {
+            ok = false;
+            break;
+        }
+        const Char* t0 = s;
+        bool entity = false;
+        for (;;) {
+            s = FindAny(s, end, '<', '&', '<');
+            if (s == end || *s == '<')
+                break;
+            entity = true;
+            ++s;
+        }
+        if (s == end || !KeepFast(t0, s, entity, element->text_)) {
+            ok = false;
+            break;
+        }
+    }
+    if (childStack_.size() > base) {
+        const size_t n = childStack_.size() - base;
+        auto** list = static_cast<XmlElement**>(arena.Allocate(n * sizeof(XmlElement*)));
+        std::copy(childStack_.begin() + long(base), childStack_.end(), list);
+        element->children_.Adopt(list, n);
+        childStack_.resize(base);
+    }
+    if (!ok)
+        return false;
+
+    // End tag: "</", the same name, white space, ">".
+    s += 2;
+    const Char* n0 = s;
+    s = SkipName(s, end);
+    if (!SameName(n0, s, element->name_))
+        return false;
+    s = SkipSpace(s, end);
+    if (s == end || *s != '>')
+        return false;
+    p = s + 1;
     return true;
 }
 

@@ -380,7 +380,28 @@ public:
     static void SetupLexer(Lexer& lexer);
 
 private:
+    // Empties the document but keeps its arena's memory for the next parse.
+    void ClearKeepingMemory();
     bool ParseNode(Lexer& lexer, XmlElement*& node, int depth);
+    // Reads the common shape of a document straight from the text, without the lexer: false as
+    // soon as anything differs from it (errors included), without a log line, and the caller then
+    // parses the text again through the lexer, which gives the same tree for what this accepts.
+    // The text is decoded text (char16_t) or the bytes of a UTF-8 or Windows-1252 file (uint8_t).
+    template <typename Char> bool ParseFast(const Char* begin, const Char* end);
+    template <typename Char>
+    bool ParseFastNode(const Char*& p, const Char* end, XmlElement*& node, int depth);
+    bool KeepFast(const char16_t* begin, const char16_t* end, bool hasEntity, WStringView& out);
+    bool KeepFast(const uint8_t* begin, const uint8_t* end, bool hasEntity, WStringView& out);
+    WStringView KeepName(const char16_t* begin, const char16_t* end);
+    WStringView KeepName(const uint8_t* begin, const uint8_t* end);
+    // Clears the document and reads the lexer's text, or the pending bytes, through ParseDocument
+    // (which a derived document may extend).
+    bool ParseThrough(Lexer& lexer);
+    // ParseDocument's first try, for the text a parse keeps: ParseFast over the pending bytes or
+    // the lexer's text. False leaves the document empty and the lexer holding the text to read
+    // (the pending bytes decoded).
+    bool ReadDirectly(Lexer& lexer);
+    void AdoptPendingAttributes(XmlElement* element);
     XmlArena& Arena();
     // A piece of the lexer's text that the tree keeps: a view into the kept text when this
     // document owns it, else a copy in the arena. Entities are decoded on the way.
@@ -397,6 +418,21 @@ private:
     };
     std::vector<PendingAttribute> pendingAttributes_;
     std::vector<std::vector<XmlElement*>> childScratch_;
+    std::vector<XmlElement*> childStack_; // the children of the open elements (ParseFast)
+    bool fastCp1252_ = false;             // ParseFast reads Windows-1252 bytes (else UTF-8)
+    // The file bytes Load or ParseMemory hands to ParseDocument to read without decoding them
+    // whole (UTF-8 or Windows-1252), and the name their decoder's warnings give.
+    struct PendingBytes {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        std::string_view source;
+    };
+    PendingBytes pendingBytes_;
+    // The attributes of the element ParseFast reads (the first attributeCount_ are in use).
+    std::vector<XmlAttribute*> attributeStack_;
+    size_t attributeCount_ = 0;
+    static constexpr size_t kNameCacheSize = 256;
+    WStringView nameCache_[kNameCacheSize];
     WString decodeScratch_;
     ParseError lastError_;
 };

@@ -1,9 +1,11 @@
 #include "engine/xml/XmlDoc.h"
 
 #include "engine/core/Strings.h"
+#include "engine/xml/Lexer.h"
 #include "tests/engine/xml/GermanLocale.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace LLF;
@@ -526,4 +528,116 @@ TEST(XmlDoc, NumbersIgnoreTheProcessLocale) {
     EXPECT_FLOAT_EQ(e->GetAttribute(u"f", 0.f).GetFloat(), 0.5f);
     EXPECT_DOUBLE_EQ(e->GetAttribute(u"d", 0.0).GetDouble(), 1234.5);
     EXPECT_EQ(e->GetAttribute(u"p", PointF()).GetPointF(), PointF(1.25f, 2.5f));
+}
+
+// Documents are read straight from the text (decoded, or UTF-8 and Windows-1252 bytes) when they
+// have the usual shape, and through the lexer otherwise; every way in must give the lexer's
+// verdict, tree and log lines. One document object reads them all, so each parse also reuses the
+// memory of the one before.
+TEST(XmlDoc, EveryReadingPathGivesTheLexersTree) {
+    const char* const cases[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c -->\r\n<a k=\"v\" n = "
+        "\"1\">\r\n\t<b/>\r\n</a>\r\n",
+        "<a>  text &amp; &lt;more&gt; &#65;&#x42;&nbsp;  <b x=\"&quot;q&apos;\"/><!--x--></a>",
+        "<a v=\"back\\\"slash\\\\\" w=\"\\&amp;\"/>",
+        "<a v=\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x9F\">\xC3\xBC<b/></a><c/>",
+        "<a><!----><!---x--><!-- a-- b --></a>",
+        "<a/ ><b></b ><c\t/><d\r\n>t</d>",
+        "<a x=\"1\"y=\"2\"/>",
+        "<?>\n<a/>",
+        "<a></a><?x?>",
+        "<a><b>text</b>tail</a>",
+        "<a>text<b/>tail</a>",
+        "<a x=\"1\" y></a>",
+        "<a x=\"amp &amp without a semicolon\"/>",
+        "<a>&#0; &#x110000;</a>",
+        "<a x=\"\xC3\"/>",
+        "<a>\xFF</a>",
+        "<a b:c=\"1\"/>",
+        "< a>< /a>",
+        "<a></ a>",
+        "<a-b/>",
+        "<1a/>",
+        "<a x=\"1/>",
+        "<a v=\"x\\",
+        "<a>",
+        "<a><",
+        "<a/><",
+        "<a/>stray",
+        "<?xml?><?xml?><a/>",
+        "<\xC3\xA9/>",
+        "<a \xC3\xA9=\"1\"/>",
+        "\xEF\xBB\xBF<a/>",
+        "",
+        " \r\n",
+    };
+    XmlDoc lexed, direct, bytes, withMark;
+    for (const char* c : cases) {
+        const std::string utf8 = c;
+        const WString text = FromUtf8(utf8);
+        LogCapture reference;
+        Lexer lexer;
+        XmlDoc::SetupLexer(lexer);
+        lexer.SetText(text);
+        if (!text.empty() && text[0] == 0xFEFF)
+            lexer.Skip(1); // as Parse does
+        lexed.Clear();
+        const bool ok = lexed.ParseDocument(lexer);
+        const std::vector<std::string> lines = reference.Lines();
+        reference.Clear();
+
+        EXPECT_EQ(direct.Parse(text), ok) << utf8;
+        EXPECT_TRUE(SameTree(*direct.GetRoot(), *lexed.GetRoot())) << utf8;
+        EXPECT_EQ(reference.Lines(), lines) << utf8;
+        reference.Clear();
+
+        // Bytes with a mark (UTF-8) and without (Windows-1252, where they are plain ASCII).
+        if (utf8.empty())
+            continue;
+        const std::string marked = "\xEF\xBB\xBF" + utf8;
+        EXPECT_EQ(withMark.ParseMemory(marked.data(), marked.size()), ok) << utf8;
+        EXPECT_TRUE(SameTree(*withMark.GetRoot(), *lexed.GetRoot())) << utf8;
+        if (std::all_of(utf8.begin(), utf8.end(), [](char ch) { return ch > 0; })) {
+            EXPECT_EQ(bytes.ParseMemory(utf8.data(), utf8.size()), ok) << utf8;
+            EXPECT_TRUE(SameTree(*bytes.GetRoot(), *lexed.GetRoot())) << utf8;
+        }
+    }
+    // Windows-1252 bytes above ASCII, and a parsed tree edited before the next parse.
+    LogCapture log;
+    const std::string ansi = "<a v=\"\x80\xE9\">\x93q\x94</a>";
+    ASSERT_TRUE(bytes.ParseMemory(ansi.data(), ansi.size()));
+    XmlElement* a = bytes.GetRoot()->FindChild(u"a");
+    EXPECT_EQ(a->FindAttribute(u"v")->GetValue(), u"\u20AC\u00E9");
+    EXPECT_EQ(a->GetText(), u"\u201Cq\u201D");
+    a->FindAttribute(u"v")->SetValue(u"edited");
+    a->AddChild(u"added")->AddAttribute(u"k", 1);
+    a->SetText(u"new text");
+    ASSERT_TRUE(bytes.ParseMemory("<z/>", 4));
+    EXPECT_EQ(bytes.GetRoot()->GetChildAt(0)->GetName(), u"z");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// A derived document extends ParseDocument (as the framework's documents with variables do): every
+// way of parsing goes through it, however the text is read.
+TEST(XmlDoc, DerivedDocumentsSeeEveryParse) {
+    struct Counted : XmlDoc {
+        int calls = 0;
+        bool ParseDocument(Lexer& lexer) override {
+            ++calls;
+            const bool ok = XmlDoc::ParseDocument(lexer);
+            if (ok && GetRoot()->GetChildCount() > 0)
+                GetRoot()->GetChildAt(0)->AddAttribute(u"seen", u"1");
+            return ok;
+        }
+    };
+    LLFTest::TempDir dir;
+    const std::string utf8 = "\xEF\xBB\xBF<a k=\"v\"/>";
+    LLFTest::WriteFileBytes(dir.File("a.xml"), utf8);
+    Counted doc;
+    ASSERT_TRUE(doc.Parse(u"<a k=\"v\"/>"));
+    ASSERT_TRUE(doc.ParseMemory(utf8.data(), utf8.size()));
+    ASSERT_TRUE(doc.ParseMemory("<a k=\"v\"/>", 10));
+    ASSERT_TRUE(doc.Load(dir.WFile("a.xml")));
+    EXPECT_EQ(doc.calls, 4);
+    EXPECT_EQ(doc.GetRoot()->GetChildAt(0)->GetAttribute(u"seen", u"").GetValue(), u"1");
 }
