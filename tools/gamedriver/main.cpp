@@ -105,6 +105,43 @@
 
 namespace {
 
+// What the C library's heap holds, over all its arenas (the asset loader's threads allocate in
+// arenas of their own, which mallinfo2 leaves out): in use (including large blocks mapped on their
+// own) and freed but kept. Zero in a sanitizer build, whose allocator is not the C library's.
+struct HeapFigures {
+    size_t inUse = 0;
+    size_t free = 0;
+};
+
+HeapFigures ReadHeapFigures() {
+    HeapFigures figures;
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* f = open_memstream(&text, &size);
+    if (!f)
+        return figures;
+    const bool ok = malloc_info(0, f) == 0;
+    std::fclose(f);
+    const std::string info = ok && text ? std::string(text, size) : std::string();
+    std::free(text);
+    // The totals over all arenas follow the last arena's "</heap>".
+    const size_t totals = info.rfind("</heap>");
+    if (totals == std::string::npos)
+        return figures;
+    auto field = [&](const std::string& tag) -> size_t {
+        const size_t at = info.find(tag, totals);
+        if (at == std::string::npos)
+            return 0;
+        const size_t value = info.find("size=\"", at);
+        return value == std::string::npos ? 0 : size_t(std::strtoull(info.c_str() + value + 6, nullptr, 10));
+    };
+    const size_t system = field("<system type=\"current\"");
+    const size_t freed = field("<total type=\"fast\"") + field("<total type=\"rest\"");
+    figures.free = freed;
+    figures.inUse = (system > freed ? system - freed : 0) + field("<total type=\"mmap\"");
+    return figures;
+}
+
 using Steady = std::chrono::steady_clock;
 const Steady::time_point g_processStart = Steady::now();
 
@@ -602,10 +639,10 @@ private:
                     resident = 0;
                 std::fclose(statm);
             }
-            const struct mallinfo2 heap = mallinfo2();
+            const HeapFigures heap = ReadHeapFigures();
             std::cout << "Memory " << s.rest << ": " << resident * (sysconf(_SC_PAGESIZE) / 1024) << " KiB"
-                      << " (heap in use " << (heap.uordblks + heap.hblkhd) / 1024 << " KiB, free in the heap "
-                      << heap.fordblks / 1024 << " KiB)" << std::endl;
+                      << " (heap in use " << heap.inUse / 1024 << " KiB, free in the heap "
+                      << heap.free / 1024 << " KiB)" << std::endl;
         } else if (s.verb == "log") {
             LLF::Log::GetInstance().PrintLine(LLF::FromUtf8(s.rest));
         } else if (s.verb == "bot") {
