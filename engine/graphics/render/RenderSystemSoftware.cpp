@@ -78,6 +78,9 @@ bool RenderSystemSoftware::Init(const RenderSettings& settings) {
     ResetStateForSize(ws.width, ws.height);
     if (!settings.windowed && output_)
         output_->SetFullscreen(true);
+    int ow = 0, oh = 0;
+    if (output_ && output_->GetSize(ow, oh))
+        ResizeTarget(ow, oh);
     log.Print("Video mode: %u x %u x 32. Format: %d", unsigned(GetTargetWidth()), unsigned(GetTargetHeight()),
               0);
     log.PrintLine(u"RenderSystemSoftware initialized successfully.");
@@ -86,12 +89,17 @@ bool RenderSystemSoftware::Init(const RenderSettings& settings) {
 }
 
 void RenderSystemSoftware::ResetStateForSize(int w, int h) {
+    ResetState(w, h);
+    ResizeTarget(GetTargetWidth(), GetTargetHeight());
+}
+
+void RenderSystemSoftware::ResizeTarget(int w, int h) {
     commands_.clear();
     vertices_.clear();
     previous_.clear();
     rasterised_ = 0;
     wholeFrameChanged_ = true;
-    ResetState(w, h);
+    SetTargetSize(w, h);
     framebuffer_.assign(size_t(GetTargetWidth()) * size_t(GetTargetHeight()), 0xFF000000u);
     target_.pixels = framebuffer_.data();
     target_.width = GetTargetWidth();
@@ -119,8 +127,19 @@ bool RenderSystemSoftware::SetFullscreenOutput(bool fullscreen) {
     return !output_ || output_->SetFullscreen(fullscreen);
 }
 
-void RenderSystemSoftware::Resize(int, int) {
-    // The framebuffer keeps the game's size; the output letterboxes it into the new window size.
+void RenderSystemSoftware::Resize(int width, int height) {
+    if (initialised_ && width > 0 && height > 0 && (width != GetTargetWidth() || height != GetTargetHeight()))
+        ResizeTarget(width, height);
+}
+
+bool RenderSystemSoftware::BeginFrame() {
+    if (!initialised_)
+        return false;
+    // A window resized or switched to full screen shows up here even when its event comes late.
+    int w = 0, h = 0;
+    if (output_ && output_->GetSize(w, h))
+        Resize(w, h);
+    return true;
 }
 
 bool RenderSystemSoftware::UpdateImage(Image& image, const Rect* rect) {
@@ -277,7 +296,7 @@ void RenderSystemSoftware::Execute(const Command& c, const Rect& area) {
 void RenderSystemSoftware::Rasterise(bool endOfFrame) {
     if (!initialised_)
         return;
-    const Rect screen(0, 0, GetTargetWidth(), GetTargetHeight());
+    const Rect& screen = GetViewRect(); // nothing is drawn outside the game's area
     // Only a whole frame that starts by covering the screen (a clear, or an opaque picture over all
     // of it) can be compared with the last one: then every pixel of it depends on this frame's
     // drawing alone.
