@@ -242,11 +242,34 @@ bool RenderSystemSoftware::SubmitBlit(Image& image, const Rect& src, int dx, int
     return true;
 }
 
-bool RenderSystemSoftware::CoversScreen(const Command& c, const Rect& screen) {
+bool RenderSystemSoftware::CoversScreen(const Command& c, const Rect& screen) const {
     if (c.kind == Command::Kind::Clear)
         return c.clip == screen;
-    return c.kind == Command::Kind::Blit && c.blend == BlendMode::Normal && c.texture && c.texture->opaque &&
-           c.colour.a == 255 && c.bounds == screen;
+    if (c.blend != BlendMode::Normal || !c.texture || !c.texture->opaque || c.bounds != screen)
+        return false;
+    if (c.kind == Command::Kind::Blit)
+        return c.colour.a == 255;
+    // A picture scaled over the whole screen (the output is larger than the game): one quad of
+    // opaque colour whose corners reach the screen's.
+    if (c.kind != Command::Kind::Triangles || c.count != 6)
+        return false;
+    const Raster::Vertex* v = vertices_.data() + c.first;
+    auto same = [](const Raster::Vertex& a, const Raster::Vertex& b) { return a.x == b.x && a.y == b.y; };
+    if (!same(v[0], v[3]) || !same(v[2], v[4]) || v[0].x == v[2].x || v[0].y == v[2].y)
+        return false;
+    const float x0 = std::min(v[0].x, v[2].x), x1 = std::max(v[0].x, v[2].x);
+    const float y0 = std::min(v[0].y, v[2].y), y1 = std::max(v[0].y, v[2].y);
+    // The other two vertices are the other two corners.
+    auto corner = [&](const Raster::Vertex& p) {
+        return (p.x == x0 || p.x == x1) && (p.y == y0 || p.y == y1) && !same(p, v[0]) && !same(p, v[2]);
+    };
+    if (!corner(v[1]) || !corner(v[5]) || same(v[1], v[5]))
+        return false;
+    for (int i = 0; i < 6; ++i)
+        if (v[i].c.a != 255)
+            return false;
+    return x0 <= float(screen.x) && y0 <= float(screen.y) && x1 >= float(screen.x + screen.width) &&
+           y1 >= float(screen.y + screen.height);
 }
 
 bool RenderSystemSoftware::SameDrawing(const Command& a, const Command& b) const {

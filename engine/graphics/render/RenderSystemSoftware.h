@@ -4,7 +4,7 @@
 // pixel test and runs with no display at all.
 //
 // Drawing is recorded and rasterised when the frame ends. A frame that starts by covering the whole
-// target (a clear, or an opaque picture drawn 1:1 over all of it) and draws the same number of things as the
+// game (a clear, or an opaque picture drawn over all of it) and draws the same number of things as the
 // one before is redrawn only where its drawing differs (a thing with other vertices, colours, clip, blend or
 // texture contents): the rest of the framebuffer already holds those pixels. An idle menu whose ship bobs in
 // a corner thus costs a corner a frame, not the screen. The pixels are the same as a full redraw's in every
@@ -122,7 +122,7 @@ private:
     };
     Command& Record(Command::Kind kind);
     bool SameDrawing(const Command& a, const Command& b) const;
-    static bool CoversScreen(const Command& c, const Rect& screen);
+    bool CoversScreen(const Command& c, const Rect& screen) const;
     void Execute(const Command& c, const Rect& area);
     // Rasterises the recorded commands; at the end of a frame only where they differ from the
     // last frame's.

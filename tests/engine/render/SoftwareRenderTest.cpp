@@ -355,7 +355,7 @@ TEST(SoftwareOutputScale, EveryDrawingLandsInTheLetterboxAtTheOutputScale) {
     }
 }
 
-TEST(SoftwareOutputScale, AStillFrameAtTwiceTheOutputRasterisesNothingAndAMovedSpriteOnlyItsPlaces) {
+TEST(SoftwareOutputScale, AStillFrameAtAnotherOutputSizeRasterisesNothingAndAMovedSpriteOnlyItsPlaces) {
     RenderSystemSoftware& r = RenderSystemSoftware::GetInstance();
     RenderSettings s;
     s.vsync = false;
@@ -365,34 +365,46 @@ TEST(SoftwareOutputScale, AStillFrameAtTwiceTheOutputRasterisesNothingAndAMovedS
     EXPECT_FLOAT_EQ(r.GetOutputScale(), 1.8f);
     EXPECT_EQ(r.GetViewRect(), Rect(240, 0, 1440, 1080));
     auto solid = MakeSolid(20, Color(0, 0, 255, 255));
-    std::vector<uint64_t> areas;
-    for (float x : {10.0f, 10.0f, 10.0f, 30.0f}) {
-        r.BeginFrame();
-        r.Clear(Color(90, 0, 0, 255));
-        DrawParams p;
-        p.position = {x, 10};
-        r.DrawImage(*solid, p);
-        const Rect clip(700, 500, 50, 50);
-        r.SetClipRect(&clip);
-        r.FillRect(Rect(0, 0, 800, 600), Color(0, 255, 0, 255));
-        r.SetClipRect(nullptr);
-        r.EndFrame();
-        areas.push_back(r.GetLastFrameArea());
+    // The frame starts with a clear, or (as the menu does) with an opaque picture of the game's
+    // size, stretched over the screen: either way it can be compared with the last one.
+    Image backdrop(800, 600, 0);
+    backdrop.Fill(Color(90, 0, 0, 255));
+    for (bool cleared : {true, false}) {
+        SCOPED_TRACE(cleared ? "cleared" : "backdrop");
+        std::vector<uint64_t> areas;
+        r.Resize(1000, 1000);
+        r.Resize(1920, 1080);
+        for (float x : {10.0f, 10.0f, 10.0f, 30.0f}) {
+            r.BeginFrame();
+            if (cleared)
+                r.Clear(Color(90, 0, 0, 255));
+            else
+                r.DrawImage(backdrop, DrawParams());
+            DrawParams p;
+            p.position = {x, 10};
+            r.DrawImage(*solid, p);
+            const Rect clip(700, 500, 50, 50);
+            r.SetClipRect(&clip);
+            r.FillRect(Rect(0, 0, 800, 600), Color(0, 255, 0, 255));
+            r.SetClipRect(nullptr);
+            r.EndFrame();
+            areas.push_back(r.GetLastFrameArea());
+        }
+        EXPECT_EQ(areas[0], 1440u * 1080u); // the game's area, not the bars
+        EXPECT_EQ(areas[2], 0u);
+        EXPECT_GT(areas[3], 0u);
+        EXPECT_LT(areas[3], 100u * 60u); // the old and new place, 1.8 times as large each way
+        const uint32_t* fb = r.GetFramebuffer();
+        auto at = [&](int x, int y) { return fb[size_t(y) * 1920 + size_t(x)] & 0xFFFFFFu; };
+        EXPECT_EQ(at(240 + 54, 18), 0x0000FFu);    // layout (30, 10)
+        EXPECT_EQ(at(240 + 53, 18), 0x5A0000u);    // just left of it
+        EXPECT_EQ(at(240 + 1260, 900), 0x00FF00u); // the clip's corner (700, 500)
+        EXPECT_EQ(at(240 + 1259, 900), 0x5A0000u);
+        EXPECT_EQ(at(240 + 1349, 989), 0x00FF00u); // and its far corner (750, 550), exclusive
+        EXPECT_EQ(at(240 + 1350, 989), 0x5A0000u);
+        EXPECT_EQ(at(239, 500), 0u);
+        EXPECT_EQ(at(1680, 500), 0u);
     }
-    EXPECT_EQ(areas[0], 1440u * 1080u); // the game's area, not the bars
-    EXPECT_EQ(areas[2], 0u);
-    EXPECT_GT(areas[3], 0u);
-    EXPECT_LT(areas[3], 100u * 60u); // the old and new place, 1.8 times as large each way
-    const uint32_t* fb = r.GetFramebuffer();
-    auto at = [&](int x, int y) { return fb[size_t(y) * 1920 + size_t(x)] & 0xFFFFFFu; };
-    EXPECT_EQ(at(240 + 54, 18), 0x0000FFu);    // layout (30, 10)
-    EXPECT_EQ(at(240 + 53, 18), 0x5A0000u);    // just left of it
-    EXPECT_EQ(at(240 + 1260, 900), 0x00FF00u); // the clip's corner (700, 500)
-    EXPECT_EQ(at(240 + 1259, 900), 0x5A0000u);
-    EXPECT_EQ(at(240 + 1349, 989), 0x00FF00u); // and its far corner (750, 550), exclusive
-    EXPECT_EQ(at(240 + 1350, 989), 0x5A0000u);
-    EXPECT_EQ(at(239, 500), 0u);
-    EXPECT_EQ(at(1680, 500), 0u);
     solid.reset();
     RendersManager::GetInstance().SetCurrent(nullptr);
     r.Shutdown();
