@@ -1,10 +1,10 @@
 // The typical frame of play on the software renderer at the window's size (800 x 600 output) and
 // at the full-screen size of a 1920 x 1080 display (the game at 1440 x 1080): the harbour's
-// hidden-object scene in play, (1) still, (2) with the cursor moving over it, as a player looks for
-// an object, and (3) drawn whole every frame (no damage tracking: the cost of any frame whose
-// whole screen changes). Times are medians of 200 frames, per run; `bench_output_frame [runs]`,
-// 3 by default. The pixels rasterised per frame are printed beside them. Runs from the build's
-// data folder.
+// hidden-object scene in play, (1) as it stands between the player's moves (only what animates is
+// drawn again), and (2) drawn whole every frame (no damage tracking: the cost of any frame whose
+// whole screen changes, such as a scroll or a fade). Times are medians of 200 frames, per run;
+// `bench_output_frame [runs]`, 3 by default. The pixels rasterised per frame are printed beside
+// them. Runs from the build's data folder.
 #include "engine/core/EngineParts.h"
 #include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     for (const Output& out : outputs) {
         // The scene is loaded at each output so that its pictures are the ones for that scale.
         render.Resize(out.width, out.height);
-        std::vector<double> still, moving, whole;
-        std::vector<double> stillArea, movingArea;
+        std::vector<double> still, whole, stillArea;
         for (int run = 0; run < runs; ++run) {
             RR::GetScript()->GetPlayer().ResetProgress();
             ReadyWatch watch;
@@ -110,11 +109,8 @@ int main(int argc, char** argv) {
             scene->RemoveReceiver(&watch);
             for (int i = 0; i < 30; ++i) // into play: the ready delay, the tips
                 game->UpdateFrame(16);
-            auto frame = [&](int f, bool move) {
+            auto frame = [&]() {
                 const auto t = Steady::now();
-                if (move)
-                    scene->DispatchSceneInput(LLF::MSG_MOUSE_MOVE,
-                                              {float(50 + (f * 7) % 500), float(60 + (f * 5) % 480)});
                 game->UpdateFrame(16);
                 render.BeginFrame();
                 render.Clear(LLF::Color(0, 0, 0, 255));
@@ -122,31 +118,23 @@ int main(int argc, char** argv) {
                 render.EndFrame();
                 return Ms(t);
             };
-            std::vector<double> s, m, w, sa, ma;
+            std::vector<double> s, w, sa;
             for (int f = 0; f < 200; ++f) {
-                s.push_back(frame(f, false));
+                s.push_back(frame());
                 sa.push_back(double(render.GetLastFrameArea()));
-            }
-            for (int f = 0; f < 200; ++f) {
-                m.push_back(frame(f, true));
-                ma.push_back(double(render.GetLastFrameArea()));
             }
             render.SetDamageTracking(false);
             for (int f = 0; f < 200; ++f)
-                w.push_back(frame(f, true));
+                w.push_back(frame());
             render.SetDamageTracking(true);
             still.push_back(Median(s));
-            moving.push_back(Median(m));
             whole.push_back(Median(w));
             stillArea.push_back(Median(sa));
-            movingArea.push_back(Median(ma));
             game->GetGameLayer()->RemoveChild(scene);
             game->FlushDeleteLater();
         }
-        std::printf(
-            "Output %-11s still: %6.2f ms (%7.0f pixels drawn), cursor moving: %6.2f ms (%7.0f pixels), "
-            "drawn whole: %6.2f ms\n",
-            out.name, Median(still), Median(stillArea), Median(moving), Median(movingArea), Median(whole));
+        std::printf("Output %-11s in play: %6.2f ms (%7.0f pixels drawn), drawn whole: %6.2f ms\n", out.name,
+                    Median(still), Median(stillArea), Median(whole));
     }
     game->GetAssetsLoader().UnloadGroups();
     LLF::RendersManager::GetInstance().SetCurrent(nullptr);
