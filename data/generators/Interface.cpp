@@ -80,9 +80,11 @@ void ButtonFace(cairo_t* cr, double w, double h, const Col& tint, State s) {
     }
 }
 
-// Draws `frames` cells of w x h side by side, calling draw for each state.
-Img Strip(int w, int h, int cells, int loops, const std::function<void(cairo_t*, int cell, int loop)>& draw) {
-    Img img(w * cells, h * loops);
+// Draws `frames` cells of w x h side by side, calling draw for each state, at `scale` times the
+// pixels (ScaledImg).
+Img Strip(int w, int h, int cells, int loops, const std::function<void(cairo_t*, int cell, int loop)>& draw,
+          int scale = 1) {
+    Img img = ScaledImg(w * cells, h * loops, scale);
     Ctx cr(img);
     for (int l = 0; l < loops; ++l)
         for (int c = 0; c < cells; ++c) {
@@ -224,11 +226,17 @@ void WriteButtons(Out& o) {
     const Size sizes[] = {{"large", 200, 52}, {"medium", 150, 42}, {"small", 100, 34}};
     for (auto& t : tints)
         for (auto& sz : sizes) {
-            Img img = Strip(sz.w, sz.h, 4, 1, [&](cairo_t* cr, int c, int) {
-                ButtonFace(cr, sz.w, sz.h, t.c, static_cast<State>(c));
-            });
-            o.Png(std::string("images/gui/button_") + t.name + "_" + sz.name + ".png", img, 4, 1, false,
-                  "button: normal, pressed, hover, disabled");
+            o.PngScaled(
+                std::string("images/gui/button_") + t.name + "_" + sz.name + ".png",
+                [&](int scale) {
+                    return Strip(
+                        sz.w, sz.h, 4, 1,
+                        [&](cairo_t* cr, int c, int) {
+                            ButtonFace(cr, sz.w, sz.h, t.c, static_cast<State>(c));
+                        },
+                        scale);
+                },
+                4, 1, false, "button: normal, pressed, hover, disabled");
         }
     struct Icon {
         const char* name;
@@ -239,87 +247,119 @@ void WriteButtons(Out& o) {
                           {"map", IconMap, Hex(0x8A4A24)},         {"powerups", IconChest, Hex(0x1E6A7A)},
                           {"restart", IconRestart, Hex(0x8A4A24)}, {"skip", IconSkip, Hex(0x8A4A24)}};
     for (auto& ic : icons) {
-        Img img = Strip(64, 64, 4, 1, [&](cairo_t* cr, int c, int) {
-            RoundButton(cr, 64, static_cast<State>(c), ic.tint, ic.f);
-        });
-        o.Png(std::string("images/gui/button_round_") + ic.name + ".png", img, 4, 1, false,
-              "round icon button: normal, pressed, hover, disabled");
+        o.PngScaled(
+            std::string("images/gui/button_round_") + ic.name + ".png",
+            [&](int scale) {
+                return Strip(
+                    64, 64, 4, 1,
+                    [&](cairo_t* cr, int c, int) {
+                        RoundButton(cr, 64, static_cast<State>(c), ic.tint, ic.f);
+                    },
+                    scale);
+            },
+            4, 1, false, "round icon button: normal, pressed, hover, disabled");
     }
 }
 
 void WriteInputs(Out& o) {
     // checkbox: 4 cells (states) x 2 loops (unchecked, checked)
-    Img cb = Strip(32, 32, 4, 2, [](cairo_t* cr, int c, int l) {
-        State s = static_cast<State>(c);
-        RoundRect(cr, 3, 4, 26, 26, 6);
-        Fill(cr, Hex(0x000000, 0.3));
-        RoundRect(cr, 2, 2, 26, 26, 6);
-        Paint(cr, StateCol(kGoldTrim, s), 1.3);
-        RoundRect(cr, 6, 6 + (s == kPressed ? 1 : 0), 18, 18, 4);
-        Paint(cr, StateCol(kParch, s), 1.0, 0.5);
-        if (l == 1) {
-            cairo_move_to(cr, 8, 15);
-            cairo_line_to(cr, 14, 22);
-            cairo_line_to(cr, 27, 4);
-            PaintStroke(cr, s == kDisabled ? Hex(0x707070) : Hex(0x2E8A3A), 4.5);
-        }
-        if (s == kHover) {
-            RoundRect(cr, 2, 2, 26, 26, 6);
-            Stroke(cr, Hex(0xFFF2B0, 0.9), 1.5);
-        }
-    });
-    o.Png("images/gui/checkbox.png", cb, 4, 2, false, "checkbox: 4 states; loop 0 unchecked, loop 1 checked");
+    const auto cb = [&](int scale) {
+        return Strip(
+            32, 32, 4, 2,
+            [](cairo_t* cr, int c, int l) {
+                State s = static_cast<State>(c);
+                RoundRect(cr, 3, 4, 26, 26, 6);
+                Fill(cr, Hex(0x000000, 0.3));
+                RoundRect(cr, 2, 2, 26, 26, 6);
+                Paint(cr, StateCol(kGoldTrim, s), 1.3);
+                RoundRect(cr, 6, 6 + (s == kPressed ? 1 : 0), 18, 18, 4);
+                Paint(cr, StateCol(kParch, s), 1.0, 0.5);
+                if (l == 1) {
+                    cairo_move_to(cr, 8, 15);
+                    cairo_line_to(cr, 14, 22);
+                    cairo_line_to(cr, 27, 4);
+                    PaintStroke(cr, s == kDisabled ? Hex(0x707070) : Hex(0x2E8A3A), 4.5);
+                }
+                if (s == kHover) {
+                    RoundRect(cr, 2, 2, 26, 26, 6);
+                    Stroke(cr, Hex(0xFFF2B0, 0.9), 1.5);
+                }
+            },
+            scale);
+    };
+    o.PngScaled("images/gui/checkbox.png", cb, 4, 2, false,
+                "checkbox: 4 states; loop 0 unchecked, loop 1 checked");
 
     // slider track: loop 0 the empty groove, loop 1 the filled groove
-    Img track = Strip(220, 20, 1, 2, [](cairo_t* cr, int, int l) {
-        RoundRect(cr, 2, 4, 216, 13, 6.5);
-        Paint(cr, Hex(0x4A2A14), 1.2);
-        if (l == 1) {
-            RoundRect(cr, 4, 6, 212, 9, 4.5);
-            Paint(cr, Hex(0xE8B030), 0.8);
-            Gloss(cr, 110, 12, 100, 4, kPi * 1.05, kPi * 1.95, 1.2, 0.5);
-        } else {
-            RoundRect(cr, 4, 6, 212, 9, 4.5);
-            Fill(cr, Hex(0x1E1008, 0.6));
-        }
-    });
-    o.Png("images/gui/slider_track.png", track, 1, 2, false, "slider bar: loop 0 empty, loop 1 filled");
-    Img thumb = Strip(24, 34, 4, 1, [](cairo_t* cr, int c, int) {
-        State s = static_cast<State>(c);
-        Poly(cr, {3, 5, 21, 5, 21, 24, 12, 32, 3, 24});
-        Fill(cr, Hex(0x000000, 0.3));
-        Poly(cr, {2, 2, 20, 2, 20, 22, 11, 30, 2, 22});
-        Paint(cr, StateCol(kGoldTrim, s), 1.3);
-        cairo_move_to(cr, 11, 6);
-        cairo_line_to(cr, 11, 20);
-        Stroke(cr, Hex(0x6A4A10, 0.7), 1.5);
-    });
-    o.Png("images/gui/slider_thumb.png", thumb, 4, 1, false, "slider thumb: 4 states");
+    const auto track = [&](int scale) {
+        return Strip(
+            220, 20, 1, 2,
+            [](cairo_t* cr, int, int l) {
+                RoundRect(cr, 2, 4, 216, 13, 6.5);
+                Paint(cr, Hex(0x4A2A14), 1.2);
+                if (l == 1) {
+                    RoundRect(cr, 4, 6, 212, 9, 4.5);
+                    Paint(cr, Hex(0xE8B030), 0.8);
+                    Gloss(cr, 110, 12, 100, 4, kPi * 1.05, kPi * 1.95, 1.2, 0.5);
+                } else {
+                    RoundRect(cr, 4, 6, 212, 9, 4.5);
+                    Fill(cr, Hex(0x1E1008, 0.6));
+                }
+            },
+            scale);
+    };
+    o.PngScaled("images/gui/slider_track.png", track, 1, 2, false, "slider bar: loop 0 empty, loop 1 filled");
+    const auto thumb = [&](int scale) {
+        return Strip(
+            24, 34, 4, 1,
+            [](cairo_t* cr, int c, int) {
+                State s = static_cast<State>(c);
+                Poly(cr, {3, 5, 21, 5, 21, 24, 12, 32, 3, 24});
+                Fill(cr, Hex(0x000000, 0.3));
+                Poly(cr, {2, 2, 20, 2, 20, 22, 11, 30, 2, 22});
+                Paint(cr, StateCol(kGoldTrim, s), 1.3);
+                cairo_move_to(cr, 11, 6);
+                cairo_line_to(cr, 11, 20);
+                Stroke(cr, Hex(0x6A4A10, 0.7), 1.5);
+            },
+            scale);
+    };
+    o.PngScaled("images/gui/slider_thumb.png", thumb, 4, 1, false, "slider thumb: 4 states");
 
     // scroll bar: up, down, thumb (4 states each) and the track
     for (int dir = 0; dir < 2; ++dir) {
-        Img b = Strip(25, 25, 4, 1, [dir](cairo_t* cr, int c, int) {
-            State s = static_cast<State>(c);
-            RoundRect(cr, 1.5, 1.5, 22, 22, 5);
-            Paint(cr, StateCol(kWood, s), 1.2);
-            double y0 = dir ? 9 : 16, y1 = dir ? 16 : 9;
-            Poly(cr, {7, y0, 18, y0, 12.5, y1});
-            Paint(cr, StateCol(kGoldTrim, s), 1.0);
-        });
-        o.Png(dir ? "images/gui/scroll_down.png" : "images/gui/scroll_up.png", b, 4, 1, false,
-              "scroll-bar arrow button: 4 states");
+        const auto b = [&](int scale) {
+            return Strip(
+                25, 25, 4, 1,
+                [dir](cairo_t* cr, int c, int) {
+                    State s = static_cast<State>(c);
+                    RoundRect(cr, 1.5, 1.5, 22, 22, 5);
+                    Paint(cr, StateCol(kWood, s), 1.2);
+                    double y0 = dir ? 9 : 16, y1 = dir ? 16 : 9;
+                    Poly(cr, {7, y0, 18, y0, 12.5, y1});
+                    Paint(cr, StateCol(kGoldTrim, s), 1.0);
+                },
+                scale);
+        };
+        o.PngScaled(dir ? "images/gui/scroll_down.png" : "images/gui/scroll_up.png", b, 4, 1, false,
+                    "scroll-bar arrow button: 4 states");
     }
-    Img st = Strip(25, 50, 4, 1, [](cairo_t* cr, int c, int) {
-        State s = static_cast<State>(c);
-        RoundRect(cr, 3, 2, 19, 46, 8);
-        Paint(cr, StateCol(kGoldTrim, s), 1.2);
-        for (int i = 0; i < 3; ++i) {
-            cairo_move_to(cr, 8, 19 + i * 6);
-            cairo_line_to(cr, 17, 19 + i * 6);
-        }
-        Stroke(cr, Hex(0x6A4A10, 0.7), 1.4);
-    });
-    o.Png("images/gui/scroll_thumb.png", st, 4, 1, false, "scroll-bar thumb: 4 states");
+    const auto st = [&](int scale) {
+        return Strip(
+            25, 50, 4, 1,
+            [](cairo_t* cr, int c, int) {
+                State s = static_cast<State>(c);
+                RoundRect(cr, 3, 2, 19, 46, 8);
+                Paint(cr, StateCol(kGoldTrim, s), 1.2);
+                for (int i = 0; i < 3; ++i) {
+                    cairo_move_to(cr, 8, 19 + i * 6);
+                    cairo_line_to(cr, 17, 19 + i * 6);
+                }
+                Stroke(cr, Hex(0x6A4A10, 0.7), 1.4);
+            },
+            scale);
+    };
+    o.PngScaled("images/gui/scroll_thumb.png", st, 4, 1, false, "scroll-bar thumb: 4 states");
     Img tr(25, 200);
     {
         Ctx cr(tr);
@@ -392,15 +432,19 @@ void WriteDialogFrames(Out& o) {
 void WriteScenePanels(Out& o) {
     Rng rng("gui:panels");
     // hidden-object screen: a frame around the playing area (12..603 x 12..588) and the right panel
-    Img frame(800, 600);
-    {
-        Ctx cr(frame);
+    // With its 2x art, both from the same point of the panels' random sequence; the other panels go
+    // on from where the 1x picture left it.
+    const Rng atFrame = rng;
+    const auto frame = [&](int scale) {
+        Rng r = atFrame;
+        Img img = ScaledImg(800, 600, scale);
+        Ctx cr(img);
         cairo_rectangle(cr, 0, 0, 800, 600);
         cairo_rectangle(cr, 12, 12, 592, 577);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_clip(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        Planks(cr, rng, 0, 0, 800, 600, 30, true, Hex(0x6A3A20));
+        Planks(cr, r, 0, 0, 800, 600, 30, true, Hex(0x6A3A20));
         cairo_reset_clip(cr);
         RoundRect(cr, 8, 8, 600, 584, 10);
         Stroke(cr, kGoldTrim, 4);
@@ -411,9 +455,12 @@ void WriteScenePanels(Out& o) {
                 cairo_arc(cr, x, y, 5, 0, 2 * kPi);
                 Paint(cr, kGoldTrim, 1.0);
             }
-    }
-    o.Png("images/gui/sceneseek_frame.png", frame, 1, 1, false,
-          "hidden-object screen frame: transparent over the playing area 12..603 x 12..588");
+        if (scale == 1)
+            rng = r;
+        return img;
+    };
+    o.PngScaled("images/gui/sceneseek_frame.png", frame, 1, 1, false,
+                "hidden-object screen frame: transparent over the playing area 12..603 x 12..588");
     // the list scroll in the right panel
     Img scroll(180, 420);
     {

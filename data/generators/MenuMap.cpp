@@ -191,23 +191,34 @@ void WriteMainMenu(Out& o) {
     }
     o.Png("images/mainmenu/mainmenu_clouds.png", clouds, 1, 1, false,
           "cloud cover over the map, wraps left to right (shown at scale 1, 1.18)");
-    Img top(800, 110);
-    {
-        Ctx cr(top);
-        cairo_move_to(cr, 0, 0);
-        cairo_line_to(cr, 800, 0);
-        cairo_line_to(cr, 800, 70);
-        cairo_curve_to(cr, 600, 90, 520, 108, 400, 108);
-        cairo_curve_to(cr, 280, 108, 200, 90, 0, 70);
-        cairo_close_path(cr);
-        cairo_save(cr);
-        cairo_clip_preserve(cr);
-        Planks(cr, rng, 0, 0, 800, 110, 22, false, Hex(0x7A4426));
-        cairo_restore(cr);
-        Stroke(cr, kGoldTrim, 4);
-        TitleText(cr, "Reef Runner", Face::Display, 60, 400, 70, Hex(0xF6C84A), Hex(0x3A1A08), 3);
-    }
-    o.Png("images/mainmenu/mainmenu_top.png", top, 1, 1, false, "menu top panel with the title");
+    // The title panel and its 2x art from the same point of the menu's random sequence; the rest of
+    // the menu goes on from where the 1x picture left it.
+    const Rng atTop = rng;
+    o.PngScaled(
+        "images/mainmenu/mainmenu_top.png",
+        [&](int scale) {
+            Rng r = atTop;
+            Img top = ScaledImg(800, 110, scale);
+            {
+                Ctx cr(top);
+                cairo_move_to(cr, 0, 0);
+                cairo_line_to(cr, 800, 0);
+                cairo_line_to(cr, 800, 70);
+                cairo_curve_to(cr, 600, 90, 520, 108, 400, 108);
+                cairo_curve_to(cr, 280, 108, 200, 90, 0, 70);
+                cairo_close_path(cr);
+                cairo_save(cr);
+                cairo_clip_preserve(cr);
+                Planks(cr, r, 0, 0, 800, 110, 22, false, Hex(0x7A4426));
+                cairo_restore(cr);
+                Stroke(cr, kGoldTrim, 4);
+                TitleText(cr, "Reef Runner", Face::Display, 60, 400, 70, Hex(0xF6C84A), Hex(0x3A1A08), 3);
+            }
+            if (scale == 1)
+                rng = r;
+            return top;
+        },
+        1, 1, false, "menu top panel with the title");
     Img bottom(800, 140);
     {
         Ctx cr(bottom);
@@ -401,9 +412,9 @@ void WriteMap(Out& o) {
     o.Jpg("images/map/map_background.jpg", map, 92,
           "treasure map: harbour town (left), ship (middle), jungle island and temple (right)");
 
-    Img ribbon(520, 76);
-    {
-        Ctx cr(ribbon);
+    const auto ribbon = [&](int scale) {
+        Img img = ScaledImg(520, 76, scale);
+        Ctx cr(img);
         for (int s = 0; s < 2; ++s) {
             double x = s ? 430 : 0;
             Poly(cr, {x + (s ? 0 : 90), 20, x + (s ? 90 : 0), 20, x + (s ? 72 : 18), 44, x + (s ? 90 : 0), 68,
@@ -416,8 +427,9 @@ void WriteMap(Out& o) {
         cairo_curve_to(cr, 320, 50, 200, 50, 50, 58);
         cairo_close_path(cr);
         Paint(cr, Hex(0xC0302A), 1.6);
-    }
-    o.Png("images/map/map_ribbon.png", ribbon, 1, 1, false, "map top ribbon (episode name)");
+        return img;
+    };
+    o.PngScaled("images/map/map_ribbon.png", ribbon, 1, 1, false, "map top ribbon (episode name)");
     Img bp(800, 80);
     {
         Ctx cr(bp);
@@ -435,9 +447,9 @@ void WriteMap(Out& o) {
         Fill(cr, Hex(0x2A1608, 0.6));
     }
     o.Png("images/map/map_bottompanel.png", bp, 1, 1, false, "map bottom panel: gold, completion, buttons");
-    Img done(136, 104);
-    {
-        Ctx cr(done);
+    const auto done = [&](int scale) {
+        Img img = ScaledImg(136, 104, scale);
+        Ctx cr(img);
         RoundRect(cr, 0.5, 0.5, 135, 103, 7);
         Paint(cr, Hex(0xC89A3A), 1.0);
         RoundRect(cr, 4, 4, 128, 96, 4);
@@ -450,11 +462,13 @@ void WriteMap(Out& o) {
         Stroke(cr, Hex(0xB02020, 0.85), 3);
         TitleText(cr, "Done!", Face::Display, 24, 0, 8, Hex(0xD02A20), Hex(0xFFF0D0), 1.5, false);
         cairo_restore(cr);
-    }
-    o.Png("images/map/map_preview_complete.png", done, 1, 1, false, "marker picture of a finished scene");
-    Img marker(48, 64);
-    {
-        Ctx cr(marker);
+        return img;
+    };
+    o.PngScaled("images/map/map_preview_complete.png", done, 1, 1, false,
+                "marker picture of a finished scene");
+    const auto marker = [&](int scale) {
+        Img img = ScaledImg(48, 64, scale);
+        Ctx cr(img);
         cairo_move_to(cr, 24, 62);
         cairo_curve_to(cr, 10, 40, 4, 30, 4, 22);
         cairo_arc(cr, 24, 22, 20, kPi, 2 * kPi);
@@ -463,8 +477,9 @@ void WriteMap(Out& o) {
         Paint(cr, Hex(0xC0302A), 1.6);
         cairo_arc(cr, 24, 22, 8, 0, 2 * kPi);
         Paint(cr, Hex(0xF6E8C8), 1.0);
-    }
-    o.Png("images/map/map_pin.png", marker, 1, 1, false, "map pin");
+        return img;
+    };
+    o.PngScaled("images/map/map_pin.png", marker, 1, 1, false, "map pin");
 }
 
 // ---------------------------------------------------------------- silhouettes

@@ -94,6 +94,12 @@ Img::Img(int w, int h, cairo_format_t fmt) : s_(cairo_image_surface_create(fmt, 
     if (cairo_surface_status(s_) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot create a surface");
 }
+Img ScaledImg(int w, int h, int scale) {
+    Img img(w * scale, h * scale);
+    cairo_surface_set_device_scale(img.Surf(), scale, scale);
+    return img;
+}
+
 Img::~Img() {
     if (s_)
         cairo_surface_destroy(s_);
@@ -591,6 +597,14 @@ void Out::Png(const std::string& rel, const Img& img, int cells, int loops, bool
               const std::string& note) {
     WritePng(Abs(rel), img, opaque);
     Record({rel, cells, loops, note});
+}
+
+void Out::PngScaled(const std::string& rel, const std::function<Img(int scale)>& paint, int cells, int loops,
+                    bool opaque, const std::string& note) {
+    Png(rel, paint(1), cells, loops, opaque, note);
+    const size_t dot = rel.rfind('.');
+    Png(rel.substr(0, dot) + "@2x" + rel.substr(dot), paint(2), cells, loops, opaque,
+        note.empty() ? "2x art" : note + " (2x art)");
 }
 
 void Out::Jpg(const std::string& rel, const Img& img, int quality, const std::string& note) {

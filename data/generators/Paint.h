@@ -78,6 +78,11 @@ private:
     int w_ = 0, h_ = 0;
 };
 
+// An image of w x h painted at `scale` times the pixels each way: its drawing contexts take the
+// same coordinates and line widths as at 1x (cairo's device scale), so one drawing paints the
+// picture and its 2x art.
+Img ScaledImg(int w, int h, int scale);
+
 // A drawing context on an image; closes itself.
 class Ctx {
 public:
@@ -170,6 +175,10 @@ public:
     // PNG with alpha (or opaque RGB when opaque is set).
     void Png(const std::string& rel, const Img& img, int cells = 1, int loops = 1, bool opaque = false,
              const std::string& note = "");
+    // A picture and its 2x art: paint(1) as `rel` and paint(2) beside it as "<name>@2x.png",
+    // which the game draws instead on high-resolution screens (same frame grid).
+    void PngScaled(const std::string& rel, const std::function<Img(int scale)>& paint, int cells = 1,
+                   int loops = 1, bool opaque = false, const std::string& note = "");
     void Jpg(const std::string& rel, const Img& img, int quality = 90, const std::string& note = "");
     void Wav(const std::string& rel, const std::vector<float>& mono, int rate, const std::string& note = "");
     void Ogg(const std::string& rel, const std::vector<float>& stereo, int rate,

@@ -38,6 +38,24 @@ WString Image::Dump() const {
 void Image::OnSizeChanged() {
     cellWidth_ = GetWidth() / cells_;
     cellHeight_ = GetHeight() / loops_;
+    if (detail_ && (detail_->GetWidth() != GetWidth() * kDetailFactor ||
+                    detail_->GetHeight() != GetHeight() * kDetailFactor)) {
+        DropDetail();
+    }
+}
+
+bool Image::SetDetail(std::unique_ptr<Image> detail) {
+    detail_.reset();
+    if (!detail)
+        return true;
+    if (detail->GetWidth() != GetWidth() * kDetailFactor ||
+        detail->GetHeight() != GetHeight() * kDetailFactor)
+        return false;
+    detail->cells_ = cells_;
+    detail->loops_ = loops_;
+    detail->OnSizeChanged();
+    detail_ = std::move(detail);
+    return true;
 }
 
 namespace {
@@ -63,6 +81,10 @@ void Image::SetCells(unsigned count, bool skipUpload) {
         CanvasLock guard(GetMutex());
         cells_ = count;
         OnSizeChanged();
+        if (detail_) {
+            detail_->cells_ = count;
+            detail_->OnSizeChanged();
+        }
     }
     if (!skipUpload)
         Update(0, 0, true);
@@ -74,9 +96,77 @@ void Image::SetLoops(unsigned count, bool skipUpload) {
         CanvasLock guard(GetMutex());
         loops_ = count;
         OnSizeChanged();
+        if (detail_) {
+            detail_->loops_ = count;
+            detail_->OnSizeChanged();
+        }
     }
     if (!skipUpload)
         Update(0, 0, true);
+}
+
+bool Image::FlipHorizontal() {
+    if (detail_)
+        detail_->FlipHorizontal();
+    return Canvas::FlipHorizontal();
+}
+
+bool Image::FlipVertical() {
+    if (detail_)
+        detail_->FlipVertical();
+    return Canvas::FlipVertical();
+}
+
+bool Image::Grayscale() {
+    if (detail_)
+        detail_->Grayscale();
+    return Canvas::Grayscale();
+}
+
+bool Image::Blur(int radius) {
+    if (detail_)
+        detail_->Blur(radius * int(kDetailFactor));
+    return Canvas::Blur(radius);
+}
+
+bool Image::CopyFrom(const Canvas& other) {
+    DropDetail();
+    return Canvas::CopyFrom(other);
+}
+
+bool Image::ChangeFormat(int format) {
+    DropDetail();
+    return Canvas::ChangeFormat(format);
+}
+
+bool Image::SetAlphaFromMask(const Canvas& mask) {
+    DropDetail();
+    return Canvas::SetAlphaFromMask(mask);
+}
+
+void Image::SetPixel(int x, int y, Color color) {
+    DropDetail();
+    Canvas::SetPixel(x, y, color);
+}
+
+bool Image::Fill(Color color) {
+    DropDetail();
+    return Canvas::Fill(color);
+}
+
+bool Image::FillRect(const Rect& rect, Color color) {
+    DropDetail();
+    return Canvas::FillRect(rect, color);
+}
+
+bool Image::DrawRect(const Rect& rect, Color color) {
+    DropDetail();
+    return Canvas::DrawRect(rect, color);
+}
+
+bool Image::CopyRect(const Rect& dest, const Canvas& source, Point srcPos) {
+    DropDetail();
+    return Canvas::CopyRect(dest, source, srcPos);
 }
 
 bool Image::Update(int, int, bool upload) {
@@ -85,6 +175,8 @@ bool Image::Update(int, int, bool upload) {
         return false;
     if (!upload)
         return true;
+    if (detail_)
+        detail_->Update(0, 0, true);
     try {
         return render->UpdateImage(*this, nullptr);
     } catch (const Exception& e) {

@@ -4,6 +4,7 @@
 #include "engine/graphics/Canvas.h"
 
 #include <atomic>
+#include <memory>
 
 namespace LLF {
 
@@ -46,6 +47,34 @@ public:
     void SetUploadQueued(bool queued) { uploadQueued_.store(queued); }
     bool IsUploadQueued() const { return uploadQueued_.load(); }
 
+    // 2x art: the same picture at kDetailFactor times the pixels each way, drawn in this one's
+    // place at high output scales (ImagesManager::UseDetail). Frames, cells, loops and hit tests
+    // stay in this image's pixels; the detail takes this image's cells and loops. A picture whose
+    // size changes loses its detail; one whose pixels are changed in place should drop it.
+    static constexpr unsigned kDetailFactor = 2;
+    Image* GetDetail() const { return detail_.get(); }
+    // Takes the detail when it is exactly kDetailFactor times this image's size (else false, and
+    // the detail is dropped). Null drops the detail.
+    bool SetDetail(std::unique_ptr<Image> detail);
+    // Where the detail is loaded from (empty: the picture has none).
+    const WString& GetDetailPath() const { return detailPath_; }
+    void SetDetailPath(const WString& path) { detailPath_ = path; }
+
+    // Changes that have a 2x counterpart are made to the detail too; any other change of the
+    // pixels drops it (the picture is then drawn from its own pixels at every scale).
+    bool FlipHorizontal() override;
+    bool FlipVertical() override;
+    bool Grayscale() override;
+    bool Blur(int radius) override;
+    bool CopyFrom(const Canvas& other) override;
+    bool ChangeFormat(int format) override;
+    bool SetAlphaFromMask(const Canvas& mask) override;
+    void SetPixel(int x, int y, Color color) override;
+    bool Fill(Color color) override;
+    bool FillRect(const Rect& rect, Color color) override;
+    bool DrawRect(const Rect& rect, Color color) override;
+    bool CopyRect(const Rect& dest, const Canvas& source, Point srcPos) override;
+
     // The frame (loop, cell) as a rectangle of the picture (top-left origin).
     Rect GetFrameRect(unsigned cell, unsigned loop) const {
         return Rect(int(cell * cellWidth_), int(loop * cellHeight_), int(cellWidth_), int(cellHeight_));
@@ -55,12 +84,18 @@ protected:
     void OnSizeChanged() override;
 
 private:
+    void DropDetail() {
+        detail_.reset();
+        detailPath_.clear();
+    }
     ImageRenderData* renderData_ = nullptr;
     std::atomic<bool> uploadQueued_{false};
     unsigned cells_ = 1;
     unsigned loops_ = 1;
     unsigned cellWidth_ = 0;
     unsigned cellHeight_ = 0;
+    std::unique_ptr<Image> detail_;
+    WString detailPath_;
 };
 
 } // namespace LLF

@@ -2,6 +2,7 @@
 
 #include "engine/core/Exception.h"
 #include "engine/core/File.h"
+#include "engine/core/OSUtils.h"
 #include "engine/graphics/ImageCodec.h"
 
 namespace LLF {
@@ -77,8 +78,13 @@ Image* ImagesManager::LoadImage(File& file, const WString& path, const WString& 
             failure = error;
             continue;
         }
+        const WString detailPath = DetailPath(path);
+        if (!detailPath.empty() && OS_FileExists(detailPath)) {
+            image->SetDetailPath(detailPath);
+            UseDetail(*image);
+        }
         if (!noUpload)
-            image->Update(0, 0, true);
+            image->Update(0, 0, true); // with its detail
         Image* result = image.get();
         if (!unmanaged) {
             Image* loser = nullptr;
@@ -98,6 +104,53 @@ Image* ImagesManager::LoadImage(File& file, const WString& path, const WString& 
     else
         TheLog().PrintLine(u"Error: LoadImage failed. " + failure + u"\r\nImage ID: " + key);
     return nullptr;
+}
+
+WString ImagesManager::DetailPath(const WString& path) {
+    const size_t slash = path.find_last_of(u"/\\");
+    const size_t dot = path.find_last_of(u'.');
+    if (dot == WString::npos || dot == 0 || (slash != WString::npos && dot < slash))
+        return {};
+    const WString stem = path.substr(0, dot);
+    if (stem.size() >= 3 && stem.compare(stem.size() - 3, 3, u"@2x") == 0)
+        return {}; // already the detail
+    return stem + u"@2x" + path.substr(dot);
+}
+
+Image* ImagesManager::UseDetail(Image& image) {
+    if (image.GetDetailPath().empty())
+        return nullptr;
+    if (GetOutputScale() < kDetailScale) {
+        if (image.GetDetail())
+            image.SetDetail(nullptr); // its memory is worth more than keeping it for a later switch
+        return nullptr;
+    }
+    if (Image* detail = image.GetDetail())
+        return detail;
+    const WString path = image.GetDetailPath();
+    image.SetDetailPath({}); // tried once
+    File file;
+    std::unique_ptr<Image> detail;
+    WString error = u"Can't open the file.";
+    if (file.OpenExisting(path, FileOperations::Read))
+        for (ImageCodec* codec : ImageCodecs(GetCodecs())) {
+            if (!codec->CanHandle(path))
+                continue;
+            file.Seek(SeekOrigin::Start, 0);
+            detail.reset(codec->Load(file, error));
+            if (detail)
+                break;
+        }
+    if (!detail) {
+        TheLog().PrintLine(u"Warning: The 2x picture " + path + u" can't be loaded: " + error);
+        return nullptr;
+    }
+    if (!image.SetDetail(std::move(detail))) {
+        TheLog().PrintLine(u"Warning: The 2x picture " + path + u" is not twice the size of its picture.");
+        return nullptr;
+    }
+    image.SetDetailPath(path);
+    return image.GetDetail();
 }
 
 bool ImagesManager::FreeImage(Image* image) {

@@ -6,6 +6,8 @@
 #include "engine/core/Singleton.h"
 #include "engine/graphics/Image.h"
 
+#include <atomic>
+
 namespace LLF {
 
 class File;
@@ -29,6 +31,19 @@ public:
     // shared without opening the file.
     virtual Image* LoadImage(const WString& path, const WString& id = {}, bool unmanaged = false,
                              bool noUpload = false);
+    // 2x art. A picture "name.ext" with a "name@2x.ext" beside it (DetailPath) is drawn from that
+    // one while the output scale is kDetailScale or more: LoadImage then loads it at once, and
+    // UseDetail loads it on first use after the scale grew and drops it when the scale falls.
+    static constexpr float kDetailScale = 1.5f;
+    static WString DetailPath(const WString& path);
+    // Output pixels per layout unit, as the render system draws now. Any thread.
+    void SetOutputScale(float scale) { outputScale_.store(scale); }
+    float GetOutputScale() const { return outputScale_.load(); }
+    // The picture to draw in the image's place at the current output scale: its detail, loaded
+    // now when needed (one warning line when it can't be, and the image is drawn as it is), or
+    // null. On the drawing thread, or on the thread that owns a new image.
+    Image* UseDetail(Image& image);
+
     // Drops one reference of a registered image; the last one destroys it. False for null or an
     // image that is not registered.
     virtual bool FreeImage(Image* image);
@@ -40,6 +55,7 @@ private:
     friend class Singleton<ImagesManager>;
     ImagesManager() = default;
     ~ImagesManager() override;
+    std::atomic<float> outputScale_{1.0f};
 };
 
 } // namespace LLF

@@ -5,6 +5,7 @@
 #include "engine/core/Message.h"
 #include "engine/core/Mutex.h"
 #include "engine/core/Singleton.h"
+#include "engine/core/ViewMapping.h"
 
 #include <cstdint>
 #include <memory>
@@ -75,13 +76,6 @@ struct WindowData {
     WindowSettings settings;
 };
 
-// Where the game picture sits inside the window (letterboxing): window pixel = view origin +
-// game pixel * scale. Input coordinates are mapped back through it.
-struct ViewMapping {
-    int x = 0, y = 0;
-    float scale = 1.0f;
-};
-
 class AppWindow : public MessageSender, public Singleton<AppWindow> {
     LLF_OBJECT(AppWindow, MessageSender)
 public:
@@ -94,6 +88,10 @@ public:
     void Show();
     void Hide();
     void SetClientSize(int width, int height);
+    // Gives the window another size, as the player dragging its border would: the game keeps its
+    // layout size (SetClientSize) and is drawn letterboxed at the new output scale. Ignored in
+    // full screen.
+    void ResizeWindow(int width, int height);
     void CenterOnScreen();
     // The frame loop's message step: translates every pending system event, then delivers the
     // queued input messages. False once there is no window or a close was approved or requested.
@@ -119,7 +117,8 @@ public:
     void GetDrawableSize(int& width, int& height) const;
     const ViewMapping& GetViewMapping() const { return mapping_; }
     void SetViewMapping(const ViewMapping& m) { mapping_ = m; }
-    // Computes the letterboxed placement of a game picture of the settings size in the drawable area.
+    // Computes the letterboxed placement of a game picture of the settings size in the drawable
+    // area (Letterbox); input coordinates are mapped back through the view mapping.
     ViewMapping ComputeLetterbox() const;
 
     // For the platform layer only: the native window (an SDL_Window*), and whether it can take an

@@ -35,7 +35,18 @@ bool StaticImage::HitTest(LLF::Point local) const {
     if (!image || local.x < 0 || local.y < 0 || unsigned(local.x) >= image->GetWidth() ||
         unsigned(local.y) >= image->GetHeight())
         return false;
-    return image->GetFormat() == LLF::IMGFORMAT_R8G8B8X8 || image->GetPixel(local.x, local.y).a != 0;
+    if (image->GetFormat() == LLF::IMGFORMAT_R8G8B8X8)
+        return true;
+    // Drawn from 2x art, the point is tested on the pixels shown there: its block of the detail.
+    if (const LLF::Image* detail = image->GetDetail()) {
+        const int f = int(LLF::Image::kDetailFactor);
+        for (int y = 0; y < f; ++y)
+            for (int x = 0; x < f; ++x)
+                if (detail->GetPixel(local.x * f + x, local.y * f + y).a != 0)
+                    return true;
+        return false;
+    }
+    return image->GetPixel(local.x, local.y).a != 0;
 }
 
 const PropertyTable<Control>& StaticImage::Properties() {

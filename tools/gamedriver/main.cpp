@@ -1,12 +1,15 @@
 // Runs the game with no display from a script of steps, for end-to-end tests and for designers
 // who want to check content without clicking through it.
 //
-//   gamedriver [--data DIR] [--realtime] [--frame-ms N] [--record FILE] SCRIPT
+//   gamedriver [--data DIR] [--realtime] [--frame-ms N] [--record FILE] [--output WxH] SCRIPT
 //                                                  ("-" reads the script from stdin)
 //
 // The game runs with the software renderer on SDL's dummy video driver. Time is a manual clock
 // that only moves during "wait" steps (each frame of a wait advances it by --frame-ms, default
 // 16), so runs are repeatable; --realtime uses the real clock and paces frames instead.
+// --output WxH gives the window that size, as a player resizing it would: the game keeps its
+// 800 x 600 layout and is drawn letterboxed at the output's scale, and screenshots are of the
+// whole output (coordinates in steps stay game pixels).
 //
 // Steps, one per line ('#' starts a comment; coordinates are game pixels):
 //   wait MS                   run frames for MS milliseconds
@@ -238,9 +241,10 @@ void ParseScript(std::istream& in, std::vector<Step>& steps);
 
 class DriverGame : public RR::ReefRunnerGame {
 public:
-    DriverGame(std::vector<Step> steps, bool realtime, uint32_t frameMs, std::string startFolder)
+    DriverGame(std::vector<Step> steps, bool realtime, uint32_t frameMs, std::string startFolder,
+               LLF::Point output)
         : steps_(std::move(steps)), realtime_(realtime), frameMs_(frameMs),
-          startFolder_(std::move(startFolder)) {}
+          startFolder_(std::move(startFolder)), output_(output) {}
 
     bool IsSingleInstance() const override { return false; }
     LLF::RenderSettings GetRenderSettings() const override {
@@ -255,6 +259,8 @@ public:
     }
 
     void Update() override {
+        if (frames_ == 0 && output_.x > 0)
+            LLF::AppWindow::GetInstance().ResizeWindow(output_.x, output_.y);
         stepShot_ = false;
         RunStep();
         if (gameShotAsked_) {
@@ -730,6 +736,7 @@ private:
     bool realtime_;
     uint32_t frameMs_;
     std::string startFolder_;
+    LLF::Point output_; // --output, or 0 x 0 for the window's own size
     size_t next_ = 0;
     uint32_t waitLeft_ = 0;
     // waitfor: the text looked for (empty when not waiting) and whether the log hook, on any
@@ -802,6 +809,7 @@ void ParseScript(std::istream& in, std::vector<Step>& steps) {
 
 int main(int argc, char** argv) {
     std::string data, script, record;
+    LLF::Point output;
     bool realtime = false;
     int frameMs = 16;
     for (int i = 1; i < argc; ++i) {
@@ -814,16 +822,22 @@ int main(int argc, char** argv) {
             frameMs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--record" && i + 1 < argc)
             record = argv[++i];
+        else if (a == "--output" && i + 1 < argc &&
+                 std::sscanf(argv[i + 1], "%dx%d", &output.x, &output.y) == 2 && output.x > 0 &&
+                 output.y > 0 && output.x <= 16384 && output.y <= 16384)
+            ++i;
         else if (script.empty() && (a == "-" || a[0] != '-'))
             script = a;
         else {
-            std::cerr << "usage: gamedriver [--data DIR] [--realtime] [--frame-ms N] [--record FILE] SCRIPT"
+            std::cerr << "usage: gamedriver [--data DIR] [--realtime] [--frame-ms N] [--record FILE] "
+                         "[--output WxH] SCRIPT"
                       << std::endl;
             return 2;
         }
     }
     if (script.empty()) {
-        std::cerr << "usage: gamedriver [--data DIR] [--realtime] [--frame-ms N] [--record FILE] SCRIPT"
+        std::cerr << "usage: gamedriver [--data DIR] [--realtime] [--frame-ms N] [--record FILE] [--output "
+                     "WxH] SCRIPT"
                   << std::endl;
         return 2;
     }
@@ -864,7 +878,7 @@ int main(int argc, char** argv) {
         g_loadGate = LLF::LoadGate::Install();
     if (!record.empty() && !seed)
         seed = uint32_t(std::time(nullptr));
-    DriverGame game(std::move(steps), realtime, uint32_t(frameMs), startFolder);
+    DriverGame game(std::move(steps), realtime, uint32_t(frameMs), startFolder, output);
     if (seed)
         game.SeedRandom(*seed);
     LLF::InputRecorder recorder;

@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Strings.h"
+#include "engine/graphics/fonts/FontCodec.h"
+
+#include <cmath>
 
 namespace LLF {
 
@@ -30,6 +33,28 @@ void Font::Clear() {
     glyphs_.clear();
     kerning_.clear();
     image_.Resize(1, 1);
+}
+
+void Font::SetSource(const Source& source) {
+    source_ = source;
+    detail_.reset();
+    detailScale_ = 1.0f;
+}
+
+Font* Font::GetDetail(float scale) {
+    if (!source_ || !(scale > 0) || std::lround(float(source_->size) * scale) == source_->size)
+        return nullptr;
+    if (scale != detailScale_) {
+        detailScale_ = scale;
+        const int size = int(std::lround(float(source_->size) * scale));
+        FontCodecTTF& codec = FontCodecTTF::GetInstance();
+        detail_.reset(codec.LoadFile(source_->path, size, source_->charset, source_->padding));
+        if (!detail_)
+            Log::GetInstance().PrintLine(u"Warning: The font " + source_->path +
+                                         u" can't be rendered at size " + W(std::to_string(size)) + u": " +
+                                         codec.GetLastError());
+    }
+    return detail_.get();
 }
 
 int Font::DropGlyphsOutsideSheet(const WString& source) {

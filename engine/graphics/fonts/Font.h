@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -74,6 +75,20 @@ public:
     // without a glyph draws nothing and does not move the pen.
     template <typename Place> int LayOutLine(const WString& text, Place&& place) const;
 
+    // How a TrueType font was made, so that it can be rendered again at another size.
+    struct Source {
+        WString path;
+        int size = 0;
+        WString charset;
+        Point padding;
+    };
+    void SetSource(const Source& source);
+    // The same face rendered at `scale` times the size: its glyphs draw this font's text at an
+    // output scale at their final pixel size, where this font lays the text out. Made on first use
+    // at each scale, by the drawing thread. Null at scale 1, and for a font with no source or whose
+    // rendering failed (tried once per scale).
+    Font* GetDetail(float scale);
+
     Image& GetImage() { return image_; }
     const Image& GetImage() const { return image_; }
     // Drops glyphs whose cell lies outside the glyph sheet, with one warning each; returns how
@@ -88,6 +103,9 @@ private:
     std::map<WChar, FontGlyph> glyphs_;
     KerningPairs kerning_;
     Image image_;
+    std::optional<Source> source_;
+    std::unique_ptr<Font> detail_;
+    float detailScale_ = 1.0f;
 };
 
 template <typename Place> int Font::LayOutLine(const WString& text, Place&& place) const {

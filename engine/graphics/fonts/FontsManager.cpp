@@ -56,6 +56,8 @@ Font* FontsManager::LoadFont(File& file, const WString& path, int size, const WS
                 log.PrintLine(u"Warning: " + fc->GetLastError());
             continue;
         }
+        if (codec->IsKindOf("FontCodecTTF"))
+            font->SetSource(Font::Source{path, size, charset, padding});
         if (!noUpload)
             font->GetImage().Update(0, 0, true);
         if (!unmanaged) {

@@ -4,6 +4,7 @@
 #include "engine/core/Strings.h"
 #include "engine/graphics/ImagesManager.h"
 #include "engine/graphics/fonts/Font.h"
+#include "engine/graphics/render/Damage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,14 +28,34 @@ template <typename Params> Matrix4 Placement(const Params& p) {
 } // namespace
 
 void RenderSystemBase::ResetState(int windowWidth, int windowHeight) {
-    targetWidth_ = std::max(windowWidth, 800);
-    targetHeight_ = std::max(windowHeight, 600);
+    gameWidth_ = std::max(windowWidth, 800);
+    gameHeight_ = std::max(windowHeight, 600);
     stack_.clear();
     overlay_ = Color(0, 0, 0, 0);
     pendingShot_.clear();
     blend_ = BlendMode::Normal;
-    clip_ = Rect(0, 0, targetWidth_, targetHeight_);
+    SetTargetSize(gameWidth_, gameHeight_);
+}
+
+void RenderSystemBase::SetTargetSize(int width, int height) {
+    targetWidth_ = std::max(width, 1);
+    targetHeight_ = std::max(height, 1);
+    view_ = Letterbox(gameWidth_, gameHeight_, targetWidth_, targetHeight_);
+    // The game's far edges rounded as its pixel centres are: the output pixels that show it.
+    const int x1 = int(std::lround(float(view_.x) + float(gameWidth_) * view_.scale));
+    const int y1 = int(std::lround(float(view_.y) + float(gameHeight_) * view_.scale));
+    viewRect_ = Intersect(Rect(view_.x, view_.y, x1 - view_.x, y1 - view_.y),
+                          Rect(0, 0, targetWidth_, targetHeight_));
+    clip_ = viewRect_;
     ApplyClip();
+    ImagesManager::GetInstance().SetOutputScale(view_.scale);
+}
+
+void RenderSystemBase::Place(float& x, float& y) const {
+    if (!stack_.empty())
+        stack_.back().Apply(x, y, x, y);
+    x = float(view_.x) + x * view_.scale;
+    y = float(view_.y) + y * view_.scale;
 }
 
 void RenderSystemBase::SetBlendMode(BlendMode mode) {
@@ -79,14 +100,19 @@ bool RenderSystemBase::RequestScreenshot(const WString& path) {
 }
 
 void RenderSystemBase::SetClipRect(const Rect* rect) {
-    const Rect whole(0, 0, targetWidth_, targetHeight_);
     if (!rect) {
-        clip_ = whole;
+        clip_ = viewRect_;
     } else {
-        int x0 = std::max(rect->x, 0), y0 = std::max(rect->y, 0);
-        int x1 = std::min(rect->x + rect->width, whole.width),
-            y1 = std::min(rect->y + rect->height, whole.height);
-        clip_ = Rect(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        // Clip edges in layout units go where the same edges of a drawn rectangle go.
+        auto out = [&](int v, int origin) {
+            return int(std::lround(float(origin) + float(v) * view_.scale));
+        };
+        auto edge = [](int64_t v, int size) { return int(std::clamp<int64_t>(v, 0, size)); };
+        const int x0 = out(edge(rect->x, gameWidth_), view_.x);
+        const int y0 = out(edge(rect->y, gameHeight_), view_.y);
+        const int x1 = out(edge(int64_t(rect->x) + rect->width, gameWidth_), view_.x);
+        const int y1 = out(edge(int64_t(rect->y) + rect->height, gameHeight_), view_.y);
+        clip_ = Intersect(Rect(x0, y0, x1 - x0, y1 - y0), viewRect_);
     }
     ApplyClip();
 }
@@ -106,26 +132,37 @@ bool RenderSystemBase::TopIsTranslation(float& tx, float& ty) const {
 void RenderSystemBase::EmitQuad(Image* image, const Rect* frame, float x0, float y0, float x1, float y1,
                                 float u0, float v0, float u1, float v1, Color c) {
     RenderVertex q[4] = {{x0, y0, u0, v0, c}, {x1, y0, u1, v0, c}, {x1, y1, u1, v1, c}, {x0, y1, u0, v1, c}};
-    if (!stack_.empty())
-        for (auto& p : q)
-            stack_.back().Apply(p.x, p.y, p.x, p.y);
+    for (auto& p : q)
+        Place(p.x, p.y);
     RenderVertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
     SubmitTriangles(image, tri, 6, frame);
+}
+
+Image* RenderSystemBase::DetailOf(Image& image) {
+    Image* detail = ImagesManager::GetInstance().UseDetail(image);
+    return detail && PrepareImage(*detail) ? detail : nullptr;
 }
 
 void RenderSystemBase::EmitImageRect(Image& image, const Rect& src, float x, float y, Color c,
                                      bool allowBlit) {
     if (src.width <= 0 || src.height <= 0)
         return;
+    // The picture's 2x art, when it has some for this scale, in the same place.
+    Image* detail = DetailOf(image);
+    Image& texture = detail ? *detail : image;
+    const int f = detail ? int(Image::kDetailFactor) : 1;
+    const Rect t(src.x * f, src.y * f, src.width * f, src.height * f);
     float tx = 0, ty = 0;
-    if (allowBlit && TopIsTranslation(tx, ty)) {
-        const float fx = x + tx, fy = y + ty;
+    // A 1:1 copy where the texture's pixels are output pixels.
+    if (allowBlit && view_.scale == float(f) && TopIsTranslation(tx, ty)) {
+        const float fx = float(view_.x) + (x + tx) * view_.scale,
+                    fy = float(view_.y) + (y + ty) * view_.scale;
         if (fx == std::floor(fx) && fy == std::floor(fy) && std::fabs(fx) < 1e6f && std::fabs(fy) < 1e6f &&
-            SubmitBlit(image, src, int(fx), int(fy), c))
+            SubmitBlit(texture, t, int(fx), int(fy), c))
             return;
     }
-    EmitQuad(&image, &src, x, y, x + float(src.width), y + float(src.height), float(src.x), float(src.y),
-             float(src.x + src.width), float(src.y + src.height), c);
+    EmitQuad(&texture, &t, x, y, x + float(src.width), y + float(src.height), float(t.x), float(t.y),
+             float(t.x + t.width), float(t.y + t.height), c);
 }
 
 bool RenderSystemBase::CheckFrame(Image& image, int cell, int loop) {
@@ -158,8 +195,7 @@ void RenderSystemBase::FillQuad(const PointF p[4], Color colour) {
     RenderVertex q[4];
     for (int i = 0; i < 4; ++i) {
         q[i] = {p[i].x, p[i].y, 0, 0, colour};
-        if (!stack_.empty())
-            stack_.back().Apply(q[i].x, q[i].y, q[i].x, q[i].y);
+        Place(q[i].x, q[i].y);
     }
     RenderVertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
     SubmitTriangles(nullptr, tri, 6, nullptr);
@@ -176,8 +212,7 @@ void RenderSystemBase::DrawPolyline(const std::vector<PointF>& points, Color col
     v.reserve((points.size() - 1) * 2);
     auto place = [&](PointF p) {
         RenderVertex r{p.x, p.y + 1.0f, 0, 0, colour}; // lines sit one pixel lower
-        if (!stack_.empty())
-            stack_.back().Apply(r.x, r.y, r.x, r.y);
+        Place(r.x, r.y);
         return r;
     };
     for (size_t i = 0; i + 1 < points.size(); ++i) {
@@ -243,7 +278,9 @@ void RenderSystemBase::DrawImageMesh(Image& image, const DrawParams& p, const Me
     }
     if (!vertices || count < 3 || !CheckFrame(image, p.cell, p.loop) || !PrepareImage(image))
         return;
-    const Rect frame = image.GetFrameRect(unsigned(p.cell), unsigned(p.loop));
+    Image* detail = DetailOf(image);
+    Image& texture = detail ? *detail : image;
+    const Rect frame = texture.GetFrameRect(unsigned(p.cell), unsigned(p.loop));
     PushTransform(p.transformed ? Placement(p)
                                 : Matrix4::Translation(p.position.x - p.offset.x, p.position.y - p.offset.y));
     std::vector<RenderVertex>& v = meshScratch_; // kept between calls: no allocation per frame
@@ -254,13 +291,57 @@ void RenderSystemBase::DrawImageMesh(Image& image, const DrawParams& p, const Me
         c.a = uint8_t(unsigned(c.a) * p.alpha / 255);
         v[i] = {m.x, m.y, float(frame.x) + m.u * float(frame.width),
                 float(frame.y) + m.v * float(frame.height), c};
-        stack_.back().Apply(v[i].x, v[i].y, v[i].x, v[i].y);
+        Place(v[i].x, v[i].y);
     }
-    SubmitTriangles(&image, v.data(), v.size(), &frame);
+    SubmitTriangles(&texture, v.data(), v.size(), &frame);
     PopTransform();
 }
 
+bool RenderSystemBase::DrawTextDetailed(Font& font, const TextParams& params) {
+    float tx = 0, ty = 0;
+    if (view_.scale == 1.0f || params.transformed || !TopIsTranslation(tx, ty))
+        return false;
+    Font* detail = font.GetDetail(view_.scale);
+    if (!detail || !PrepareImage(detail->GetImage()))
+        return false;
+    // The text is laid out in layout units by the font itself, so it measures and wraps as at any
+    // other scale; each glyph comes from the detail font, whose pixels are output pixels, at its
+    // pen position rounded to a whole output pixel.
+    Image& sheet = detail->GetImage();
+    const float s = view_.scale;
+    const Point box = detail->GetCharBox(), sides = detail->GetSidesOffset();
+    const float baseline = float(view_.y) + (params.position.y + ty + float(font.GetHeight(params))) * s;
+    const float left = float(view_.x) + (params.position.x + tx) * s;
+    font.LayOutLine(params.text, [&](const FontGlyph& g, int x) {
+        const FontGlyph* d = detail->FindGlyph(g.character);
+        if (!d)
+            return;
+        const float pen = float(x - (g.advance ? g.renderOffset.x : 0));
+        const int w = std::clamp(d->dims.x + 2 * sides.x, 0, box.x);
+        const int h = std::clamp(d->dims.y + 2 * sides.y, 0, box.y);
+        const Rect part(d->imgOffset.x * box.x, d->imgOffset.y * box.y + box.y - h, w, h);
+        const int ox = int(std::lround(left + pen * s)) + (d->advance ? d->renderOffset.x : 0) - sides.x;
+        const int oy = int(std::lround(baseline)) - d->renderOffset.y - d->dims.y - sides.y;
+        EmitOutputRect(sheet, part, ox, oy, params.colour);
+    });
+    return true;
+}
+
+void RenderSystemBase::EmitOutputRect(Image& image, const Rect& src, int x, int y, Color c) {
+    if (src.width <= 0 || src.height <= 0 || SubmitBlit(image, src, x, y, c))
+        return;
+    const float x0 = float(x), y0 = float(y), x1 = float(x + src.width), y1 = float(y + src.height);
+    RenderVertex q[4] = {{x0, y0, float(src.x), float(src.y), c},
+                         {x1, y0, float(src.x + src.width), float(src.y), c},
+                         {x1, y1, float(src.x + src.width), float(src.y + src.height), c},
+                         {x0, y1, float(src.x), float(src.y + src.height), c}};
+    RenderVertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+    SubmitTriangles(&image, tri, 6, &src);
+}
+
 void RenderSystemBase::DrawText(Font& font, const TextParams& params) {
+    if (DrawTextDetailed(font, params))
+        return;
     Image& sheet = font.GetImage();
     if (!sheet.GetRenderData())
         sheet.Update(1, 1, true);
@@ -291,9 +372,9 @@ void RenderSystemBase::EndFrame() {
         const Rect saved = clip_;
         std::vector<Matrix4> savedStack;
         savedStack.swap(stack_);
-        clip_ = Rect(0, 0, targetWidth_, targetHeight_);
+        clip_ = viewRect_;
         ApplyClip();
-        FillRect(RectF(0, 0, float(targetWidth_), float(targetHeight_)), overlay_);
+        FillRect(RectF(0, 0, float(gameWidth_), float(gameHeight_)), overlay_);
         stack_.swap(savedStack);
         clip_ = saved;
         ApplyClip();

@@ -2,6 +2,13 @@
 // What every render back-end shares: settings, the transform stack, draw placement, clip, blend
 // mode, overlay, screenshot timing and text layout. A back-end only supplies how triangles, lines
 // and blits reach pixels, how images become textures, and how a frame is shown.
+//
+// The game draws in layout units (its window size, 800 x 600); the target is the output's own
+// pixels (the window, or the whole display in full screen). Every vertex, blit and clip rectangle
+// goes through the view (Letterbox of the game in the target) on its way to the back-end, so
+// pictures and text are rasterised once, at their final size, and nothing is drawn outside the
+// game's area: the bars around it stay black.
+#include "engine/core/ViewMapping.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderSystem.h"
 
@@ -47,8 +54,17 @@ public:
     // Asks the back-end's output to change (SetFullscreenOutput) and logs the result.
     bool SwitchMode(bool windowed) override;
 
+    // The target in output pixels.
     int GetTargetWidth() const { return targetWidth_; }
     int GetTargetHeight() const { return targetHeight_; }
+    // The game's size in layout units.
+    int GetGameWidth() const { return gameWidth_; }
+    int GetGameHeight() const { return gameHeight_; }
+    // Where the game's picture sits in the target, and its output pixels per layout unit.
+    const ViewMapping& GetView() const { return view_; }
+    float GetOutputScale() const { return view_.scale; }
+    // The game's area in target pixels (the whole target when the sizes match).
+    const Rect& GetViewRect() const { return viewRect_; }
     // Frames presented so far (screenshot tests wait on it).
     uint64_t GetPresentedFrames() const { return presentedFrames_; }
 
@@ -73,8 +89,12 @@ protected:
     virtual bool SetFullscreenOutput(bool fullscreen) = 0;
 
     // -- helpers for back-ends
-    // Sets the target size (at least 800 x 600) and resets all drawing state.
+    // Sets the game's size (at least 800 x 600) and a target of the same size, and resets all
+    // drawing state.
     void ResetState(int windowWidth, int windowHeight);
+    // Sets the target's size in output pixels (at least 1 x 1) and the view of the game in it;
+    // the clip becomes the whole game. Other drawing state is kept.
+    void SetTargetSize(int width, int height);
     const Rect& GetClip() const { return clip_; }
     // Waits for the rest of the frame period when presentation is not synchronised by the display.
     void PaceFrame(int refreshHz);
@@ -93,9 +113,18 @@ private:
     void EmitQuad(Image* image, const Rect* frame, float x0, float y0, float x1, float y1, float u0, float v0,
                   float u1, float v1, Color c);
     void EmitImageRect(Image& image, const Rect& src, float x, float y, Color c, bool allowBlit);
+    // The image's 2x art ready to draw, when the output scale asks for it and it has some.
+    Image* DetailOf(Image& image);
     // An image rectangle at the draw's position, through its placement when it is transformed.
     void EmitPlaced(Image& image, const Rect& src, const DrawParams& p);
     bool TopIsTranslation(float& tx, float& ty) const;
+    // Text at an output scale other than 1 in glyphs rasterised at that scale (Font::GetDetail),
+    // when the text is untransformed; false when it has to be drawn from the font's own sheet.
+    bool DrawTextDetailed(Font& font, const TextParams& params);
+    // An image rectangle 1:1 at an output pixel position.
+    void EmitOutputRect(Image& image, const Rect& src, int x, int y, Color c);
+    // A point in layout units through the transform on top of the stack and the view.
+    void Place(float& x, float& y) const;
     void SaveScreenshot();
 
     std::vector<Matrix4> stack_;
@@ -105,6 +134,9 @@ private:
     Rect clip_;
     BlendMode blend_ = BlendMode::Normal;
     int targetWidth_ = 800, targetHeight_ = 600;
+    int gameWidth_ = 800, gameHeight_ = 600;
+    ViewMapping view_;
+    Rect viewRect_{0, 0, 800, 600};
     // Images already warned about, so that a warning is logged once per image. Images are released
     // on any thread, so the set has its own lock.
     std::mutex warnedLock_;

@@ -78,6 +78,9 @@ bool RenderSystemSoftware::Init(const RenderSettings& settings) {
     ResetStateForSize(ws.width, ws.height);
     if (!settings.windowed && output_)
         output_->SetFullscreen(true);
+    int ow = 0, oh = 0;
+    if (output_ && output_->GetSize(ow, oh))
+        ResizeTarget(ow, oh);
     log.Print("Video mode: %u x %u x 32. Format: %d", unsigned(GetTargetWidth()), unsigned(GetTargetHeight()),
               0);
     log.PrintLine(u"RenderSystemSoftware initialized successfully.");
@@ -86,12 +89,17 @@ bool RenderSystemSoftware::Init(const RenderSettings& settings) {
 }
 
 void RenderSystemSoftware::ResetStateForSize(int w, int h) {
+    ResetState(w, h);
+    ResizeTarget(GetTargetWidth(), GetTargetHeight());
+}
+
+void RenderSystemSoftware::ResizeTarget(int w, int h) {
     commands_.clear();
     vertices_.clear();
     previous_.clear();
     rasterised_ = 0;
     wholeFrameChanged_ = true;
-    ResetState(w, h);
+    SetTargetSize(w, h);
     framebuffer_.assign(size_t(GetTargetWidth()) * size_t(GetTargetHeight()), 0xFF000000u);
     target_.pixels = framebuffer_.data();
     target_.width = GetTargetWidth();
@@ -119,8 +127,19 @@ bool RenderSystemSoftware::SetFullscreenOutput(bool fullscreen) {
     return !output_ || output_->SetFullscreen(fullscreen);
 }
 
-void RenderSystemSoftware::Resize(int, int) {
-    // The framebuffer keeps the game's size; the output letterboxes it into the new window size.
+void RenderSystemSoftware::Resize(int width, int height) {
+    if (initialised_ && width > 0 && height > 0 && (width != GetTargetWidth() || height != GetTargetHeight()))
+        ResizeTarget(width, height);
+}
+
+bool RenderSystemSoftware::BeginFrame() {
+    if (!initialised_)
+        return false;
+    // A window resized or switched to full screen shows up here even when its event comes late.
+    int w = 0, h = 0;
+    if (output_ && output_->GetSize(w, h))
+        Resize(w, h);
+    return true;
 }
 
 bool RenderSystemSoftware::UpdateImage(Image& image, const Rect* rect) {
@@ -223,11 +242,34 @@ bool RenderSystemSoftware::SubmitBlit(Image& image, const Rect& src, int dx, int
     return true;
 }
 
-bool RenderSystemSoftware::CoversScreen(const Command& c, const Rect& screen) {
+bool RenderSystemSoftware::CoversScreen(const Command& c, const Rect& screen) const {
     if (c.kind == Command::Kind::Clear)
         return c.clip == screen;
-    return c.kind == Command::Kind::Blit && c.blend == BlendMode::Normal && c.texture && c.texture->opaque &&
-           c.colour.a == 255 && c.bounds == screen;
+    if (c.blend != BlendMode::Normal || !c.texture || !c.texture->opaque || c.bounds != screen)
+        return false;
+    if (c.kind == Command::Kind::Blit)
+        return c.colour.a == 255;
+    // A picture scaled over the whole screen (the output is larger than the game): one quad of
+    // opaque colour whose corners reach the screen's.
+    if (c.kind != Command::Kind::Triangles || c.count != 6)
+        return false;
+    const Raster::Vertex* v = vertices_.data() + c.first;
+    auto same = [](const Raster::Vertex& a, const Raster::Vertex& b) { return a.x == b.x && a.y == b.y; };
+    if (!same(v[0], v[3]) || !same(v[2], v[4]) || v[0].x == v[2].x || v[0].y == v[2].y)
+        return false;
+    const float x0 = std::min(v[0].x, v[2].x), x1 = std::max(v[0].x, v[2].x);
+    const float y0 = std::min(v[0].y, v[2].y), y1 = std::max(v[0].y, v[2].y);
+    // The other two vertices are the other two corners.
+    auto corner = [&](const Raster::Vertex& p) {
+        return (p.x == x0 || p.x == x1) && (p.y == y0 || p.y == y1) && !same(p, v[0]) && !same(p, v[2]);
+    };
+    if (!corner(v[1]) || !corner(v[5]) || same(v[1], v[5]))
+        return false;
+    for (int i = 0; i < 6; ++i)
+        if (v[i].c.a != 255)
+            return false;
+    return x0 <= float(screen.x) && y0 <= float(screen.y) && x1 >= float(screen.x + screen.width) &&
+           y1 >= float(screen.y + screen.height);
 }
 
 bool RenderSystemSoftware::SameDrawing(const Command& a, const Command& b) const {
@@ -277,7 +319,7 @@ void RenderSystemSoftware::Execute(const Command& c, const Rect& area) {
 void RenderSystemSoftware::Rasterise(bool endOfFrame) {
     if (!initialised_)
         return;
-    const Rect screen(0, 0, GetTargetWidth(), GetTargetHeight());
+    const Rect& screen = GetViewRect(); // nothing is drawn outside the game's area
     // Only a whole frame that starts by covering the screen (a clear, or an opaque picture over all
     // of it) can be compared with the last one: then every pixel of it depends on this frame's
     // drawing alone.

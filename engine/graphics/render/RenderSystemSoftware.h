@@ -1,9 +1,10 @@
 #pragma once
-// The software render back-end: our own rasteriser into a 32-bit framebuffer of the game's size.
-// It is the reference for every pixel test and runs with no display at all.
+// The software render back-end: our own rasteriser into a 32-bit framebuffer of the output's size
+// (the game's size when there is no output, or as Resize sets it). It is the reference for every
+// pixel test and runs with no display at all.
 //
 // Drawing is recorded and rasterised when the frame ends. A frame that starts by covering the whole
-// target (a clear, or an opaque picture drawn 1:1 over all of it) and draws the same number of things as the
+// game (a clear, or an opaque picture drawn over all of it) and draws the same number of things as the
 // one before is redrawn only where its drawing differs (a thing with other vertices, colours, clip, blend or
 // texture contents): the rest of the framebuffer already holds those pixels. An idle menu whose ship bobs in
 // a corner thus costs a corner a frame, not the screen. The pixels are the same as a full redraw's in every
@@ -23,11 +24,19 @@ public:
     virtual ~ISoftwareOutput() = default;
     virtual bool Open() = 0;
     virtual void Close() = 0;
-    // Shows a frame of 0xAARRGGBB pixels, rows top-down, letterboxed into the window. `changed`
+    // Shows a frame of 0xAARRGGBB pixels, rows top-down, normally of the output's size (else it is
+    // scaled into the window until the framebuffer follows the new size). `changed`
     // lists the only rectangles that differ from the frame presented before (empty: none); null
     // means the whole frame may have changed.
     virtual void Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>* changed) = 0;
     virtual bool SetFullscreen(bool fullscreen) = 0;
+    // The output's size in pixels, which the framebuffer follows; false when it has none of its
+    // own (the framebuffer then keeps the size it was given).
+    virtual bool GetSize(int& width, int& height) const {
+        (void)width;
+        (void)height;
+        return false;
+    }
     // The display's refresh rate in Hz (0 when unknown).
     virtual int GetRefreshRate() const { return 0; }
 };
@@ -54,7 +63,8 @@ public:
     void Resize(int width, int height) override;
     bool UpdateImage(Image& image, const Rect* rect) override;
     void ReleaseImage(Image& image) override;
-    bool BeginFrame() override { return initialised_; }
+    // Follows the output's size first.
+    bool BeginFrame() override;
     void Clear(Color colour, bool clearTarget = true, bool clearDepth = false) override;
 
     // The framebuffer (0xAARRGGBB, rows top-down), for tests and tools; what was drawn so far.
@@ -88,6 +98,8 @@ private:
     std::vector<uint32_t> framebuffer_;
     Raster::Target target_;
     void ResetStateForSize(int width, int height);
+    // A black framebuffer of the new size, drawn whole next frame.
+    void ResizeTarget(int width, int height);
 
     // One recorded drawing call.
     struct Command {
@@ -110,7 +122,7 @@ private:
     };
     Command& Record(Command::Kind kind);
     bool SameDrawing(const Command& a, const Command& b) const;
-    static bool CoversScreen(const Command& c, const Rect& screen);
+    bool CoversScreen(const Command& c, const Rect& screen) const;
     void Execute(const Command& c, const Rect& area);
     // Rasterises the recorded commands; at the end of a frame only where they differ from the
     // last frame's.

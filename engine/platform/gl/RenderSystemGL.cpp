@@ -133,6 +133,7 @@ struct RenderSystemGL::Impl {
     bool batchTextured = false;
     std::unordered_set<GLImageData*> live;
     int refreshRate = 60;
+    bool targetReady = false; // the off-screen target has storage of the target's size
 };
 
 bool IsSoftwareRasteriser(std::string_view rendererName) {
@@ -244,26 +245,15 @@ bool RenderSystemGL::Init(const RenderSettings& settings) {
     const Application* app = GetApplication();
     WindowSettings ws = app ? app->GetWindowSettings() : window.GetWindowData().settings;
     ResetState(ws.width, ws.height);
-    const int w = GetTargetWidth(), h = GetTargetHeight();
     gl.GenTextures(1, &impl_->fboTexture);
-    gl.BindTexture(GL_TEXTURE_2D, impl_->fboTexture);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.GenFramebuffers(1, &impl_->fbo);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl_->fboTexture, 0);
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        return fail("The off-screen frame buffer is incomplete.");
     gl.UseProgram(impl_->program);
-    gl.Uniform2f(impl_->uTarget, float(w), float(h));
     gl.Uniform1i(impl_->uTexture, 0);
-    gl.Viewport(0, 0, w, h);
     gl.Enable(GL_BLEND);
     gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.Enable(GL_SCISSOR_TEST);
-    gl.ClearColor(0, 0, 0, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
+    if (!SizeTarget())
+        return fail("The off-screen frame buffer is incomplete.");
+    const int w = GetTargetWidth(), h = GetTargetHeight();
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
@@ -305,6 +295,7 @@ void RenderSystemGL::Shutdown() {
     }
     gl.DeleteFramebuffers(1, &impl_->fbo);
     gl.DeleteTextures(1, &impl_->fboTexture);
+    impl_->targetReady = false;
     gl.DeleteBuffers(1, &impl_->vbo);
     gl.DeleteVertexArrays(1, &impl_->vao);
     gl.DeleteProgram(impl_->program);
@@ -318,7 +309,38 @@ bool RenderSystemGL::SetFullscreenOutput(bool fullscreen) {
 }
 
 void RenderSystemGL::Resize(int, int) {
-    // The off-screen target keeps the game's size; Present letterboxes it into the window.
+    // The next BeginFrame follows the window's drawable size.
+}
+
+bool RenderSystemGL::SizeTarget() {
+    GLFunctions& gl = impl_->gl;
+    int dw = 0, dh = 0;
+    AppWindow::GetInstance().GetDrawableSize(dw, dh);
+    if (dw <= 0 || dh <= 0)
+        dw = GetGameWidth(), dh = GetGameHeight();
+    if (impl_->targetReady && dw == GetTargetWidth() && dh == GetTargetHeight())
+        return true;
+    Flush();
+    // The target is the drawable's own size: the game is drawn into it at the output scale.
+    gl.BindTexture(GL_TEXTURE_2D, impl_->fboTexture);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, dw, dh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    impl_->batchTexture = 0;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl_->fboTexture, 0);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+    gl.Uniform2f(impl_->uTarget, float(dw), float(dh));
+    gl.Viewport(0, 0, dw, dh);
+    // The bars around the game are never drawn: black once.
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.Enable(GL_SCISSOR_TEST);
+    impl_->targetReady = true;
+    SetTargetSize(dw, dh);
+    return true;
 }
 
 bool RenderSystemGL::UpdateImage(Image& image, const Rect*) {
@@ -449,9 +471,11 @@ bool RenderSystemGL::BeginFrame() {
         }
         pendingUploads_.clear();
     }
+    impl_->gl.UseProgram(impl_->program);
+    if (!SizeTarget())
+        return false;
     impl_->gl.BindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
     impl_->gl.Viewport(0, 0, GetTargetWidth(), GetTargetHeight());
-    impl_->gl.UseProgram(impl_->program);
     impl_->gl.BindVertexArray(impl_->vao);
     impl_->gl.BindBuffer(GL_ARRAY_BUFFER, impl_->vbo);
     ApplyClip();
@@ -561,7 +585,6 @@ void RenderSystemGL::Present() {
     GLFunctions& gl = impl_->gl;
     AppWindow& window = AppWindow::GetInstance();
     window.SetViewMapping(window.ComputeLetterbox());
-    const ViewMapping m = window.GetViewMapping();
     int dw = 0, dh = 0;
     window.GetDrawableSize(dw, dh);
     const int w = GetTargetWidth(), h = GetTargetHeight();
@@ -571,9 +594,10 @@ void RenderSystemGL::Present() {
     gl.Viewport(0, 0, dw, dh);
     gl.ClearColor(0, 0, 0, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT);
-    const int bw = int(float(w) * m.scale + 0.5f), bh = int(float(h) * m.scale + 0.5f);
-    gl.BlitFramebuffer(0, 0, w, h, m.x, dh - m.y - bh, m.x + bw, dh - m.y, GL_COLOR_BUFFER_BIT,
-                       (bw == w && bh == h) ? GL_NEAREST : GL_LINEAR);
+    // The target already holds the game at the output scale: a 1:1 copy (scaled only for the
+    // frame in which the window changed size).
+    gl.BlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                       (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window.GetNativeHandle()));
     gl.Enable(GL_SCISSOR_TEST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);

@@ -1,7 +1,7 @@
 #pragma once
 // The hardware render back-end: OpenGL 3.3 core through SDL. Each image frame is its own
-// texture; the game is drawn into an off-screen target of the game's size, which is scaled and
-// letterboxed into the window when the frame is shown.
+// texture; the game is drawn at the output scale into an off-screen target of the window's
+// drawable size, which is copied to the window when the frame is shown.
 #include "engine/core/Mutex.h"
 #include "engine/core/Singleton.h"
 #include "engine/graphics/render/RenderCore.h"
@@ -56,6 +56,9 @@ private:
     ~RenderSystemGL() override;
     struct Impl;
     void Flush();
+    // Gives the off-screen target the drawable's size when it changed; false when it can't be
+    // drawn into.
+    bool SizeTarget();
     bool Upload(Image& image);
     // Deletes the textures left by releases on other threads; with pendingLock_ held.
     void DeletePendingTextures();

@@ -266,6 +266,11 @@ void AppWindow::SetClientSize(int width, int height) {
         SDL_SetWindowSize(impl_->window, width, height);
 }
 
+void AppWindow::ResizeWindow(int width, int height) {
+    if (impl_->window && !data_.fullscreen && width > 0 && height > 0)
+        SDL_SetWindowSize(impl_->window, width, height);
+}
+
 void AppWindow::CenterOnScreen() {
     if (impl_->window)
         SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -296,14 +301,7 @@ void AppWindow::GetDrawableSize(int& width, int& height) const {
 ViewMapping AppWindow::ComputeLetterbox() const {
     int dw = 0, dh = 0;
     GetDrawableSize(dw, dh);
-    ViewMapping m;
-    const int gw = data_.settings.width, gh = data_.settings.height;
-    if (gw <= 0 || gh <= 0 || dw <= 0 || dh <= 0)
-        return m;
-    m.scale = std::min(float(dw) / float(gw), float(dh) / float(gh));
-    m.x = int((dw - gw * m.scale) / 2.0f + 0.5f);
-    m.y = int((dh - gh * m.scale) / 2.0f + 0.5f);
-    return m;
+    return Letterbox(data_.settings.width, data_.settings.height, dw, dh);
 }
 
 bool AppWindow::SetFullscreen(bool fullscreen) {

@@ -30,11 +30,8 @@ void SoftwareOutputSdl::Present(const uint32_t* pixels, int width, int height,
     if (!surface)
         return;
     AppWindow& appWindow = AppWindow::GetInstance();
-    ViewMapping m;
-    m.scale = std::min(float(surface->w) / float(width), float(surface->h) / float(height));
-    m.x = int((float(surface->w) - float(width) * m.scale) / 2.0f + 0.5f);
-    m.y = int((float(surface->h) - float(height) * m.scale) / 2.0f + 0.5f);
-    appWindow.SetViewMapping(m);
+    // The frame holds the game where the renderer placed it, by the same rule as the window's.
+    appWindow.SetViewMapping(appWindow.ComputeLetterbox());
     const Uint32 format = surface->format->format;
     if (surface->w == width && surface->h == height &&
         (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
@@ -79,6 +76,7 @@ void SoftwareOutputSdl::Present(const uint32_t* pixels, int width, int height,
         SDL_BlitSurface(frame, nullptr, surface, nullptr);
     } else {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        const ViewMapping m = Letterbox(width, height, surface->w, surface->h);
         SDL_Rect dst{m.x, m.y, int(float(width) * m.scale + 0.5f), int(float(height) * m.scale + 0.5f)};
         SDL_BlitScaled(frame, nullptr, surface, &dst);
     }
@@ -89,6 +87,16 @@ void SoftwareOutputSdl::Present(const uint32_t* pixels, int width, int height,
 
 bool SoftwareOutputSdl::SetFullscreen(bool fullscreen) {
     return AppWindow::GetInstance().SetFullscreen(fullscreen);
+}
+
+bool SoftwareOutputSdl::GetSize(int& width, int& height) const {
+    SDL_Window* win = Window();
+    SDL_Surface* surface = win ? SDL_GetWindowSurface(win) : nullptr;
+    if (!surface || surface->w <= 0 || surface->h <= 0)
+        return false;
+    width = surface->w;
+    height = surface->h;
+    return true;
 }
 
 int SoftwareOutputSdl::GetRefreshRate() const {

@@ -319,6 +319,56 @@ TEST_F(Fonts, TrueTypeRendersLikeTheReferencePicture) {
     EXPECT_FALSE(fm.FreeFont(font));
 }
 
+TEST_F(Fonts, AtAnOutputScaleGlyphsAreRasterisedAtTheirFinalSize) {
+    FontsManager& fm = FontsManager::GetInstance();
+    Font* font = fm.LoadFont(kDejaVu, 16, u"RWef", u"dejavu16");
+    std::unique_ptr<Font> twice(fm.LoadFont(kDejaVu, 32, u"RWef", u"", true, true));
+    ASSERT_TRUE(font && twice);
+    auto drawn = [&](const Font& f, PointF at, const WString& text) {
+        r().BeginFrame();
+        r().Clear(Color(0, 0, 0, 255));
+        TextParams p;
+        p.text = text;
+        p.position = at;
+        r().DrawText(const_cast<Font&>(f), p);
+        r().EndFrame();
+        return std::unique_ptr<Image>(r().GrabScreen());
+    };
+    auto same = [](const Image& a, const Image& b) {
+        for (unsigned y = 0; y < a.GetHeight(); ++y)
+            for (unsigned x = 0; x < a.GetWidth(); ++x)
+                if (a.GetPixel(int(x), int(y)) != b.GetPixel(int(x), int(y)))
+                    return false;
+        return true;
+    };
+    // At twice the output a glyph is the font's face rendered at twice the size, where the text
+    // drawn at 1x would be scaled to, pixel for pixel.
+    r().Resize(1600, 1200);
+    auto scaled = drawn(*font, {10, 20}, u"W");
+    r().Resize(800, 600);
+    auto reference = drawn(*twice, {20, 40}, u"W");
+    r().Resize(1600, 1200);
+    Image crop(800, 600, 0);
+    crop.CopyRect(Rect(0, 0, 800, 600), *scaled, Point(0, 0));
+    EXPECT_TRUE(same(crop, *reference));
+    EXPECT_EQ(font->GetDetail(2.0f), font->GetDetail(2.0f)); // made once per scale
+    EXPECT_EQ(font->GetDetail(1.0f), nullptr);
+
+    // A line keeps its layout: it spans twice its measured width, give or take a pixel per glyph.
+    TextParams p;
+    p.text = u"RefWRef";
+    auto line = drawn(*font, {10, 20}, p.text);
+    int first = 1600, last = -1;
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x)
+            if (line->GetPixel(x, y) != Color(0, 0, 0)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    EXPECT_NEAR(last + 1 - first, 2 * font->GetTextWidth(p), 8);
+    r().Resize(800, 600);
+}
+
 TEST_F(Fonts, XmlFontsSaveAndLoadBackAndDropGlyphsOutsideTheSheet) {
     LLFTest::TempDir dir;
     FontsManager& fm = FontsManager::GetInstance();

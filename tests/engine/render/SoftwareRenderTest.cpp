@@ -300,6 +300,116 @@ TEST(SoftwareDamage, AStillFrameRasterisesNothingAndAMidFrameReadShowsTheDrawing
     r.Shutdown();
 }
 
+namespace {
+// Every scene drawn into a target of the given size; the pictures as screenshots.
+std::vector<std::unique_ptr<Image>> DrawScenesAt(int width, int height) {
+    RenderSystemSoftware& r = RenderSystemSoftware::GetInstance();
+    RenderSettings s;
+    s.filtering = false;
+    s.vsync = false;
+    EXPECT_TRUE(r.Init(s));
+    RendersManager::GetInstance().SetCurrent(&r);
+    r.Resize(width, height);
+    std::vector<std::unique_ptr<Image>> shots;
+    for (const Scene& scene : AllScenes()) {
+        std::vector<std::unique_ptr<Image>> keep;
+        r.BeginFrame();
+        r.Clear(Color(0, 0, 0, 255));
+        scene.draw(r, keep);
+        r.EndFrame();
+        shots.emplace_back(r.GrabScreen());
+        keep.clear();
+    }
+    RendersManager::GetInstance().SetCurrent(nullptr);
+    r.Shutdown();
+    return shots;
+}
+} // namespace
+
+TEST(SoftwareOutputScale, EveryDrawingLandsInTheLetterboxAtTheOutputScale) {
+    const auto base = DrawScenesAt(800, 600);
+    // Twice the size, and twice the height in a wider output: 200 pixels of black bar each side.
+    for (const auto& [w, h, left] : {std::tuple{1600, 1200, 0}, std::tuple{2000, 1200, 200}}) {
+        const auto big = DrawScenesAt(w, h);
+        ASSERT_EQ(big.size(), base.size());
+        for (size_t i = 0; i < base.size(); ++i) {
+            ASSERT_EQ(int(big[i]->GetWidth()), w);
+            ASSERT_EQ(int(big[i]->GetHeight()), h);
+            // Each layout pixel is a block of 2 x 2; sampled at the block's centre it matches
+            // the 1x picture but where rotated or scaled edges round differently.
+            size_t far = 0;
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x) {
+                    const Color p = base[i]->GetPixel(x, y),
+                                q = big[i]->GetPixel(left + 2 * x + 1, 2 * y + 1);
+                    far += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 4;
+                }
+            EXPECT_LE(far, size_t(800 * 600 / 500)) << AllScenes()[i].name << " at " << w << " x " << h;
+            size_t lit = 0;
+            for (int y = 0; y < h; y += 3)
+                for (int x = 0; x < left; x += 3)
+                    lit += big[i]->GetPixel(x, y) != Color(0, 0, 0) ||
+                           big[i]->GetPixel(w - 1 - x, y) != Color(0, 0, 0);
+            EXPECT_EQ(lit, 0u) << AllScenes()[i].name << ": the bars stay black, overlay and all";
+        }
+    }
+}
+
+TEST(SoftwareOutputScale, AStillFrameAtAnotherOutputSizeRasterisesNothingAndAMovedSpriteOnlyItsPlaces) {
+    RenderSystemSoftware& r = RenderSystemSoftware::GetInstance();
+    RenderSettings s;
+    s.vsync = false;
+    ASSERT_TRUE(r.Init(s));
+    RendersManager::GetInstance().SetCurrent(&r);
+    r.Resize(1920, 1080);
+    EXPECT_FLOAT_EQ(r.GetOutputScale(), 1.8f);
+    EXPECT_EQ(r.GetViewRect(), Rect(240, 0, 1440, 1080));
+    auto solid = MakeSolid(20, Color(0, 0, 255, 255));
+    // The frame starts with a clear, or (as the menu does) with an opaque picture of the game's
+    // size, stretched over the screen: either way it can be compared with the last one.
+    Image backdrop(800, 600, 0);
+    backdrop.Fill(Color(90, 0, 0, 255));
+    for (bool cleared : {true, false}) {
+        SCOPED_TRACE(cleared ? "cleared" : "backdrop");
+        std::vector<uint64_t> areas;
+        r.Resize(1000, 1000);
+        r.Resize(1920, 1080);
+        for (float x : {10.0f, 10.0f, 10.0f, 30.0f}) {
+            r.BeginFrame();
+            if (cleared)
+                r.Clear(Color(90, 0, 0, 255));
+            else
+                r.DrawImage(backdrop, DrawParams());
+            DrawParams p;
+            p.position = {x, 10};
+            r.DrawImage(*solid, p);
+            const Rect clip(700, 500, 50, 50);
+            r.SetClipRect(&clip);
+            r.FillRect(Rect(0, 0, 800, 600), Color(0, 255, 0, 255));
+            r.SetClipRect(nullptr);
+            r.EndFrame();
+            areas.push_back(r.GetLastFrameArea());
+        }
+        EXPECT_EQ(areas[0], 1440u * 1080u); // the game's area, not the bars
+        EXPECT_EQ(areas[2], 0u);
+        EXPECT_GT(areas[3], 0u);
+        EXPECT_LT(areas[3], 100u * 60u); // the old and new place, 1.8 times as large each way
+        const uint32_t* fb = r.GetFramebuffer();
+        auto at = [&](int x, int y) { return fb[size_t(y) * 1920 + size_t(x)] & 0xFFFFFFu; };
+        EXPECT_EQ(at(240 + 54, 18), 0x0000FFu);    // layout (30, 10)
+        EXPECT_EQ(at(240 + 53, 18), 0x5A0000u);    // just left of it
+        EXPECT_EQ(at(240 + 1260, 900), 0x00FF00u); // the clip's corner (700, 500)
+        EXPECT_EQ(at(240 + 1259, 900), 0x5A0000u);
+        EXPECT_EQ(at(240 + 1349, 989), 0x00FF00u); // and its far corner (750, 550), exclusive
+        EXPECT_EQ(at(240 + 1350, 989), 0x5A0000u);
+        EXPECT_EQ(at(239, 500), 0u);
+        EXPECT_EQ(at(1680, 500), 0u);
+    }
+    solid.reset();
+    RendersManager::GetInstance().SetCurrent(nullptr);
+    r.Shutdown();
+}
+
 TEST(SoftwareDamage, NearbyRectanglesMergeAndManyCollapse) {
     DamageList d;
     d.Add(Rect(0, 0, 10, 10));

@@ -511,20 +511,30 @@ TEST_F(WidgetsTest, HyperLabelOpensItsLinkAndStaysVisited) {
 }
 
 // With the alpha check, transparent pixels let clicks through to the control beneath; an image
-// without an alpha channel takes every click.
+// without an alpha channel takes every click. A picture drawn from 2x art is tested on the 2x
+// pixels of the point's block, whatever its own pixel there says.
 TEST_F(WidgetsTest, StaticImageAlphaHitTest) {
     LLF::Image rgba(4, 2, LLF::IMGFORMAT_R8G8B8A8);
     rgba.SetPixel(1, 0, Color(10, 10, 10, 255));
     LLF::Image rgb(4, 2, LLF::IMGFORMAT_R8G8B8X8);
+    LLF::Image sharp(4, 2, LLF::IMGFORMAT_R8G8B8A8);
+    sharp.SetPixel(1, 0, Color(10, 10, 10, 255)); // opaque here, but its 2x block is clear
+    sharp.SetPixel(2, 0, Color(10, 10, 10, 255));
+    auto twice = std::make_unique<LLF::Image>(8, 4, LLF::IMGFORMAT_R8G8B8A8);
+    twice->SetPixel(5, 1, Color(10, 10, 10, 255)); // one of the block of (2, 0)
+    twice->SetPixel(1, 3, Color(10, 10, 10, 255)); // one of the block of (0, 1)
+    ASSERT_TRUE(sharp.SetDetail(std::move(twice)));
     struct Case {
         LLF::Image* image;
         bool check;
         int x, y;
         bool hit;
     } cases[] = {
-        {&rgba, false, 0, 0, true}, {&rgba, true, 0, 0, false}, {&rgba, true, 1, 0, true},
-        {&rgba, true, 1, 1, false}, {&rgba, true, 4, 0, false}, {&rgba, true, -1, 0, false},
-        {&rgb, true, 0, 0, true},   {&rgb, true, 3, 1, true},   {nullptr, true, 0, 0, false},
+        {&rgba, false, 0, 0, true},  {&rgba, true, 0, 0, false},  {&rgba, true, 1, 0, true},
+        {&rgba, true, 1, 1, false},  {&rgba, true, 4, 0, false},  {&rgba, true, -1, 0, false},
+        {&rgb, true, 0, 0, true},    {&rgb, true, 3, 1, true},    {nullptr, true, 0, 0, false},
+        {&sharp, true, 1, 0, false}, {&sharp, true, 2, 0, true},  {&sharp, true, 0, 1, true},
+        {&sharp, true, 3, 1, false}, {&sharp, true, 4, 1, false}, {&sharp, false, 1, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));

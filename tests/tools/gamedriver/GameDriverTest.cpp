@@ -1,10 +1,16 @@
 // End-to-end runs of the game through the headless driver: the real window layer (SDL's dummy
 // driver), the software renderer, the game's data folder, and the log on disk.
+#include "engine/core/EngineParts.h"
+#include "engine/core/Strings.h"
+#include "engine/graphics/ImagesManager.h"
 #include "tests/tools/gamedriver/DriverRun.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -120,6 +126,95 @@ TEST(GameDriver, F8TogglesFullScreenAndPrintScreenNumbersTheShots) {
         EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8)) << name;
     }
     EXPECT_FALSE(fs::exists(run.userDir + "shot_0002.png"));
+}
+
+namespace {
+
+// A screenshot read back through the engine's codecs.
+std::unique_ptr<LLF::Image> ReadShot(const std::string& path) {
+    static bool codecs = [] {
+        LLF::EngineParts::RegisterImageCodecs();
+        return true;
+    }();
+    (void)codecs;
+    return std::unique_ptr<LLF::Image>(
+        LLF::ImagesManager::GetInstance().LoadImage(LLF::FromUtf8(path), u"", true, true));
+}
+
+// Sum of squared differences between neighbouring pixels (green channel) in a rectangle: edges
+// drawn at the output's own resolution keep their whole step from one pixel to the next, where a
+// stretched picture spreads it over two.
+double EdgeEnergy(const std::function<int(int, int)>& green, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int dx = green(x + 1, y) - green(x, y), dy = green(x, y + 1) - green(x, y);
+            sum += double(dx * dx + dy * dy);
+        }
+    return sum;
+}
+
+} // namespace
+
+// The same steps at the window's size and at twice it: the game keeps its layout (clicks in game
+// pixels reach the same controls, the clicks through the scene frame's transparent window find
+// the objects beneath), every part of the picture lands where the 1x picture has it, and the
+// menu's title and texts are drawn at the output's resolution, sharper than the 1x frame
+// stretched.
+TEST(GameDriver, TheGameDrawsAtTheOutputsResolutionAndKeepsItsLayout) {
+    const std::string script =
+        "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
+        "waitfor MM_STATE_MENU\nwait 1000\nscreenshot menu.png\n"
+        "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 3000\n"
+        "click 150 421\nwaitfor Scene load complete.\nwait 3000\nkey Enter\nwait 1000\n"
+        "findall 2\nwait 500\nscreenshot scene.png\n";
+    TempDir one, two;
+    const DriverRun small = RunDriver(one, script, GAME_DATA_DIR, 16, {}, one.Path());
+    ASSERT_EQ(small.status, 0) << small.out;
+    const DriverRun large = RunDriver(two, script, GAME_DATA_DIR, 16, {"--output", "1600x1200"}, two.Path());
+    ASSERT_EQ(large.status, 0) << large.out;
+    for (const DriverRun* run : {&small, &large})
+        EXPECT_EQ(Count(run->out, "findall: 2 found"), 1u) << run->out;
+
+    for (const char* name : {"menu.png", "scene.png"}) {
+        SCOPED_TRACE(name);
+        const auto a = ReadShot(one.File(name)), b = ReadShot(two.File(name));
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->GetWidth(), 800u);
+        ASSERT_EQ(a->GetHeight(), 600u);
+        ASSERT_EQ(b->GetWidth(), 1600u);
+        ASSERT_EQ(b->GetHeight(), 1200u);
+        // Each 2 x 2 block, averaged, is the 1x pixel but where finer art or glyphs differ.
+        size_t far = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const LLF::Color p = a->GetPixel(x, y);
+                int sum[3] = {0, 0, 0};
+                for (int k = 0; k < 4; ++k) {
+                    const LLF::Color q = b->GetPixel(2 * x + k % 2, 2 * y + k / 2);
+                    sum[0] += q.r, sum[1] += q.g, sum[2] += q.b;
+                }
+                far += std::max({std::abs(sum[0] / 4 - p.r), std::abs(sum[1] / 4 - p.g),
+                                 std::abs(sum[2] / 4 - p.b)}) > 48;
+            }
+        EXPECT_LT(far, size_t(800 * 600 / 50)) << far << " pixels far from their block";
+    }
+
+    // The title and the welcome line: the 2x frame against the 1x frame stretched (bilinear).
+    const auto a = ReadShot(one.File("menu.png")), b = ReadShot(two.File("menu.png"));
+    auto stretched = [&](int x, int y) {
+        const float fx = std::clamp((float(x) + 0.5f) / 2 - 0.5f, 0.0f, 798.999f);
+        const float fy = std::clamp((float(y) + 0.5f) / 2 - 0.5f, 0.0f, 598.999f);
+        const int ix = int(fx), iy = int(fy);
+        const float tx = fx - float(ix), ty = fy - float(iy);
+        auto g = [&](int px, int py) { return float(a->GetPixel(px, py).g); };
+        return int(std::lround((g(ix, iy) * (1 - tx) + g(ix + 1, iy) * tx) * (1 - ty) +
+                               (g(ix, iy + 1) * (1 - tx) + g(ix + 1, iy + 1) * tx) * ty));
+    };
+    auto sharp = [&](int x, int y) { return int(b->GetPixel(x, y).g); };
+    const double title = EdgeEnergy(sharp, 500, 40, 1100, 180),
+                 titleStretched = EdgeEnergy(stretched, 500, 40, 1100, 180);
+    EXPECT_GT(title, 1.4 * titleStretched) << title << " against " << titleStretched;
 }
 
 TEST(GameDriver, AnEmptyDataFolderAndACutProfilesFileStillStart) {
