@@ -23,9 +23,11 @@
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Widgets.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -156,6 +158,7 @@ Game::~Game() {
         rootControl_.RemoveChild(0);
     Editor::GetInstance().Release();
     mouseOver_ = dragTarget_ = popup_ = nullptr;
+    XmlDocEx::RedirectInclude(kStringsPath, {}); // the language goes with the game
     if (Console::GetInstance().GetHost() == this)
         Console::GetInstance().SetHost(nullptr);
     if (&GameServices() == this)
@@ -528,6 +531,20 @@ bool Game::LoadConfigDocs() {
     if (LoadPlayerDoc(config_, userConfig, isConfig) == DocSource::Fresh && !LoadDoc(config_, kConfigPath))
         CreateDefaultConfig(kConfigPath);
 
+    // The texts before the profiles: selecting a player reads content in the player's language.
+    const bool stringsLoaded = LoadDoc(strings_, kStringsPath);
+    if (!stringsLoaded)
+        CreateDefaultStrings(kStringsPath);
+    languageStrings_.reset();
+    XmlDocEx::RedirectInclude(kStringsPath, {});
+    language_ = BaseLanguage();
+    thousandsSeparator_ = SeparatorOf(language_);
+    // The player's choice, else on a first start the system's language.
+    const WString chosen(
+        config_.GetRoot()->GetAttributeByPath(u"config/game", u"language", WString()).GetValue());
+    if (chosen.empty() || !SetLanguage(chosen))
+        SetLanguage(LanguageOfSystem());
+
     const WString profilesPath = GetGlobalDataFolder() + u"profiles.xml";
     const auto isProfiles = [](const XmlDocEx& d) { return d.GetRoot()->FindChild(u"profiles") != nullptr; };
     const DocSource profilesFrom = LoadPlayerDoc(profiles_, profilesPath, isProfiles);
@@ -539,17 +556,6 @@ bool Game::LoadConfigDocs() {
         if (const LLF::XmlAttribute* current = game->FindAttribute(u"currentProfile"))
             SetCurrentProfile(WString(current->GetValue()));
 
-    const bool stringsLoaded = LoadDoc(strings_, kStringsPath);
-    if (!stringsLoaded)
-        CreateDefaultStrings(kStringsPath);
-    else {
-        const WString language = GetStringVar(u"language");
-        if (language == u"english" || language == u"german" || language == u"japanese" ||
-            language == u"spanish")
-            thousandsSeparator_ = u',';
-        else if (language == u"french")
-            thousandsSeparator_ = u' ';
-    }
     windowSettings_.iconFile =
         WString(config_.GetRoot()->GetAttributeByPath(u"config/info", u"icon", WString()).GetValue());
     windowSettings_.title = GetName();
@@ -557,23 +563,124 @@ bool Game::LoadConfigDocs() {
 }
 
 WString Game::GetStringVar(const WString& name) const {
-    const XmlElement* vars = strings_.GetRoot()->FindElement(u"game/vars");
-    if (!vars) {
+    if (const XmlElement* translated = languageStrings_ ? FindStringVar(*languageStrings_, name) : nullptr)
+        return WString(translated->GetAttribute(u"value", u"").GetValue());
+    if (!strings_.GetRoot()->FindElement(u"game/vars")) {
         TheLog().PrintLine(u"Error: Can't find appropriate path to vars in strings.xml file.");
         return {};
     }
+    if (const XmlElement* var = FindStringVar(strings_, name))
+        return WString(var->GetAttribute(u"value", u"").GetValue());
+    TheLog().PrintLine(u"Error: Can't find string var with name \"" + name + u"\"");
+    return {};
+}
+
+WString Game::GetStringVarOr(const WString& name, const WString& fallback) const {
+    for (const XmlDocEx* doc : {static_cast<const XmlDocEx*>(languageStrings_.get()), &strings_})
+        if (const XmlElement* var = doc ? FindStringVar(*doc, name) : nullptr)
+            return WString(var->GetAttribute(u"value", u"").GetValue());
+    return fallback;
+}
+
+std::vector<WString> Game::GetLanguages() const {
+    std::vector<WString> languages = {BaseLanguage()};
+    const XmlElement* list = FindStringVar(strings_, u"languages");
+    const WString names = list ? WString(list->GetAttribute(u"value", u"").GetValue()) : WString();
+    for (size_t from = 0; from < names.size();) {
+        const size_t end = std::min(names.find(u' ', from), names.size());
+        const WString name = names.substr(from, end - from);
+        if (!name.empty() && std::find(languages.begin(), languages.end(), name) == languages.end())
+            languages.push_back(name);
+        from = end + 1;
+    }
+    return languages;
+}
+
+bool Game::SetLanguage(const WString& language) {
+    const std::vector<WString> offered = GetLanguages();
+    if (std::find(offered.begin(), offered.end(), language) == offered.end()) {
+        TheLog().PrintLine(u"Error: The language \"" + language + u"\" is not offered.");
+        return false;
+    }
+    if (language == BaseLanguage()) {
+        languageStrings_.reset();
+        XmlDocEx::RedirectInclude(kStringsPath, {});
+    } else {
+        const WString path = LanguageDocPath(language);
+        auto doc = std::make_unique<XmlDocEx>();
+        if (!doc->Load(path) || !doc->GetRoot()->FindElement(u"game/vars")) {
+            TheLog().PrintLine(u"Error: Can't load the strings of the language \"" + language + u"\" from " +
+                               path + u".");
+            return false;
+        }
+        languageStrings_ = std::move(doc);
+        XmlDocEx::RedirectInclude(kStringsPath, {path, kStringsPath});
+    }
+    language_ = language;
+    thousandsSeparator_ = SeparatorOf(language);
+    SetAttribute(EnsurePath(config_.GetRoot(), {u"config", u"game"}), u"language", language);
+    return true;
+}
+
+WString Game::LanguageForLocale(const WString& locale) const {
+    const WString code = locale.substr(0, std::min(locale.find_first_of(u"_.@"), locale.size()));
+    if (code.empty())
+        return {};
+    for (const WString& language : GetLanguages()) {
+        XmlDocEx doc;
+        const XmlDocEx* strings = &strings_;
+        if (language != BaseLanguage()) {
+            if (!doc.Load(LanguageDocPath(language)))
+                continue;
+            strings = &doc;
+        }
+        const XmlElement* var = FindStringVar(*strings, u"locale");
+        if (var && var->GetAttribute(u"value", u"").GetValue() == code)
+            return language;
+    }
+    return {};
+}
+
+WString Game::LanguageOfSystem() const {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        const WString language = LanguageForLocale(LLF::FromUtf8(value));
+        return language.empty() ? BaseLanguage() : language;
+    }
+    return BaseLanguage();
+}
+
+WString Game::BaseLanguage() const {
+    const XmlElement* var = FindStringVar(strings_, u"language");
+    const WString name = var ? WString(var->GetAttribute(u"value", u"").GetValue()) : WString();
+    return name.empty() ? WString(u"english") : name;
+}
+
+WString Game::LanguageDocPath(const WString& language) {
+    return u"scripts/strings_" + language + u".xml";
+}
+
+const XmlElement* Game::FindStringVar(const XmlDocEx& doc, const WString& name) {
+    const XmlElement* vars = doc.GetRoot()->FindElement(u"game/vars");
+    if (!vars)
+        return nullptr;
     for (size_t i = 0; i < vars->GetChildCount(); ++i) {
         const XmlElement* var = vars->GetChildAt(i);
         if (var->IsComment())
             continue;
         const LLF::XmlAttribute* n = var->FindAttribute(u"name");
-        if (n && n->GetValue() == name) {
-            const LLF::XmlAttribute* v = var->FindAttribute(u"value");
-            return v ? WString(v->GetValue()) : WString();
-        }
+        if (n && n->GetValue() == name)
+            return var;
     }
-    TheLog().PrintLine(u"Error: Can't find string var with name \"" + name + u"\"");
-    return {};
+    return nullptr;
+}
+
+char16_t Game::SeparatorOf(const WString& language) {
+    // French groups digits with a narrow no-break space ("1 234"), the others named here with a
+    // comma.
+    return language == u"french" ? u'\u202F' : u',';
 }
 
 XmlElement* Game::FindProfile(const WString& name) {
@@ -641,6 +748,16 @@ bool Game::SaveConfig() {
 
 WString Game::FormatNumber(long long value) const {
     return LLF::FormatGrouped(value, thousandsSeparator_);
+}
+
+WString Game::FormatPercent(double value) const {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    WString text = LLF::FromUtf8(buffer);
+    const bool french = language_ == u"french";
+    if (french)
+        std::replace(text.begin(), text.end(), u'.', u',');
+    return text + (french ? u"\u202F%" : u"%");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 //   configuration                  user "game.xml", else "scripts/game.xml"   config -> ...
 //   profiles                       global "profiles.xml"  profiles -> profile*
 //   strings                        "scripts/strings.xml"  game -> vars -> var*
+//                                  and "scripts/strings_<language>.xml" (see SetLanguage)
 // A missing document is replaced by a default that is written to disk. A file that exists but
 // does not parse is never overwritten: it is renamed "<name>.corrupt-<YYYYMMDD-HHMMSS>" with an
 // error line first, so a player's profiles survive a crash in the middle of a save. The player's
@@ -94,14 +95,39 @@ public:
     // The "value" of the var of that name under "game/vars" of the strings; empty (and a log line)
     // when there is none.
     virtual LLF::WString GetStringVar(const LLF::WString& name) const;
+    // The same, or `fallback` without a log line when no strings document has that name (texts
+    // that content may or may not translate, like the names of a scene's objects).
+    LLF::WString GetStringVarOr(const LLF::WString& name, const LLF::WString& fallback) const;
     XmlDocEx& GetProfilesConfig() { return profiles_; }
     LLF::XmlElement* FindProfile(const LLF::WString& name) override;
     LLF::XmlElement* GetCurrentProfileElement() override { return FindProfile(currentProfile_); }
     const LLF::WString& GetCurrentProfileName() const override { return currentProfile_; }
     virtual std::vector<LLF::WString> GetProfileNames() const;
+    // The language of the texts. The base strings document holds every text in its own language
+    // (its "language"); another language has its document "scripts/strings_<language>.xml" with
+    // the same keys, and a key it lacks shows the base text. GetStringVar and every layout parsed
+    // after SetLanguage read the chosen language (the include of the strings is redirected, see
+    // XmlDocEx::RedirectInclude); a screen built before keeps its texts until it is built again.
+    const LLF::WString& GetLanguage() const { return language_; }
+    // The languages on offer: the base language, then the names of the base document's
+    // "languages" (separated by spaces) that are not the base.
+    virtual std::vector<LLF::WString> GetLanguages() const;
+    // Switches the texts and the digit-group separator and records the language as "language" of
+    // "config/game" (saved with the configuration). An unknown language, or one whose document
+    // does not load, gets one error line and changes nothing: false.
+    virtual bool SetLanguage(const LLF::WString& language);
+    // The language offered for a locale name as the environment gives it ("fr_FR.UTF-8",
+    // "fr"): the one whose "locale" var is its language code; empty when none is.
+    LLF::WString LanguageForLocale(const LLF::WString& locale) const;
+    // The language of a first start: the locale of LC_ALL, else LC_MESSAGES, else LANG (the first
+    // that is set) when a language is offered for it, else the base language.
+    LLF::WString LanguageOfSystem() const;
     virtual char16_t GetThousandsSeparator() const { return thousandsSeparator_; }
     // `value` written with the digit groups separated by GetThousandsSeparator ("1,234,567").
     LLF::WString FormatNumber(long long value) const;
+    // A share in percent as the language writes it: "36.5%" in English, "36,5 %" in French (a
+    // decimal comma and a narrow no-break space). Up to six significant digits.
+    LLF::WString FormatPercent(double value) const;
 
     virtual void SetClearColor(bool clear, LLF::Color colour);
     // The top-level script, updated before the controls. SetCurrentStateMachine does not take
@@ -203,6 +229,12 @@ protected:
     void CreateDefaultSplash(const LLF::WString& path);
     void CreateDefaultConfig(const LLF::WString& path);
     void CreateDefaultStrings(const LLF::WString& path);
+    // The base strings document's "language" ("english" when it has none).
+    LLF::WString BaseLanguage() const;
+    static LLF::WString LanguageDocPath(const LLF::WString& language);
+    // The "var" of that name under "game/vars" of the document, or null.
+    static const LLF::XmlElement* FindStringVar(const XmlDocEx& doc, const LLF::WString& name);
+    static char16_t SeparatorOf(const LLF::WString& language);
     void RouteMouse(const LLF::Message& msg);
     void EndDragAndHover();
 
@@ -230,6 +262,9 @@ private:
     LLF::Color clearColor_{0, 0, 0, 255};
     Control rootControl_;
     XmlDocEx images_, sounds_, musics_, splash_, fonts_, config_, strings_, profiles_, styles_;
+    // The chosen language's strings (empty for the base language) and its name.
+    std::unique_ptr<XmlDocEx> languageStrings_;
+    LLF::WString language_;
     LLF::WString currentProfile_;
     char16_t thousandsSeparator_ = u',';
     DeleteLaterQueue deleteLater_;

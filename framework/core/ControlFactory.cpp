@@ -1,6 +1,9 @@
 #include "framework/core/ControlFactory.h"
 
+#include "framework/core/TextProperty.h"
 #include "framework/core/XmlDocEx.h"
+
+#include <span>
 
 namespace HLF {
 
@@ -55,6 +58,54 @@ std::unique_ptr<Control> ControlFactory::CreateFromFile(const WString& path, con
             return Create(e);
     }
     return nullptr;
+}
+
+namespace {
+
+void CopyTexts(const XmlElement& element, Control& control) {
+    if (const LLF::XmlAttribute* text = element.FindAttribute(u"text"))
+        if (auto* property = dynamic_cast<TextProperty*>(&control))
+            property->SetText(WString(text->GetValue()));
+    for (const XmlElement* child : element.Children()) {
+        const LLF::XmlAttribute* name = child->IsComment() ? nullptr : child->FindAttribute(u"name");
+        if (Control* match = name ? control.FindChild(WString(name->GetValue())) : nullptr)
+            CopyTexts(*child, *match);
+    }
+}
+
+const XmlElement* NamedChild(const XmlElement* parent, const WString& name) {
+    for (const XmlElement* e : parent ? parent->Children() : std::span<XmlElement* const>()) {
+        const LLF::XmlAttribute* n = e->FindAttribute(u"name");
+        if (!e->IsComment() && n && n->GetValue() == name)
+            return e;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ControlFactory::RefreshTexts(Control& built, const WString& path, const WString& elementPath) {
+    XmlDocEx doc;
+    if (!doc.Load(path))
+        return false;
+    const XmlElement* e =
+        elementPath.empty() ? doc.GetFirstRootElement() : doc.GetRoot()->FindElement(elementPath);
+    if (!e)
+        return false;
+    CopyTexts(*e, built);
+    return true;
+}
+
+bool ControlFactory::RefreshTexts(Control& built, const WString& path, const WString& parentPath,
+                                  const WString& name) {
+    XmlDocEx doc;
+    if (!doc.Load(path))
+        return false;
+    const XmlElement* e = NamedChild(doc.GetRoot()->FindElement(parentPath), name);
+    if (!e)
+        return false;
+    CopyTexts(*e, built);
+    return true;
 }
 
 void RegisterControlPrototypes() {

@@ -22,6 +22,16 @@ public:
     std::unique_ptr<Control> CreateFromFile(const LLF::WString& path, const LLF::WString& parentPath,
                                             const LLF::WString& name);
 
+    // Gives the controls of `built`, made from the element at `elementPath` of the file (or from
+    // its child called `name`), the texts the file gives them now, after a change of language
+    // say: each element with a "text" sets the text of the control at the same place in `built`
+    // (the element's own control for the top, else the child of the same "name" under its
+    // parent's control). Nothing is created; texts the code writes are the code's to write again.
+    // False when the file or the element is missing.
+    bool RefreshTexts(Control& built, const LLF::WString& path, const LLF::WString& elementPath);
+    bool RefreshTexts(Control& built, const LLF::WString& path, const LLF::WString& parentPath,
+                      const LLF::WString& name);
+
 private:
     friend class LLF::Singleton<ControlFactory>;
     ControlFactory() = default;

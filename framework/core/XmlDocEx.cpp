@@ -3,12 +3,36 @@
 #include "engine/core/Log.h"
 #include "engine/core/Strings.h"
 
+#include <map>
+#include <mutex>
+
 namespace HLF {
 
 using LLF::WString;
 using LLF::WStringView;
 using LLF::XmlAttribute;
 using LLF::XmlElement;
+
+namespace {
+
+std::mutex g_redirectMutex;
+std::map<WString, std::vector<WString>> g_redirects;
+
+} // namespace
+
+void XmlDocEx::RedirectInclude(const WString& file, std::vector<WString> files) {
+    std::lock_guard<std::mutex> lock(g_redirectMutex);
+    if (files.empty())
+        g_redirects.erase(file);
+    else
+        g_redirects[file] = std::move(files);
+}
+
+std::vector<WString> XmlDocEx::IncludedFiles(const WString& file) {
+    std::lock_guard<std::mutex> lock(g_redirectMutex);
+    auto it = g_redirects.find(file);
+    return it == g_redirects.end() ? std::vector<WString>{file} : it->second;
+}
 
 XmlDocEx::XmlDocEx() = default;
 XmlDocEx::~XmlDocEx() = default;
@@ -58,25 +82,26 @@ bool XmlDocEx::ProcessVars(const XmlElement* vars) {
                 u"Error: No file or path attribute in include var command. Xml text: " + include->ToXml(u""));
             continue;
         }
-        LLF::XmlDoc other;
-        const WString fileName(file->GetValue());
-        if (!other.Load(fileName)) {
-            LLF::Log::GetInstance().Print("Error: Can't load include file \"%s\".",
-                                          LLF::ToUtf8(fileName).c_str());
-            continue;
-        }
-        const XmlElement* source = other.GetRoot()->FindElement(path->GetValue());
-        if (!source) {
-            LLF::Log::GetInstance().Print("Error: Include file \"%s\" has no element at path \"%s\".",
-                                          LLF::ToUtf8(fileName).c_str(),
-                                          LLF::ToUtf8(path->GetValue()).c_str());
-            continue;
-        }
-        for (const XmlElement* v : source->Children()) {
-            const XmlAttribute* name = v->FindAttribute(u"name");
-            if (v->IsComment() || v->GetName() != u"var" || !name || FindVar(name->GetValue()))
+        for (const WString& fileName : IncludedFiles(WString(file->GetValue()))) {
+            LLF::XmlDoc other;
+            if (!other.Load(fileName)) {
+                LLF::Log::GetInstance().Print("Error: Can't load include file \"%s\".",
+                                              LLF::ToUtf8(fileName).c_str());
                 continue;
-            indexVar(vars_->AddChild(*v));
+            }
+            const XmlElement* source = other.GetRoot()->FindElement(path->GetValue());
+            if (!source) {
+                LLF::Log::GetInstance().Print("Error: Include file \"%s\" has no element at path \"%s\".",
+                                              LLF::ToUtf8(fileName).c_str(),
+                                              LLF::ToUtf8(path->GetValue()).c_str());
+                continue;
+            }
+            for (const XmlElement* v : source->Children()) {
+                const XmlAttribute* name = v->FindAttribute(u"name");
+                if (v->IsComment() || v->GetName() != u"var" || !name || FindVar(name->GetValue()))
+                    continue;
+                indexVar(vars_->AddChild(*v));
+            }
         }
     }
     return true;

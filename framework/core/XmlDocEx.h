@@ -14,10 +14,16 @@
 //   </game>
 //
 // Loading a file (Load) and parsing from memory go through the same processing.
+//
+// An include may be redirected, process-wide, to a list of files read in its place: the game
+// points "scripts/strings.xml" at the chosen language's strings document followed by the base
+// one, so every layout parsed from then on reads the chosen language, and a text not translated
+// yet still shows in the base language.
 #include "engine/xml/XmlDoc.h"
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace HLF {
 
@@ -39,6 +45,13 @@ public:
     // The text with its references replaced. An unknown variable or one without a value logs an
     // error and gives the text unchanged. Inserted values are not scanned again.
     virtual LLF::WString SubstituteText(LLF::WStringView text) const;
+
+    // From now on an include of `file` reads `files`, in this order, in its place (an earlier
+    // file's variable wins); an empty list reads `file` itself again. Any thread may parse while
+    // the main thread changes it.
+    static void RedirectInclude(const LLF::WString& file, std::vector<LLF::WString> files);
+    // The files an include of `file` reads: the redirection, else `file` alone.
+    static std::vector<LLF::WString> IncludedFiles(const LLF::WString& file);
 
     // The first top-level element that is not a comment, or null.
     LLF::XmlElement* GetFirstRootElement();

@@ -7,6 +7,7 @@
 #include "engine/sound/SoundSystem.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/app/Game.h"
+#include "framework/core/ControlFactory.h"
 #include "framework/core/PropertyTable.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Checkbox.h"
@@ -68,10 +69,116 @@ bool OptionsDialog::IsValid() {
     for (size_t i = 0; i < GetChildsCount(); ++i)
         if (auto* box = dynamic_cast<Checkbox*>(GetChild(i)); box && !box->GetPlayerSetting().empty())
             ListenTo({box});
+    languageButton_ = dynamic_cast<Button*>(FindChild(u"LanguageButton"));
+    if (languageButton_)
+        ListenTo({languageButton_});
+    infoLabel_ = dynamic_cast<Label*>(FindChild(u"InfoLabel"));
+    // Only the general line shows until the pointer is over an option.
+    for (size_t i = 0; i < GetChildsCount(); ++i) {
+        Control* child = GetChild(i);
+        const WString& name = child->GetName();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, u"Info") == 0 && child != infoLabel_)
+            child->SetVisible(false);
+    }
     if (LLF::Application* app = GetGame(); app && !app->IsWindowedAllowed())
         winMode_->SetEnabled(false);
     LoadValues();
     return Dialog::IsValid();
+}
+
+void OptionsDialog::SetLayoutFile(const WString& path, const WString& elementPath) {
+    layoutFile_ = path;
+    layoutElement_ = elementPath;
+}
+
+OptionsDialog::Values OptionsDialog::ReadValues() const {
+    Values v;
+    v.music = musicSlider_->GetValue();
+    v.sound = soundSlider_->GetValue();
+    v.windowed = winMode_->IsChecked();
+    v.wide = wideScreen_->IsChecked();
+    v.tips = help_->IsChecked();
+    v.cursor = cursor_->IsChecked();
+    if (const Game* game = GetGame())
+        v.language = game->GetLanguage();
+    for (size_t i = 0; i < GetChildsCount(); ++i)
+        if (auto* box = dynamic_cast<Checkbox*>(GetChild(i)); box && !box->GetPlayerSetting().empty())
+            v.playerSettings.push_back({box, box->IsChecked()});
+    return v;
+}
+
+void OptionsDialog::ShowLanguageName() {
+    if (Game* game = GetGame(); game && languageButton_)
+        languageButton_->SetText(game->GetStringVar(u"language_name_" + game->GetLanguage()));
+}
+
+void OptionsDialog::ChangeLanguage(const WString& language) {
+    Game* game = GetGame();
+    if (!game || language == game->GetLanguage() || !game->SetLanguage(language))
+        return;
+    unsaved_ = true;
+    SaveIfChanged();
+    ControlFactory::GetInstance().RefreshTexts(*this, layoutFile_, layoutElement_);
+    ShowLanguageName();
+}
+
+void OptionsDialog::Update(uint32_t dt) {
+    // The child of the dialog under the pointer, and its description when it has one.
+    Control* described = nullptr;
+    if (Game* game = GetGame()) {
+        for (Control* c = game->GetMouseOverControl(); c && !described; c = c->GetParent())
+            if (c->GetParent() == this && !c->GetName().empty())
+                described = FindChild(c->GetName() + u"Info");
+    }
+    if (described != shownInfo_ && infoLabel_) {
+        if (shownInfo_)
+            shownInfo_->SetVisible(false);
+        shownInfo_ = described;
+        if (shownInfo_)
+            shownInfo_->SetVisible(true);
+        infoLabel_->SetVisible(shownInfo_ == nullptr);
+    }
+    Dialog::Update(dt);
+}
+
+void OptionsDialog::OnCancel() {
+    Game* game = GetGame();
+    const Values now = ReadValues();
+    const Values& was = opened_;
+    if (now.music != was.music || now.sound != was.sound) {
+        musicSlider_->SetValue(was.music);
+        soundSlider_->SetValue(was.sound);
+        WriteConfig(kMusic, u"volume", LLF::ToString(int(was.music)));
+        WriteConfig(kSound, u"volume", LLF::ToString(int(was.sound)));
+        if (LLF::ISoundDriver* driver = LLF::SoundSystem::CurrentDriver()) {
+            driver->SetMusicVolume(was.music);
+            driver->SetSoundVolume(was.sound);
+            if (menuMusic_)
+                driver->UpdateMusic(menuMusic_);
+        }
+    }
+    if (now.tips != was.tips)
+        WriteConfig(kHelp, u"showTips", LLF::ToString(was.tips));
+    if (now.cursor != was.cursor) {
+        WriteConfig(kCursor, u"useCustom", LLF::ToString(was.cursor));
+        if (game)
+            game->SetUseCustomCursor(was.cursor);
+    }
+    if (now.windowed != was.windowed || now.wide != was.wide) {
+        WriteConfig(kVideo, u"windowed", LLF::ToString(was.windowed));
+        WriteConfig(kVideo, u"enableWidescreen", LLF::ToString(was.wide));
+        if (game)
+            game->SetWindowed(was.windowed);
+    }
+    for (const auto& [box, checked] : was.playerSettings)
+        if (box->IsChecked() != checked) {
+            box->SetChecked(checked);
+            box->StorePlayerSetting();
+        }
+    if (game && now.language != was.language && game->SetLanguage(was.language))
+        unsaved_ = true;
+    SaveIfChanged();
+    Dialog::OnCancel();
 }
 
 void OptionsDialog::LoadValues() {
@@ -92,6 +199,8 @@ void OptionsDialog::LoadValues() {
     help_->SetChecked(flag(kHelp, u"showTips", true));
     cursor_->SetChecked(flag(kCursor, u"useCustom", false));
     Checkbox::LoadPlayerSettings(*this);
+    ShowLanguageName();
+    opened_ = ReadValues();
 }
 
 bool OptionsDialog::ApplyValues() {
@@ -136,6 +245,17 @@ bool OptionsDialog::ReceiveMsg(const LLF::Message& msg) {
     if (const auto* setting = dynamic_cast<const Checkbox*>(sender);
         setting && !setting->GetPlayerSetting().empty() && IsMsg(msg, ButtonMsg::Clicked)) {
         setting->StorePlayerSetting();
+        return true;
+    }
+    if (languageButton_ && sender == languageButton_ && IsMsg(msg, ButtonMsg::Clicked)) {
+        if (game) {
+            // The next language the game offers, round to the first.
+            const std::vector<WString> languages = game->GetLanguages();
+            auto at = std::find(languages.begin(), languages.end(), game->GetLanguage());
+            if (!languages.empty())
+                ChangeLanguage(at == languages.end() || at + 1 == languages.end() ? languages.front()
+                                                                                  : *(at + 1));
+        }
         return true;
     }
     const bool box = sender == wideScreen_ || sender == help_ || sender == winMode_ || sender == cursor_;

@@ -6,16 +6,26 @@
 // "HelpCheckbox", "CursorCheckbox" (Checkboxes).
 //
 // Every change is written to the configuration the moment it happens and takes effect at once
-// (volumes on the sound driver and the menu music, the video mode, the cursor). The file is
-// saved on every checkbox change, at the end of a slider drag, on OK and when the dialog goes
-// with changes not yet saved (a wheel turn, say). There is no Cancel: closing keeps what was set.
+// (volumes on the sound driver and the menu music, the video mode, the cursor, the language). The
+// file is saved on every checkbox change, at the end of a slider drag, on OK and when the dialog
+// goes with changes not yet saved (a wheel turn, say). An optional "CancelButton" (and Escape)
+// puts back everything changed since the dialog opened, applied and saved, before it closes.
 // "testSound" names a sound played in a loop while the sound slider is dragged.
 //
 // Any further checkbox child with a "playerSetting" is a choice of the current player: it shows
 // the profile's value when the dialog opens (disabled without a player) and writes it to the
 // profile, saved, when clicked (Checkbox player settings).
+//
+// Optional: "LanguageButton" (Button) shows the game's language by its name (the string
+// "language_name_" + language) and a click switches to the next language the game offers; the
+// dialog's own texts follow at once (from its layout file, SetLayoutFile). "InfoLabel" (Label) is
+// the line that says what an option does: while the pointer is over a child X (or a part of it)
+// that has a label "X" + "Info", that label shows in place of "InfoLabel".
 #include "framework/core/AssetRef.h"
 #include "framework/dialogs/Dialog.h"
+
+#include <utility>
+#include <vector>
 
 namespace HLF {
 
@@ -49,6 +59,14 @@ public:
     virtual void LoadValues();
     // Called on OK before closing; true.
     virtual bool ApplyValues();
+    // Puts back the values the dialog opened with, then closes.
+    void OnCancel() override;
+    // The description under the pointer, then the dialog's update.
+    void Update(uint32_t dt) override;
+    // The layout the dialog was made from, read again for its texts when the language changes;
+    // "scripts/dialogs/dlg_options.xml", "optionsdlg" unless set.
+    void SetLayoutFile(const LLF::WString& path, const LLF::WString& elementPath);
+    Button* GetLanguageButton() const { return languageButton_; }
 
     // The sound the sound slider plays while dragged (null when "testSound" is unknown).
     LLF::Sound* GetTestSound() const { return testSound_.Get(); }
@@ -59,6 +77,17 @@ private:
     // Writes `value` as attribute `name` of the configuration element at `path`.
     void WriteConfig(const LLF::WString& path, const LLF::WString& name, const LLF::WString& value);
     void SaveIfChanged();
+    // Switches the game to `language`, saves it and gives the dialog the new texts.
+    void ChangeLanguage(const LLF::WString& language);
+    void ShowLanguageName();
+    // The values when the dialog opened, which Cancel restores.
+    struct Values {
+        float music = 100, sound = 100;
+        bool windowed = true, wide = false, tips = true, cursor = false;
+        LLF::WString language;
+        std::vector<std::pair<Checkbox*, bool>> playerSettings;
+    };
+    Values ReadValues() const;
 
     Button* okButton_ = nullptr;
     Label* titleLabel_ = nullptr;
@@ -74,6 +103,12 @@ private:
     AssetRef<LLF::Sound> testSound_;
     LLF::WString testSoundId_;
     bool unsaved_ = false;
+    Button* languageButton_ = nullptr;
+    Label* infoLabel_ = nullptr;
+    Control* shownInfo_ = nullptr;
+    Values opened_;
+    LLF::WString layoutFile_ = u"scripts/dialogs/dlg_options.xml";
+    LLF::WString layoutElement_ = u"optionsdlg";
 };
 
 } // namespace HLF

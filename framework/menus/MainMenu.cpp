@@ -11,6 +11,8 @@
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Label.h"
 
+#include <utility>
+
 namespace HLF {
 
 using LLF::WString;
@@ -229,7 +231,28 @@ void MainMenu::EnableMenu(bool enable) {
             control->SetEnabled(enable);
 }
 
+void MainMenu::Update(uint32_t dt) {
+    if (Game* game = GetGame(); game && welcomeLabel_ && game->GetLanguage() != language_) {
+        language_ = game->GetLanguage();
+        OnLanguageChanged();
+    }
+    Control::Update(dt);
+}
+
+void MainMenu::OnLanguageChanged() {
+    ControlFactory& factory = ControlFactory::GetInstance();
+    for (auto [name, control] : {std::pair<const char16_t*, Control*>{u"welcome_label", welcomeLabel_},
+                                 {u"play_button", playButton_},
+                                 {u"options_button", optionsButton_},
+                                 {u"quit_button", quitButton_}})
+        if (control)
+            factory.RefreshTexts(*control, kMenuFile, u"mainmenu", name);
+    UpdateWelcome();
+}
+
 bool MainMenu::BuildMenu() {
+    if (Game* game = GetGame())
+        language_ = game->GetLanguage();
     std::unique_ptr<Label> welcome = CreateMenuControl<Label>(u"welcome_label");
     if (!welcome) {
         LogLine(

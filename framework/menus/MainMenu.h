@@ -64,6 +64,12 @@ public:
     // "mainmenu_label_welcome" without a profile, else "mainmenu_label_welcome_front" + the
     // profile name as the player typed it + "mainmenu_label_welcome_end".
     virtual void UpdateWelcome();
+    // Follows the game's language (OnLanguageChanged once it changed), then the control's update.
+    void Update(uint32_t dt) override;
+    // The game's language changed since the menu was built or last followed it (in the options,
+    // say): the buttons and the welcome line take the texts of the new language. The concrete
+    // menu adds its own screens.
+    virtual void OnLanguageChanged();
     // Quitting confirmed; the base runs OnQuit.
     virtual void OnQuitClicked() { OnQuit(); }
     // Enables or disables the three buttons and the welcome label.
@@ -103,6 +109,8 @@ private:
     ProfilesDialog* profilesDialog_ = nullptr;
     MessageDialog* quitDialog_ = nullptr;
     AssetRef<LLF::Music> menuMusic_;
+    // The language the menu's texts are in.
+    LLF::WString language_;
 };
 
 } // namespace HLF

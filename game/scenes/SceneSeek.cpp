@@ -83,6 +83,15 @@ SceneSeek::~SceneSeek() {
     Unload();
 }
 
+WString SceneSeek::ListEntryText(const WString& name, size_t left) {
+    WString key = u"object_";
+    for (char16_t c : name)
+        key += (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
+    HLF::Game* game = HLF::GetGame();
+    const WString shown = game ? game->GetStringVarOr(key, name) : name;
+    return shown + (left > 1 ? u"(" + LLF::ToString(unsigned(left)) + u")" : WString());
+}
+
 WString SceneSeek::ItemControlName(size_t index) {
     return u"sceneseek_ui_itemname_" + WString(index < 10 ? u"0" : u"") + LLF::ToString(unsigned(index));
 }
@@ -214,9 +223,7 @@ void SceneSeek::BuildSearchList() {
         const SearchGroup& group = searchList_[i];
         Control* label = GetUiControl(u"sceneseek_ui_itemstextlist");
         label = label ? FindSceneControl(ItemControlName(i + 1), label) : nullptr;
-        SetText(label,
-                group.text + (group.ids.size() > 1 ? u"(" + LLF::ToString(unsigned(group.ids.size())) + u")"
-                                                   : WString()));
+        SetText(label, ListEntryText(group.text, group.ids.size()));
     }
 }
 
@@ -536,7 +543,7 @@ void SceneSeek::UpdateListEntry(const WString& id, bool instant) {
                 ++left;
         Control* entry = FindGroupControl(size_t(index));
         if (entry && !IsSilhouetteMode())
-            SetText(entry, group.text + (left > 1 ? u"(" + LLF::ToString(unsigned(left)) + u")" : WString()));
+            SetText(entry, ListEntryText(group.text, left));
         if (entry && left == 0) {
             if (instant) {
                 entry->SetAlpha(kDoneEntryAlpha);

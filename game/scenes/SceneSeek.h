@@ -205,6 +205,10 @@ public:
     bool IsSilhouetteMode() const;
     // "sceneseek_ui_itemname_" + two digits of the 1-based index ("01" .. "09", "10").
     static LLF::WString ItemControlName(size_t index);
+    // An object's line in the list: its name in the player's language (the string "object_" +
+    // the name in lower case; the name itself when there is none), with the count left when more
+    // than one: "Feather(3)".
+    static LLF::WString ListEntryText(const LLF::WString& name, size_t left);
     // The label or box of group `index` (0-based); null when the layout has none.
     HLF::Control* GetListEntryControl(size_t index) const;
     // A control of the UI by name (depth-first under the holder); null when missing.

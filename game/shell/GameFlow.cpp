@@ -81,6 +81,32 @@ bool IsKnownMiniGame(const WString& name) {
     return false;
 }
 
+bool GameFlow::ReadMapNames(const WString& path) {
+    HLF::XmlDocEx doc;
+    const XmlElement* gameline = doc.Load(path) ? doc.GetRoot()->FindElement(u"game/gameline") : nullptr;
+    if (!gameline) {
+        LLF::Log::GetInstance().Print("Error: Can't load game flow file %s", U8(path).c_str());
+        return false;
+    }
+    for (const XmlElement* e : gameline->Children()) {
+        if (e->IsComment() || e->GetName() != u"episode")
+            continue;
+        const WString episodeId = Attr(e, u"id", WString());
+        for (GameEpisode& episode : episodes_) {
+            if (episode.id != episodeId)
+                continue;
+            for (const XmlElement* s : e->Children()) {
+                const XmlElement* info = s->IsComment() ? nullptr : s->FindChild(u"mapinfo");
+                const WString sceneId = Attr(s, u"id", WString());
+                for (GameSceneEntry& entry : episode.scenes)
+                    if (info && entry.id == sceneId)
+                        entry.mapName = Attr(info, u"name", entry.mapName);
+            }
+        }
+    }
+    return true;
+}
+
 bool GameFlow::Load(const WString& path) {
     auto& log = LLF::Log::GetInstance();
     HLF::XmlDocEx doc;

@@ -81,6 +81,9 @@ public:
     // result is true (also when single elements were refused). A file that does not load or has
     // no "gameline" gives false with an error line and leaves the current content as it was.
     virtual bool Load(const LLF::WString& path);
+    // Reads only the scenes' map names from the file again (they are texts of the player's
+    // language, which may have changed), for the scenes already known; false when it does not load.
+    bool ReadMapNames(const LLF::WString& path);
     virtual const std::vector<GameEpisode>& GetEpisodes() const { return episodes_; }
     virtual const std::vector<GameStoryline>& GetStorylines() const { return storylines_; }
     // The scene with that id in the episode with that id (exact comparison).

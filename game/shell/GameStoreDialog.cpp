@@ -309,7 +309,7 @@ WString GameStoreDialog::InfoFor(const WString& id) const {
     const StoreItem* item = id.empty() ? nullptr : store_.FindItem(id);
     if (!item)
         return GameString(u"travelstore_info");
-    WString text = item->name + u":";
+    WString text = item->name + GameString(u"travelstore_name_end");
     if (!item->description.empty())
         text += u" " + item->description;
     const GamePlayer* player = GetPlayer();

@@ -15,6 +15,7 @@
 #include "framework/widgets/StaticImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace RR {
@@ -217,6 +218,16 @@ bool GameTutorialDialog::LoadTutorial(const WString& file, const WString& id) {
 
     HLF::Checkbox* box = showTips_;
     HLF::Button* ok = GetOkButton();
+    // The "show tips" box is as wide as its text needs, in whatever language, and never narrower
+    // than the layout made it.
+    if (const LLF::Font* font = box ? box->GetFont() : nullptr) {
+        LLF::TextParams params;
+        params.scale = LLF::PointF(1, 1);
+        params.text = box->GetText();
+        const int needed = int(std::ceil(box->GetTextPermanentOffset().x)) + font->GetTextWidth(params) + 4;
+        if (needed > box->GetSize().x)
+            box->SetSize(needed, box->GetSize().y);
+    }
     int width = maxWidth;
     if (autoHeight) {
         // As narrow as the widest line or picture allows, but room for the buttons under it; the

@@ -57,10 +57,13 @@ WString Grouped(long long value) {
     return game ? game->FormatNumber(value) : LLF::FormatGrouped(value, u',');
 }
 
-// The default decimal form of a float ("36.3636", "100", "0").
-WString FloatText(float value) {
+// A share in percent as the player's language writes it ("36.3636%", "100%").
+WString Percent(double value) {
+    HLF::Game* game = TheGame();
+    if (game)
+        return game->FormatPercent(value);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", double(value));
+    std::snprintf(buffer, sizeof buffer, "%g%%", value);
     return LLF::FromUtf8(buffer);
 }
 
@@ -396,6 +399,19 @@ void RRMainMenu::EnableMenu(bool enable) {
     MainMenu::EnableMenu(enable && panelsShown_ && !dialogOpen);
 }
 
+void RRMainMenu::OnLanguageChanged() {
+    MainMenu::OnLanguageChanged();
+    HLF::ControlFactory& factory = HLF::ControlFactory::GetInstance();
+    if (mapBackground_)
+        factory.RefreshTexts(*mapBackground_, u"scripts/map/map.xml", u"game", u"map_background");
+    if (mapBottomPanel_) {
+        factory.RefreshTexts(*mapBottomPanel_, u"scripts/map/map_bottompanel.xml", u"game",
+                             u"map_bottompanel");
+        if (ReefRunnerScript* script = Script())
+            UpdateMapLabels(script->GetPlayer().GetGold(), GetGameProgress());
+    }
+}
+
 void RRMainMenu::FadeClouds(FadeType type, uint32_t ms, uint32_t delay) {
     if (clouds_)
         clouds_->AddAndStartModifier(MakeFader(type, ms, delay));
@@ -616,7 +632,7 @@ void RRMainMenu::BuildMap() {
                     profile ? profile->FindElement(GetSceneSavePath(episodeId, scene.id)) : nullptr;
                 if (const LLF::XmlAttribute* value =
                         saved ? saved->FindAttribute(kSceneProgressAttr) : nullptr)
-                    progress->SetText(StringVar(u"map_scene_progress") + WString(value->GetValue()) + u"%");
+                    progress->SetText(StringVar(u"map_scene_progress") + Percent(value->GetFloat()));
             }
             if (back)
                 back->SetImageByName(complete ? WString(u"map_preview_complete") : scene.previewImage);
@@ -665,7 +681,7 @@ void RRMainMenu::UpdateMapLabels(int32_t gold, float percentage) {
     if (auto* label = ChildAs<HLF::Label>(mapBottomPanel_, u"label_goldcoins_value"))
         label->SetText(Grouped(gold));
     if (auto* label = ChildAs<HLF::Label>(mapBottomPanel_, u"label_gameprogress_value"))
-        label->SetText(FloatText(percentage) + u"%");
+        label->SetText(Percent(percentage));
 }
 
 float RRMainMenu::GetGameProgress() const {

@@ -89,6 +89,9 @@ public:
     // The buttons and the welcome line are usable only while the menu panels are shown (from
     // ShowMenuPanels to HideMenuPanels) and no dialog of the menu is open.
     void EnableMenu(bool enable) override;
+    // Also the map's ribbon and bottom panel; the markers take the new language when the map is
+    // built again, which it is each time it shows.
+    void OnLanguageChanged() override;
 
     virtual void ShowMapPanels(bool show, uint32_t delay);
     virtual void FadeClouds(HLF::FadeType type, uint32_t ms, uint32_t delay);

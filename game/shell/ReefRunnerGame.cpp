@@ -28,6 +28,15 @@ bool ReefRunnerGame::OnClose() {
     return script_.OnClose();
 }
 
+bool ReefRunnerGame::SetLanguage(const LLF::WString& language) {
+    if (!Game::SetLanguage(language))
+        return false;
+    GameFlow& flow = script_.GetGameFlow();
+    if (!flow.GetEpisodes().empty())
+        flow.ReadMapNames(u"scripts/game/gameflow.xml");
+    return true;
+}
+
 void ReefRunnerGame::SetCurrentProfile(const LLF::WString& name) {
     GameFlow& flow = script_.GetGameFlow();
     if (flow.GetEpisodes().empty() && !flow.Load(u"scripts/game/gameflow.xml"))

@@ -27,6 +27,8 @@ public:
     // from it (saving the previous profile's progress first). Another player, or none, is told to
     // the script (ReefRunnerScript::OnPlayerChanged).
     void SetCurrentProfile(const LLF::WString& name) override;
+    // Also the scenes' map names of the game flow, read again in the new language.
+    bool SetLanguage(const LLF::WString& language) override;
 
     virtual ReefRunnerScript& GetScript() { return script_; }
 

@@ -70,9 +70,11 @@ public:
 
     // Lays one unscaled line out, the one rule every drawing and every measurement of text follows:
     // calls place(glyph, x) for each glyph drawn, x being where the glyph's first pixel column goes
-    // relative to the start of the line, and returns the line's advance. A space moves the pen by
-    // the space width, a kerning pair adjusts the pen between its two glyphs, and a character
-    // without a glyph draws nothing and does not move the pen.
+    // relative to the start of the line, and returns the line's advance. A space and a no-break
+    // space (U+00A0) move the pen by the space width, a narrow no-break space (U+202F, the digit
+    // group separator of some languages) by half of it, whatever glyphs the face has; a kerning
+    // pair adjusts the pen between its two glyphs, and a character without a glyph draws nothing
+    // and does not move the pen.
     template <typename Place> int LayOutLine(const WString& text, Place&& place) const;
 
     // How a TrueType font was made, so that it can be rendered again at another size.
@@ -115,8 +117,8 @@ template <typename Place> int Font::LayOutLine(const WString& text, Place&& plac
     int64_t pen = 0;
     WChar previous = 0;
     for (WChar c : text) {
-        if (c == u' ') {
-            pen += spaceWidth_;
+        if (c == u' ' || c == u'\u00A0' || c == u'\u202F') {
+            pen += c == u'\u202F' ? (spaceWidth_ + 1) / 2 : spaceWidth_;
             previous = 0;
             continue;
         }

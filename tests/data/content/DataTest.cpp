@@ -855,6 +855,62 @@ TEST(ScriptDocuments, TipsHaveNamesTextsAndPictures) {
     }
 }
 
+// Every language's strings document has every text of the English one (and nothing else), and
+// the fonts hold every character of every language: a missing glyph draws nothing.
+TEST(ScriptDocuments, EveryLanguageHasEveryTextInCharactersTheFontsHold) {
+    Node english = Script("strings.xml");
+    const Node* vars = english.Child("vars");
+    ASSERT_NE(vars, nullptr);
+    std::map<std::string, std::string> values;
+    for (auto& v : vars->kids)
+        values[v.Attr("name")] = v.Attr("value");
+    std::u16string chars;
+    const Node fonts = Script("fonts.xml");
+    if (const Node* fontVars = fonts.Child("vars"))
+        for (auto& v : fontVars->kids)
+            if (v.Attr("name") == "chars")
+                chars = LLF::FromUtf8(v.Attr("value"));
+    ASSERT_FALSE(chars.empty());
+    const auto drawable = [&](const std::string& doc, const std::string& key, const std::string& value) {
+        for (char16_t c : LLF::FromUtf8(value))
+            if (c != u' ' && c != u'\u00A0' && c != u'\u202F') {
+                EXPECT_NE(chars.find(c), std::u16string::npos)
+                    << doc << " " << key << ": no font has \"" << LLF::ToUtf8(std::u16string(1, c)) << "\"";
+            }
+    };
+    for (auto& [key, value] : values)
+        drawable("strings.xml", key, value);
+
+    std::istringstream languages(values["languages"]);
+    int others = 0;
+    for (std::string language; languages >> language;) {
+        if (language == values["language"])
+            continue;
+        ++others;
+        const std::string file = "strings_" + language + ".xml";
+        SCOPED_TRACE(file);
+        Node doc = Script(file);
+        const Node* translated = doc.Child("vars");
+        ASSERT_NE(translated, nullptr);
+        std::set<std::string> keys;
+        for (auto& v : translated->kids) {
+            const std::string key = v.Attr("name");
+            keys.insert(key);
+            EXPECT_TRUE(values.count(key)) << key << ": not a key of strings.xml";
+            EXPECT_FALSE(v.Attr("value").empty() && !values[key].empty()) << key << ": empty";
+            drawable(file, key, v.Attr("value"));
+        }
+        EXPECT_EQ(doc.Child("vars")->kids.size(), keys.size()) << "a key given twice";
+        // the list of languages and their names are the English document's alone
+        for (auto& [key, value] : values)
+            if (key != "languages" && key.rfind("language_name_", 0) != 0) {
+                EXPECT_TRUE(keys.count(key)) << key << ": not translated";
+            }
+        EXPECT_TRUE(values.count("language_name_" + language)) << "no name for " << language;
+    }
+    EXPECT_GE(others, 1);
+}
+
 // The screens' fonts come from the "GUI" group of fonts.xml, which the font descriptions fill.
 TEST(ScriptDocuments, FontsTheScreensNameAreListed) {
     std::set<std::string> wanted = {"palagray_bold_16", "palacolor_bold_16", "pala_13"};

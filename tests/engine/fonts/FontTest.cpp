@@ -136,6 +136,12 @@ TEST_F(Fonts, MeasurementFollowsSpacesGlyphsAndScale) {
     p.text = u"   ";
     p.scale = {1, 1};
     EXPECT_EQ(f->GetTextWidth(p), 9);
+    // The no-break spaces of French text move the pen without a glyph: a whole space before
+    // punctuation, half of one (rounded up) between digit groups.
+    p.text = u"A\u00A0A";
+    EXPECT_EQ(f->GetTextWidth(p), 5 + 3 + 5);
+    p.text = u"A\u202FA";
+    EXPECT_EQ(f->GetTextWidth(p), 5 + 2 + 5);
 }
 
 TEST_F(Fonts, TextLayoutPlacesGlyphsOnTheBaseline) {

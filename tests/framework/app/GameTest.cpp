@@ -10,10 +10,13 @@
 #include "tests/support/TestSupport.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -156,8 +159,8 @@ TEST_F(GameTest, TheLanguageChoosesTheDigitSeparator) {
         const char* language;
         const char16_t* expected;
     };
-    for (const Case& c :
-         {Case{"french", u"1 234 567"}, Case{"english", u"1,234,567"}, Case{"klingon", u"1,234,567"}}) {
+    for (const Case& c : {Case{"french", u"1\u202F234\u202F567"}, Case{"english", u"1,234,567"},
+                          Case{"klingon", u"1,234,567"}}) {
         fs::create_directories(data.File("scripts"));
         WriteFileBytes(data.File("scripts/strings.xml"),
                        std::string("<game><vars><var name=\"language\" value=\"") + c.language +
@@ -168,6 +171,77 @@ TEST_F(GameTest, TheLanguageChoosesTheDigitSeparator) {
     }
     EXPECT_EQ(game->FormatNumber(-1000), u"-1,000");
     EXPECT_EQ(game->FormatNumber(999), u"999");
+}
+
+// The language: the system's on a first start (LC_ALL, else LC_MESSAGES, else LANG), the saved
+// choice after that; its texts first and the base texts for what it does not translate, in the
+// code and in every document parsed after the switch; numbers written its way.
+TEST_F(GameTest, TheLanguageComesFromTheSystemThenTheSettingsAndFallsBackToTheBaseTexts) {
+    fs::create_directories(data.File("scripts"));
+    WriteFileBytes(data.File("scripts/strings.xml"),
+                   "<game><vars><var name=\"language\" value=\"english\"/><var name=\"locale\" value=\"en\"/>"
+                   "<var name=\"languages\" value=\"english french\"/><var name=\"hello\" value=\"Hello\"/>"
+                   "<var name=\"bye\" value=\"Bye\"/></vars></game>");
+    WriteFileBytes(data.File("scripts/strings_french.xml"),
+                   "<game><vars><var name=\"language\" value=\"french\"/><var name=\"locale\" value=\"fr\"/>"
+                   "<var name=\"hello\" value=\"Bonjour\"/></vars></game>");
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> kept;
+    for (const char* name : names)
+        kept.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+    struct Case {
+        const char* values[3]; // LC_ALL, LC_MESSAGES, LANG; null unsets
+        const char16_t* language;
+    };
+    for (const Case& c :
+         {Case{{nullptr, nullptr, "fr_FR.UTF-8"}, u"french"}, Case{{"", nullptr, "fr_CA"}, u"french"},
+          Case{{nullptr, "fr_BE@euro", "en_GB.UTF-8"}, u"french"},
+          Case{{"C", nullptr, "fr_FR.UTF-8"}, u"english"},
+          Case{{nullptr, nullptr, "de_DE.UTF-8"}, u"english"},
+          Case{{nullptr, nullptr, nullptr}, u"english"}}) {
+        for (int i = 0; i < 3; ++i)
+            c.values[i] ? setenv(names[i], c.values[i], 1) : unsetenv(names[i]);
+        fs::remove_all(UserFolder());
+        fs::create_directories(UserFolder());
+        game = std::make_unique<HLF::Game>();
+        ASSERT_TRUE(game->LoadConfigDocs());
+        EXPECT_EQ(game->GetLanguage(), c.language) << (c.values[2] ? c.values[2] : "(no LANG)");
+    }
+    for (int i = 0; i < 3; ++i)
+        kept[i] ? setenv(names[i], kept[i]->c_str(), 1) : unsetenv(names[i]);
+
+    // French now: its text, the English one where it has none, in the code and in a layout.
+    EXPECT_EQ(game->GetLanguages(), (std::vector<WString>{u"english", u"french"}));
+    ASSERT_TRUE(game->SetLanguage(u"french"));
+    EXPECT_EQ(game->GetStringVar(u"hello"), u"Bonjour");
+    EXPECT_EQ(game->GetStringVar(u"bye"), u"Bye");
+    EXPECT_EQ(game->GetStringVarOr(u"nothing", u"as written"), u"as written");
+    HLF::XmlDocEx layout;
+    ASSERT_TRUE(layout.Parse(u"<game><vars><include file=\"scripts/strings.xml\" path=\"game/vars\"/></vars>"
+                             u"<label text=\"#hello; #bye;\"/></game>"));
+    EXPECT_EQ(WString(layout.GetRoot()->GetAttributeByPath(u"game/label", u"text", u"").GetValue()),
+              u"Bonjour Bye");
+    EXPECT_EQ(game->FormatNumber(12345), u"12\u202F345");
+    EXPECT_EQ(game->FormatPercent(12.5), u"12,5\u202F%");
+
+    // The choice is kept in the settings and wins over the system at the next start.
+    ASSERT_TRUE(game->SaveConfig());
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    game = std::make_unique<HLF::Game>();
+    ASSERT_TRUE(game->LoadConfigDocs());
+    kept[0] ? setenv("LC_ALL", kept[0]->c_str(), 1) : unsetenv("LC_ALL");
+    EXPECT_EQ(game->GetLanguage(), u"french");
+
+    // A language the game does not offer, or one whose document is gone, changes nothing.
+    log.Clear();
+    EXPECT_FALSE(game->SetLanguage(u"klingon"));
+    EXPECT_TRUE(log.Contains("Error: The language \"klingon\" is not offered."));
+    fs::remove(data.File("scripts/strings_french.xml"));
+    ASSERT_TRUE(game->SetLanguage(u"english"));
+    EXPECT_FALSE(game->SetLanguage(u"french"));
+    EXPECT_EQ(game->GetLanguage(), u"english");
+    EXPECT_EQ(game->GetStringVar(u"hello"), u"Hello");
+    EXPECT_EQ(game->FormatPercent(12.5), u"12.5%");
 }
 
 TEST_F(GameTest, UnreadableProfilesAndConfigurationAreMovedAsideNotOverwritten) {

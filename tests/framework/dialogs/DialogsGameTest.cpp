@@ -7,7 +7,10 @@
 #include "engine/graphics/render/RenderSystemSoftware.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/app/Game.h"
+#include "framework/core/ControlFactory.h"
 #include "framework/core/Player.h"
+#include "framework/core/TextProperty.h"
+#include "framework/dialogs/OptionsDialog.h"
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/Edit.h"
 #include "framework/widgets/Label.h"
@@ -289,6 +292,82 @@ TEST_F(GameDialogsTest, TheOptionsDialogWritesAndSavesEverySetting) {
     EXPECT_FALSE(OnLayer(d));
     EXPECT_EQ(saved(u"config/audio/sound", u"volume"), "60");
     EXPECT_EQ(heard.Count(d, DIALOG_MSG_CLOSED), 1u);
+}
+
+// Cancel puts back everything changed while the dialog was open, applied and saved; the language
+// button goes round the languages the game offers, and the dialog's own texts follow at once.
+TEST_F(GameDialogsTest, TheOptionsDialogCancelPutsBackWhatChangedTheLanguageToo) {
+    WriteFileBytes(data.File("scripts/strings.xml"), // UTF-8 with its mark
+                   "\xEF\xBB\xBF<game><vars><var name=\"language\" value=\"english\"/><var name=\"locale\" "
+                   "value=\"en\"/>"
+                   "<var name=\"languages\" value=\"english french\"/>"
+                   "<var name=\"language_name_english\" value=\"English\"/>"
+                   "<var name=\"language_name_french\" value=\"Français\"/>"
+                   "<var name=\"button_cancel\" value=\"Cancel\"/></vars></game>");
+    WriteFileBytes(data.File("scripts/strings_french.xml"),
+                   "<game><vars><var name=\"language\" value=\"french\"/><var name=\"locale\" value=\"fr\"/>"
+                   "<var name=\"button_cancel\" value=\"Annuler\"/></vars></game>");
+    WString layout = kOptions;
+    layout.insert(layout.find(u'>') + 1,
+                  u"<vars><include file=\"scripts/strings.xml\" path=\"game/vars\"/></vars>");
+    layout.insert(layout.rfind(u"</optionsdlg>"),
+                  u"<button name=\"CancelButton\" text=\"#button_cancel;\"/><button name=\"LanguageButton\"/>"
+                  u"<checkbox name=\"RelaxedCheckbox\" playerSetting=\"relaxed\"/>");
+    WriteFileBytes(data.File("options.xml"), LLF::ToUtf8(layout));
+    ASSERT_TRUE(game->LoadConfigDocs());
+    game->SetCurrentProfile(u"ANNA");
+    EXPECT_EQ(game->GetLanguage(), u"english");
+    game->GetGameConfig()
+        .GetRoot()
+        ->FindElement(u"config/audio/music")
+        ->FindAttribute(u"volume")
+        ->SetValue(u"40");
+
+    std::unique_ptr<Control> made = ControlFactory::GetInstance().CreateFromFile(u"options.xml", u"");
+    ASSERT_NE(dynamic_cast<OptionsDialog*>(made.get()), nullptr);
+    auto* d = static_cast<OptionsDialog*>(game->GetGameLayer()->AddChild(std::move(made)));
+    d->AddReceiver(&heard);
+    d->SetLayoutFile(u"options.xml", u"");
+    const auto text = [&](const char16_t* name) {
+        return LLF::ToUtf8(dynamic_cast<TextProperty*>(d->FindChild(name))->GetText());
+    };
+    const auto saved = [&](const char16_t* path, const char16_t* name) {
+        LLF::XmlDoc doc;
+        EXPECT_TRUE(doc.Load(game->GetUserDataFolder() + u"game.xml"));
+        return LLF::ToUtf8(WString(doc.GetRoot()->GetAttributeByPath(path, name, u"").GetValue()));
+    };
+    EXPECT_EQ(text(u"LanguageButton"), "English");
+    EXPECT_EQ(text(u"CancelButton"), "Cancel");
+
+    auto* music = static_cast<Slider*>(d->FindChild(u"MusicSlider"));
+    music->SetValue(25);
+    music->NotifyValue();
+    music->Send(Message(music, SLIDER_MSG_DRAG_END));
+    static_cast<Checkbox*>(d->FindChild(u"CursorCheckbox"))->Click();
+    static_cast<Checkbox*>(d->FindChild(u"HelpCheckbox"))->Click();
+    static_cast<Checkbox*>(d->FindChild(u"RelaxedCheckbox"))->Click();
+    d->GetLanguageButton()->Click();
+    EXPECT_EQ(game->GetLanguage(), u"french");
+    EXPECT_EQ(text(u"LanguageButton"), "Français");
+    EXPECT_EQ(text(u"CancelButton"), "Annuler");
+    EXPECT_EQ(saved(u"config/game", u"language"), "french");
+    EXPECT_EQ(saved(u"config/audio/music", u"volume"), "25");
+    ASSERT_TRUE(game->IsUsingCustomCursor());
+
+    d->GetCancelButton()->Click();
+    EXPECT_FALSE(OnLayer(d));
+    EXPECT_EQ(heard.Count(d, DIALOG_MSG_CLOSED), 1u);
+    EXPECT_EQ(game->GetLanguage(), u"english");
+    EXPECT_EQ(game->GetStringVar(u"button_cancel"), u"Cancel");
+    EXPECT_FLOAT_EQ(game->GetMusicVolume(), 40);
+    EXPECT_FALSE(game->IsUsingCustomCursor());
+    EXPECT_EQ(saved(u"config/game", u"language"), "english");
+    EXPECT_EQ(saved(u"config/audio/music", u"volume"), "40");
+    EXPECT_EQ(saved(u"config/game/cursor", u"useCustom"), "false");
+    EXPECT_EQ(saved(u"config/game/help", u"showTips"), "true");
+    WString relaxed;
+    EXPECT_TRUE(Player(u"ANNA").GetVar(kPlayerSettingsPath, u"relaxed", relaxed));
+    EXPECT_EQ(relaxed, u"false");
 }
 
 // A checkbox with a "playerSetting" is the current player's own choice: the options dialog shows

@@ -13,6 +13,7 @@
 #include "engine/graphics/fonts/Font.h"
 #include "engine/xml/XmlDoc.h"
 #include "framework/core/ControlFactory.h"
+#include "framework/core/XmlDocEx.h"
 #include "framework/editor/Editor.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Checkbox.h"
@@ -23,6 +24,7 @@
 #include "framework/widgets/Scroll.h"
 #include "framework/widgets/Slider.h"
 #include "game/minigames/MiniGame.h"
+#include "game/scenes/SceneSeek.h"
 #include "game/shell/GameStoreDialog.h"
 #include "game/shell/GameTutorialDialog.h"
 #include "game/shell/ShellDialogs.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -254,8 +257,14 @@ public:
     }
 
     // Writes each text into the control and checks it, then puts the layout's text back.
+    // `texts.control` is a control's name, or names from the outer to the inner separated by "/".
     void CheckTexts(const Texts& texts) {
-        Control* c = screen_.FindControl(texts.control);
+        Control* c = &screen_;
+        for (size_t from = 0; c && from <= texts.control.size();) {
+            const size_t end = std::min(texts.control.find(u'/', from), texts.control.size());
+            c = c->FindControl(texts.control.substr(from, end - from));
+            from = end + 1;
+        }
         if (!c) {
             findings_.push_back(title_ + ": no control " + U8(texts.control) + " for the code's texts");
             return;
@@ -367,7 +376,7 @@ private:
 // The attribute values of the elements `element` anywhere in a document of the data folder.
 std::vector<std::map<WString, WString>> ElementsOf(const WString& file, const WString& element) {
     std::vector<std::map<WString, WString>> found;
-    LLF::XmlDoc doc;
+    HLF::XmlDocEx doc; // with the texts of the game's language
     if (!doc.Load(file))
         return found;
     std::function<void(LLF::XmlElement*)> walk = [&](LLF::XmlElement* e) {
@@ -430,7 +439,10 @@ protected:
         const WString dialogs = u"scripts/dialogs/";
         const LLF::Point inProfiles{160, 70}; // dialogs that open inside the players dialog
         std::vector<Layout> all = {
-            {"options", {{dialogs + u"dlg_options.xml", u"", u""}}, {}, {}},
+            {"options",
+             {{dialogs + u"dlg_options.xml", u"", u""}},
+             {{u"LanguageButton", LanguageNames()}},
+             {}},
             {"players", {{dialogs + u"dlg_profiles.xml", u"", u""}}, {}, {}},
             {"new player (players)",
              {{dialogs + u"dlg_profilenew.xml", u"", u"", u"", inProfiles}},
@@ -451,14 +463,26 @@ protected:
             {"level complete",
              {{dialogs + u"dlg_levelcomplete.xml", u"game", u"LevelCompleteDlg"}},
              {{u"StatsLabel",
-               {Str(u"dialog_levelcomplete_stats_leveltime") + u" 59 " +
-                Str(u"dialog_levelcomplete_stats_time_mins") + u" 59 " +
-                Str(u"dialog_levelcomplete_stats_time_secs") + u" " +
-                Str(u"dialog_levelcomplete_stats_timetotal") + u" 23 " +
-                Str(u"dialog_levelcomplete_stats_time_hours") + u" 59 " +
-                Str(u"dialog_levelcomplete_stats_time_mins") + u" " +
-                Str(u"dialog_levelcomplete_stats_goldearned") + u" 1,250 " +
-                Str(u"dialog_levelcomplete_stats_goldearnedtotal") + u" 12,500"}}},
+               // the longest lines, one a line as the dialog writes them: none may wrap
+               {Str(u"dialog_levelcomplete_stats_fastestsearch") + u" " +
+                    Str(u"dialog_levelcomplete_stats_time_undersec") + u"\n" +
+                    Str(u"dialog_levelcomplete_stats_hintsused") + u" 99\n" +
+                    Str(u"dialog_levelcomplete_stats_difffound") + u" 12/12\n" +
+                    Str(u"dialog_levelcomplete_stats_goldearnedtotal") + u" " + game->FormatNumber(12500) +
+                    u"\n" + Str(u"dialog_levelcomplete_stats_timetotal") + u" 23 " +
+                    Str(u"dialog_levelcomplete_stats_time_hours") + u" 59 " +
+                    Str(u"dialog_levelcomplete_stats_time_mins") + u"\n" +
+                    Str(u"dialog_levelcomplete_stats_slowestsearch") + u" 59 " +
+                    Str(u"dialog_levelcomplete_stats_time_mins") + u" 59 " +
+                    Str(u"dialog_levelcomplete_stats_time_secs"),
+                Str(u"dialog_levelcomplete_stats_leveltime") + u" 59 " +
+                    Str(u"dialog_levelcomplete_stats_time_mins") + u" 59 " +
+                    Str(u"dialog_levelcomplete_stats_time_secs") + u" " +
+                    Str(u"dialog_levelcomplete_stats_timetotal") + u" 23 " +
+                    Str(u"dialog_levelcomplete_stats_time_hours") + u" 59 " +
+                    Str(u"dialog_levelcomplete_stats_time_mins") + u" " +
+                    Str(u"dialog_levelcomplete_stats_goldearned") + u" " + game->FormatNumber(1250) + u" " +
+                    Str(u"dialog_levelcomplete_stats_goldearnedtotal") + u" " + game->FormatNumber(12500)}}},
              {}},
             {"power-ups",
              {{dialogs + u"dlg_powerups.xml", u"game", u"PowerupsDlg"},
@@ -467,7 +491,8 @@ protected:
              {}},
             {"travel store",
              {{dialogs + u"dlg_gamestore.xml", u"game", u"TravelStoreDlg"}},
-             {{u"InfoLabel", StoreInfos()}, {u"GoldLabel", {Str(u"travelstore_gold") + u"99,999"}}},
+             {{u"InfoLabel", StoreInfos()},
+              {u"GoldLabel", {Str(u"travelstore_gold") + game->FormatNumber(99999)}}},
              [](Control& screen) {
                  auto* store = dynamic_cast<RR::GameStoreDialog*>(screen.FindChild(u"TravelStoreDlg"));
                  ASSERT_NE(store, nullptr);
@@ -490,13 +515,14 @@ protected:
             {"hidden-object screen",
              {{u"scripts/game/sceneseek_ui.xml", u"game", u"SceneSeek_UIHolder"}},
              {{u"sceneseek_ui_ribbon_top_name", RibbonNames()},
-              {u"sceneseek_ui_bottom_goldcoins", {u"99,999"}},
+              {u"sceneseek_ui_itemstextlist/sceneseek_ui_itemname_01", ObjectNames()},
+              {u"sceneseek_ui_bottom_goldcoins", {game->FormatNumber(99999)}},
               {u"sceneseek_ui_yellowline_time", {u"59:59"}}},
              {}},
             {"difference screen",
              {{u"scripts/game/scenemirror_ui.xml", u"game", u"SceneMirror_UIHolder"}},
              {{u"scenemirror_ui_diffleft_label", {Str(u"scenemirror_diff_left") + u"12/12"}},
-              {u"scenemirror_ui_goldcoins_label", {u"99,999"}}},
+              {u"scenemirror_ui_goldcoins_label", {game->FormatNumber(99999)}}},
              [](Control& screen) {
                  // where its show effect leaves the bottom panel
                  Control* panel = screen.FindControl(u"scenemirror_ui_bottom_panel");
@@ -528,15 +554,16 @@ protected:
             Layout map{"map, " + U8(episode.first),
                        {{u"scripts/map/map.xml", u"game", u"map_background"},
                         {u"scripts/map/map_bottompanel.xml", u"game", u"map_bottompanel", u"map_background"}},
-                       {{u"label_goldcoins_value", {u"99,999"}},
-                        {u"label_gameprogress_value", {u"100%"}},
+                       {{u"label_goldcoins_value", {game->FormatNumber(99999)}},
+                        {u"label_gameprogress_value", {game->FormatPercent(100)}},
                         {u"label_sceneprogress", LockedTexts()}},
                        {}};
             for (auto& scene : episode.second)
                 map.parts.push_back(
                     {u"scripts/map/map_scene.xml", u"game", u"map_scene", u"map_background", scene.second});
             std::vector<std::pair<WString, LLF::Point>> scenes = episode.second;
-            map.open = [scenes, progress = Str(u"map_scene_progress")](Control& screen) {
+            map.open = [scenes,
+                        progress = Str(u"map_scene_progress") + game->FormatPercent(100)](Control& screen) {
                 Control* background = screen.FindChild(u"map_background");
                 ASSERT_NE(background, nullptr);
                 size_t i = 0;
@@ -547,7 +574,7 @@ protected:
                     if (auto* name = dynamic_cast<HLF::Label*>(marker->FindChild(u"label_scenename")))
                         name->SetText(scenes[i].first);
                     if (auto* done = dynamic_cast<HLF::Label*>(marker->FindChild(u"label_sceneprogress"))) {
-                        done->SetText(progress + u"100%");
+                        done->SetText(progress);
                         done->SetVisible(true);
                     }
                     ++i;
@@ -581,8 +608,9 @@ protected:
     std::vector<WString> StoreInfos() const {
         std::vector<WString> infos;
         for (auto& item : ElementsOf(u"scripts/game/gamestore.xml", u"item"))
-            infos.push_back(item[u"name"] + u": " + item[u"description"] + u" " + Str(u"travelstore_locked") +
-                            u"Captain's Cabin, Jungle Temple.");
+            infos.push_back(item[u"name"] + Str(u"travelstore_name_end") + u" " + item[u"description"] +
+                            u" " + Str(u"travelstore_locked") + Str(u"map_scene_name_cabin") + u", " +
+                            Str(u"map_scene_name_temple") + u".");
         return infos;
     }
     std::vector<WString> StoreNames() const {
@@ -594,7 +622,7 @@ protected:
     // Each episode's scenes with their map names and marker places.
     std::vector<std::pair<WString, std::vector<std::pair<WString, LLF::Point>>>> Episodes() const {
         std::vector<std::pair<WString, std::vector<std::pair<WString, LLF::Point>>>> episodes;
-        LLF::XmlDoc doc;
+        HLF::XmlDocEx doc;
         if (!doc.Load(u"scripts/game/gameflow.xml"))
             return episodes;
         LLF::XmlElement* line = doc.GetRoot()->FindElement(u"game/gameline");
@@ -615,7 +643,7 @@ protected:
     // What each locked marker says: the map names of the scenes that open it.
     std::vector<WString> LockedTexts() const {
         std::vector<WString> texts;
-        LLF::XmlDoc doc;
+        HLF::XmlDocEx doc;
         LLF::XmlElement* line =
             doc.Load(u"scripts/game/gameflow.xml") ? doc.GetRoot()->FindElement(u"game/gameline") : nullptr;
         for (auto* episode : line ? line->Children() : std::span<LLF::XmlElement* const>()) {
@@ -656,6 +684,38 @@ protected:
         for (const WString& name : SceneNames())
             names.push_back(name + u"\n" + Str(u"sceneseek_label_levelnum") + u"12");
         return names;
+    }
+    // Each language by its name, as the options' language button shows it.
+    std::vector<WString> LanguageNames() const {
+        std::vector<WString> names;
+        for (const WString& language : game->GetLanguages())
+            names.push_back(Str((u"language_name_" + language).c_str()));
+        return names;
+    }
+    // The lines of the hidden-object scenes' lists, as the scene writes them at the start: each
+    // name once, with the count when the scene hides more than one.
+    std::vector<WString> ObjectNames() const {
+        std::vector<WString> lines;
+        std::error_code ec;
+        for (const auto& folder : std::filesystem::directory_iterator("scenes", ec)) {
+            LLF::XmlDoc doc;
+            if (!doc.Load(LLF::FromUtf8((folder.path() / "scene.xml").string())))
+                continue;
+            std::map<WString, size_t> counts;
+            std::function<void(const LLF::XmlElement*)> walk = [&](const LLF::XmlElement* e) {
+                const WString type(e->GetAttribute(u"type", u"").GetValue());
+                if (e->GetName() == u"object" && type != u"gold" && type != u"background" &&
+                    type != u"staticobj")
+                    ++counts[WString(e->GetAttribute(u"text", u"").GetValue())];
+                for (const LLF::XmlElement* c : e->Children())
+                    walk(c);
+            };
+            walk(doc.GetRoot());
+            for (const auto& [name, count] : counts)
+                lines.push_back(RR::SceneSeek::ListEntryText(name, count));
+        }
+        EXPECT_GT(lines.size(), 20u);
+        return lines;
     }
     std::vector<WString> MiniGameTexts(const WString& what) const {
         std::vector<WString> texts;
@@ -750,13 +810,17 @@ TEST_F(LayoutCheck, ReportsEachKindOfFaultWithTheControlAndThePixels) {
     EXPECT_EQ(findings.size(), 7u) << all;
 }
 
-TEST_F(LayoutCheck, EveryShippedLayoutFitsTheScreenAndItsTexts) {
+TEST_F(LayoutCheck, EveryShippedLayoutFitsTheScreenAndItsTextsInEveryLanguage) {
     std::vector<std::string> findings;
-    const std::vector<Layout> layouts = Layouts();
-    EXPECT_GT(layouts.size(), 25u);
-    for (const Layout& layout : layouts) {
-        std::vector<std::string> more = Check(layout);
-        findings.insert(findings.end(), more.begin(), more.end());
+    const std::vector<WString> languages = game->GetLanguages();
+    EXPECT_GE(languages.size(), 2u);
+    for (const WString& language : languages) {
+        ASSERT_TRUE(game->SetLanguage(language));
+        const std::vector<Layout> layouts = Layouts();
+        EXPECT_GT(layouts.size(), 25u);
+        for (const Layout& layout : layouts)
+            for (const std::string& finding : Check(layout))
+                findings.push_back(U8(language) + ", " + finding);
     }
     std::string report;
     for (const std::string& f : findings)

@@ -7,7 +7,9 @@
 #include "framework/assets/AssetsLoader.h"
 #include "framework/console/Console.h"
 #include "framework/core/ControlFactory.h"
+#include "framework/core/TextProperty.h"
 #include "framework/dialogs/Dialogs.h"
+#include "framework/dialogs/OptionsDialog.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Label.h"
 #include "framework/widgets/StaticImage.h"
@@ -381,6 +383,36 @@ TEST_F(MapTest, AMarkerHiddenOnItsOwnCompletionDisappearsAndTheLabelsShowGoldAnd
     const WString percent =
         static_cast<HLF::Label*>(panel->FindChild(u"label_gameprogress_value"))->GetText();
     EXPECT_EQ(percent.back(), u'%');
+}
+
+// A language chosen in the options reaches the menu's buttons and the map's ribbon and panel in
+// the next frame, and the markers with the scenes' names when the map is built again.
+TEST_F(MapTest, ALanguageChosenInTheOptionsRetextsTheMenuAndTheMap) {
+    player().SetGold(1234567);
+    menu->BuildMap();
+    ASSERT_TRUE(menu->ShowOptions());
+    HLF::OptionsDialog* options = menu->GetOptionsDialog();
+    ASSERT_NE(options, nullptr);
+    ASSERT_NE(options->GetLanguageButton(), nullptr);
+    options->GetLanguageButton()->Click();
+    ASSERT_EQ(game->GetLanguage(), u"french");
+    options->GetOkButton()->Click();
+    EXPECT_EQ(menu->GetPlayButton()->GetText(), u"Play");
+    Frames(1);
+    EXPECT_EQ(menu->GetPlayButton()->GetText(), u"Jouer");
+    EXPECT_EQ(menu->GetWelcomeLabel()->GetText(),
+              u"Bienvenue \u00e0 bord, Tester\u00a0! Ce n'est pas vous\u00a0? Cliquez ici.");
+    const auto text = [](Control* in, const char16_t* name) {
+        auto* label = dynamic_cast<HLF::TextProperty*>(in ? in->FindControl(name) : nullptr);
+        return label ? label->GetText() : WString(u"(none)");
+    };
+    EXPECT_EQ(text(menu->GetMapBackground(), u"label_mapribbon"), u"La Carte au tr\u00e9sor");
+    EXPECT_EQ(text(menu->GetMapBottomPanel(), u"button_travelstore"), u"Boutique");
+    EXPECT_EQ(text(menu->GetMapBottomPanel(), u"label_goldcoins_value"), u"1\u202F234\u202F567");
+    menu->BuildMap();
+    EXPECT_EQ(Part<HLF::Label>(u"beach", u"label_scenename")->GetText(), u"La Plage");
+    EXPECT_EQ(Part<HLF::Label>(u"beach", u"label_sceneprogress")->GetText(), u"Apr\u00e8s\u00a0: Le Port");
+    EXPECT_EQ(Part<HLF::Button>(u"harbour", u"button_scene")->GetText(), u"Explorer");
 }
 
 TEST_F(MapTest, AMarkerClickZoomsAndTellsTheScriptWhichScene) {

@@ -2,6 +2,7 @@
 // broken files and refused elements leave behind. The shipped content file is checked too.
 #include "game/shell/GameFlow.h"
 
+#include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
 #include "tests/support/TestSupport.h"
 
@@ -181,9 +182,15 @@ TEST(GameFlow, IdsThatCannotBeSavedAndUnknownKindsAreRefused) {
 TEST(GameFlow, TheShippedGameLineLoadsCleanly) {
     LogCapture log;
     GameFlow flow;
-    ASSERT_TRUE(flow.Load(LLF::FromUtf8(RR_SOURCE_DIR "/data/scripts/game/gameflow.xml")));
+    // From the data folder, as the game reads it: the scenes' names come from its strings.
+    const WString oldDir = LLF::OS_GetCurrentDir();
+    ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(RR_SOURCE_DIR "/data")));
+    const bool loaded = flow.Load(u"scripts/game/gameflow.xml");
+    LLF::OS_SetCurrentDir(oldDir);
+    ASSERT_TRUE(loaded);
     for (const auto& line : log.Lines())
         ADD_FAILURE() << line;
+    EXPECT_EQ(flow.FindScene(u"episode_harbour", u"harbour")->mapName, u"The Harbour");
 
     const std::vector<std::pair<WString, WString>> scenes = {
         {u"harbour", u"seek"}, {u"beach", u"mirror"}, {u"market", u"seek"},  {u"cabin", u"seek"},

@@ -2,6 +2,7 @@
 // for a given progress, the purchase rule, refused ids, and the shipped catalogue.
 #include "game/shell/GameStore.h"
 
+#include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
 #include "framework/core/GameServices.h"
 #include "framework/core/XmlDocEx.h"
@@ -145,8 +146,14 @@ TEST_F(GameStoreTest, BrokenFilesAndBadIdsAreRefusedWithOneLine) {
 TEST_F(GameStoreTest, TheShippedCatalogueOffersSevenPowerUpsSomeLockedAtFirst) {
     GameStore store(&player);
     LLFTest::LogCapture log;
-    ASSERT_TRUE(store.Load(LLF::FromUtf8(RR_SOURCE_DIR "/data/scripts/game/gamestore.xml")));
+    // From the data folder, as the game reads it: the names and descriptions come from its strings.
+    const WString oldDir = LLF::OS_GetCurrentDir();
+    ASSERT_TRUE(LLF::OS_SetCurrentDir(LLF::FromUtf8(RR_SOURCE_DIR "/data")));
+    const bool loaded = store.Load(u"scripts/game/gamestore.xml");
+    LLF::OS_SetCurrentDir(oldDir);
+    ASSERT_TRUE(loaded);
     EXPECT_GE(store.GetItems().size(), 7u);
+    EXPECT_EQ(store.FindItem(u"beeper")->name, u"Beeper");
     EXPECT_LT(store.GetUnlockedItems().size(), store.GetItems().size());
     EXPECT_FALSE(store.GetUnlockedItems().empty());
     for (const RR::StoreItem& item : store.GetItems()) {

@@ -19,10 +19,13 @@ struct DriverRun {
 
 // Runs the driver with `script` in a private home; `data` empty uses the build's data folder.
 // `frameMs` is the game time each frame of a wait advances (longer frames, fewer of them).
-// `options` go before the script; `workDir`, when given, is the folder the driver starts in.
+// `options` go before the script; `workDir`, when given, is the folder the driver starts in;
+// `moreEnv` are further environment variables ("LANG=fr_FR.UTF-8"; the driver gets no locale
+// otherwise).
 inline DriverRun RunDriver(const LLFTest::TempDir& home, const std::string& script,
                            const std::string& data = GAME_DATA_DIR, int frameMs = 16,
-                           const std::vector<std::string>& options = {}, const std::string& workDir = "") {
+                           const std::vector<std::string>& options = {}, const std::string& workDir = "",
+                           const std::vector<std::string>& moreEnv = {}) {
     const std::string scriptPath = home.File("script.txt"), outPath = home.File("out.txt");
     LLFTest::WriteFileBytes(scriptPath, script);
     std::vector<std::string> args = {GAMEDRIVER_PATH, "--data", data, "--frame-ms", std::to_string(frameMs)};
@@ -34,6 +37,7 @@ inline DriverRun RunDriver(const LLFTest::TempDir& home, const std::string& scri
         if (std::string(*e).rfind("ASAN_OPTIONS=", 0) == 0 ||
             std::string(*e).rfind("UBSAN_OPTIONS=", 0) == 0 || std::string(*e).rfind("PATH=", 0) == 0)
             env.push_back(*e);
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
     DriverRun run;
     run.status = LLFTest::WaitExit(LLFTest::Spawn(args, env, {outPath, outPath, workDir}));
     run.out = LLFTest::ReadFileBytes(outPath);

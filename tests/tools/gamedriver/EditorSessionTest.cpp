@@ -77,10 +77,10 @@ TEST(EditorSession, ADesignerEditsADialogAndTheListsAndTheGameReadsTheResult) {
     }
     ASSERT_EQ(changed.size(), 2u) << ReadFileBytes(dialogs + "dlg_options_edited.xml");
     EXPECT_NE(changed[0].find(
-                  R"(<label name="MusicLabel" style="caption" pos="70,111" size="150,40" text="Volume"/>)"),
+                  R"(<label name="MusicLabel" style="caption" pos="60,99" size="150,40" text="Volume"/>)"),
               std::string::npos)
         << changed[0];
-    EXPECT_NE(changed[1].find(R"(<button name="" size="100,30" pos="23,368" text="Sample text"/>)"),
+    EXPECT_NE(changed[1].find(R"(<button name="" size="100,30" pos="43,433" text="Sample text"/>)"),
               std::string::npos)
         << changed[1];
     EXPECT_TRUE(fs::exists(dialogs + "dlg_options.xml")); // the loaded file itself was not written
@@ -113,6 +113,6 @@ TEST(EditorSession, ADesignerEditsADialogAndTheListsAndTheGameReadsTheResult) {
     ASSERT_EQ(again.status, 0) << again.out;
     EXPECT_EQ(again.log.find("Error"), std::string::npos) << again.log;
     const std::string options = ReadFileBytes(work.File("options.txt"));
-    EXPECT_NE(options.find("MusicLabel (70,111)"), std::string::npos) << options;
-    EXPECT_NE(options.find(" (23,368)"), std::string::npos) << options;
+    EXPECT_NE(options.find("MusicLabel (60,99)"), std::string::npos) << options;
+    EXPECT_NE(options.find(" (43,433)"), std::string::npos) << options;
 }

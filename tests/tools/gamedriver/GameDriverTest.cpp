@@ -47,10 +47,10 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         "click 187 551\nwait 1000\ntype Anne\n" + shot("04_new_player") + "key Enter\nwait 3000\n" +
         shot("05_map") + "dumptree\n" +
         // Back to the menu; the options: the music slider dragged to the middle, windowed off.
-        "click 680 563\nwait 2500\nclick 400 551\nwait 1000\nmove 557 195\npress 557 195\nmove 500 195\n"
-        "move 450 195\nrelease 450 195\nclick 250 291\nwait 300\n" +
+        "click 680 563\nwait 2500\nclick 400 551\nwait 1000\nmove 568 120\npress 568 120\nmove 510 120\n"
+        "move 460 120\nrelease 460 120\nclick 230 218\nwait 300\n" +
         shot("06_options") +
-        "click 400 509\nwait 1000\n"
+        "click 315 539\nwait 1000\n"
         // The players: create Bob, select Anne, delete her (Enter answers the confirmation).
         "click 400 498\nwait 1000\nclick 315 390\nwait 1000\ntype Bob\nkey Enter\nwait 1000\n"
         "click 300 165\nwait 300\nclick 485 390\nwait 1000\n" +
@@ -91,7 +91,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         home,
         "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\nwaitfor MM_STATE_MENU\nclick 400 "
         "551\n"
-        "wait 1000\ndumptree\nclick 400 509\nwait 1000\nclick 187 551\nwait 3000\nclick 120 562\nwait 1500\n"
+        "wait 1000\ndumptree\nclick 315 539\nwait 1000\nclick 187 551\nwait 3000\nclick 120 562\nwait 1500\n"
         "click 196 144\nwait 500\n" +
             shot("11_store") + "wait 1000\nclick 400 475\nwait 1000\n" + shot("12_map_after_store") +
             // The harbour's "Explore": the map zooms in while the scene loads; closing the window
@@ -100,7 +100,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         GAME_DATA_DIR, 40);
     ASSERT_EQ(again.status, 0) << again.out;
     EXPECT_EQ(again.log.find("Error"), std::string::npos) << again.log;
-    const size_t slider = again.out.find("MusicSlider (160,102)\n");
+    const size_t slider = again.out.find("MusicSlider (190,90)\n");
     ASSERT_NE(slider, std::string::npos) << again.out;
     const std::string musicThumb = again.out.substr(slider, again.out.find("SoundLabel", slider) - slider);
     EXPECT_EQ(musicThumb.find("THUMBBUTTON (196,0)"), std::string::npos) << musicThumb;

@@ -1,5 +1,6 @@
 // The driver's player bot on the shipped game: from an empty user folder to the ending, through
-// real mouse and key messages, with the game quit after three scenes and started again.
+// real mouse and key messages, with the game quit after three scenes and started again; and the
+// first scenes in French, the language a French system locale chooses on a first start.
 #include "tests/tools/gamedriver/DriverRun.h"
 
 #include <gtest/gtest.h>
@@ -34,4 +35,16 @@ TEST(PlayerBot, FinishesTheShippedGameFromAnEmptyFolderWithARestartInTheMiddle) 
     EXPECT_GE(Count(second.out, " s of game time"), 2u) << second.out;
     // The scene it left half done was played again, and the power-up it bought was used.
     EXPECT_NE(both.find("power-up used: yes"), std::string::npos) << both;
+}
+
+TEST(PlayerBot, PlaysTheFirstScenesInFrenchOnAFrenchSystem) {
+    TempDir home;
+    const DriverRun run = RunDriver(home, "bot 11 2\n", GAME_DATA_DIR, 40, {}, "", {"LANG=fr_FR.UTF-8"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("scenes finished: 2,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("error lines in the log: 0"), std::string::npos) << run.out;
+    EXPECT_EQ(run.log.find("Error"), std::string::npos) << run.log;
+    // The choice is kept in the settings for the next start.
+    EXPECT_NE(LLFTest::ReadFileBytes(run.userDir + "game.xml").find("language=\"french\""),
+              std::string::npos);
 }
