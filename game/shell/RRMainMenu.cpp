@@ -421,10 +421,18 @@ bool RRMainMenu::OnPlay() {
     // episode's story, or to the ending, rather than to a map with nothing left to play.
     if (script && script->GetPlayer().AdvanceEpisode() && StartEpisodeStory())
         return true;
+    if (script && script->GetPlayer().GetCurrentEpisode() == kGameDoneEpisode) {
+        AskNewVoyage();
+        return true;
+    }
+    OpenMapFromMenu();
+    return true;
+}
+
+void RRMainMenu::OpenMapFromMenu() {
     FadeClouds(FadeType::FADEIN, 500, 500);
     // Committed like the map's other ways in: nothing asked for in the meantime replaces it.
     CommitState(RRMM_STATE_SHOWMAP, 500);
-    return true;
 }
 
 void RRMainMenu::OnQuitClicked() {
@@ -490,12 +498,77 @@ void RRMainMenu::GoOnAfterStory() {
             (void)game->SaveConfig();
         (void)player.Save();
     } else {
-        // The ending: the voyage starts over from the main menu.
-        player.SetCurrentEpisode({});
-        player.ResetProgress();
+        // The ending: everything is kept (the map stays viewable) until the player starts anew.
         (void)player.Save();
-        script->CommitState(RRS_STATE_SHOWMENU, 0);
+        ShowEnding();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The end of the game
+
+void RRMainMenu::ShowEnding() {
+    ReefRunnerScript* script = Script();
+    std::unique_ptr<Control> made = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/dialogs/dlg_ending.xml", u"game", u"EndingDlg");
+    if (!made || !made->Is<HLF::Dialog>()) {
+        LogLine(u"Error: Can't create dialog EndingDlg from scripts/dialogs/dlg_ending.xml.");
+        if (script)
+            script->CommitState(RRS_STATE_SHOWMENU, 0);
+        return;
+    }
+    if (script) {
+        const GamePlayer& player = script->GetPlayer();
+        const WString text =
+            StringVar(u"dlg_ending_stats_time") + u" " + FormatPlayTime(player.GetGameTime()) + u"\n" +
+            StringVar(u"dlg_ending_stats_gold") + u" " + Grouped(player.GetGoldEarnedTotal()) + u"\n" +
+            StringVar(u"dlg_ending_stats_hints") + u" " + Grouped(player.GetHintsUsed());
+        if (auto* stats = ChildAs<HLF::Label>(made.get(), u"StatsLabel"))
+            stats->SetText(text);
+    }
+    made->AddReceiver(this);
+    endingDialog_ = AddChild(std::move(made));
+}
+
+void RRMainMenu::AskNewVoyage() {
+    std::unique_ptr<Control> made = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/dialogs/dlg_message.xml", u"game/newvoyage/messagedlg");
+    if (!made || !made->Is<HLF::Dialog>()) {
+        LogLine(u"Error: Can't create the new voyage question from scripts/dialogs/dlg_message.xml; the "
+                u"finished voyage is kept.");
+        OpenMapFromMenu();
+        return;
+    }
+    made->AddReceiver(this);
+    newVoyageQuestion_ = AddChild(std::move(made));
+}
+
+bool RRMainMenu::OnEndingMessage(const LLF::Message& msg) {
+    LLF::MessageSender* sender = msg.GetSender();
+    if (!sender || msg.GetCode() != HLF::DIALOG_MSG_CLOSED)
+        return false;
+    ReefRunnerScript* script = Script();
+    if (endingDialog_ && sender == endingDialog_) {
+        endingDialog_ = nullptr;
+        DeleteStory();
+        if (script)
+            script->CommitState(RRS_STATE_SHOWMENU, 0);
+        return true;
+    }
+    if (newVoyageQuestion_ && sender == newVoyageQuestion_) {
+        newVoyageQuestion_ = nullptr;
+        if (msg.GetParam() == HLF::DIALOG_CLOSED_OK && script) {
+            GamePlayer& player = script->GetPlayer();
+            player.ResetProgress();
+            (void)player.Save();
+            player.Load(); // back at the first episode
+            if (StartEpisodeStory())
+                return true;
+        }
+        OpenMapFromMenu();
+        return true;
+    }
+    return false;
 }
 
 void RRMainMenu::DeleteStory() {
@@ -583,7 +656,7 @@ void RRMainMenu::BuildMap() {
         return;
     RefreshStoreOffer(); // finished scenes may have put new items on sale
     GamePlayer& player = script->GetPlayer();
-    const WString episodeId = player.GetCurrentEpisode();
+    const WString episodeId = player.GetMapEpisode();
     const GameEpisode* episode = script->GetGameFlow().FindEpisode(episodeId);
     const LLF::XmlElement* profile = HLF::GameServices().GetCurrentProfileElement();
     if (episode) {
@@ -791,7 +864,8 @@ void RRMainMenu::StopSceneZoom() {
 }
 
 bool RRMainMenu::ReceiveMsg(const LLF::Message& msg) {
-    if (OnMapMessage(msg) || OnStoryMessage(msg) || OnMenuMessage(msg) || OnLoadingMessage(msg))
+    if (OnMapMessage(msg) || OnStoryMessage(msg) || OnEndingMessage(msg) || OnMenuMessage(msg) ||
+        OnLoadingMessage(msg))
         return true;
     return MainMenu::ReceiveMsg(msg);
 }

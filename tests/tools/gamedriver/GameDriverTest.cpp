@@ -196,7 +196,8 @@ TEST(GameDriver, TheConsoleOpensWithTheGraveKeyWhenTheConfigurationAllowsIt) {
 // messages: every scene found by clicking what it lists (positions read from the scene on
 // screen), the hint once, a beeper bought in the store and used, the cabin left half-done and
 // resumed, the deck left from its in-game menu and resumed, every mini-game solved or skipped, the
-// three stories, the twelve scenes of the four episodes, the ending.
+// five stories, the twelve scenes of the four episodes, the ending and its congratulations, and
+// Play afterwards asking before a new voyage.
 TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
     TempDir home;
     const std::string shots = SCREENS_DIR;
@@ -221,16 +222,20 @@ TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
     for (const char* game : {"MiniGameBarrels", "MiniGameHideTheTreasure", "MiniGameKnots",
                              "MiniGameCannonBall", "MiniGamePuzzle"})
         EXPECT_NE(run.log.find(std::string(game) + "::DoState()"), std::string::npos) << game;
-    EXPECT_EQ(Count(run.log, "SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2"), 3u);
+    EXPECT_EQ(Count(run.log, "SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2"), 5u);
     // The deck, resumed, sat still for a minute of game time: its log stayed quiet.
     const size_t still = run.log.find("The deck sits still."),
                  again = run.log.find("The deck is played again.");
     ASSERT_TRUE(still != std::string::npos && again != std::string::npos && still < again);
     EXPECT_LE(Count(run.log.substr(still, again - still), "\n"), 3u) << run.log.substr(still, again - still);
-    // After the ending the game starts over from the main menu.
-    EXPECT_TRUE(Before(run.log, "SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2",
-                       "ReefRunnerScript::DoState() - RRS_STATE_SHOWMENU"));
-    for (const char* name : {"play_03_beach", "play_08_beeper", "play_12_jigsaw", "play_13_ending"})
+    // After the ending the main menu, then Play asks and No opens the finished map (the fourth
+    // episode's, its three scenes to play again).
+    const size_t ending = run.log.rfind("SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2");
+    ASSERT_NE(ending, std::string::npos);
+    EXPECT_TRUE(Before(run.log.substr(ending), "ReefRunnerScript::DoState() - RRS_STATE_SHOWMENU",
+                       "RRMainMenu::DoState() - RRMM_STATE_SHOWMAP"));
+    for (const char* name : {"play_00_opening", "play_03_beach", "play_08_beeper", "play_12_jigsaw",
+                             "play_13_ending", "play_13b_congratulations", "play_15_newvoyage"})
         EXPECT_GT(fs::file_size(shots + name + ".png"), 1000u) << name;
 }
 
