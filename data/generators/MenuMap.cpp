@@ -952,11 +952,11 @@ void WriteTreasure(Out& o) {
         StoneWall(cr, rng, Hex(0x4A3E30));
         Darken(cr, 400, 380, 20, 420, 0.8);
         Glow(cr, 520, 340, 260, Hex(0xFFD060, 0.55));
-        DrawProp(cr, "chest", {540, 400, 260, 0, 1});
+        DrawProp(cr, "chest", {540, 360, 240, 0, 1});
         for (int i = 0; i < 10; ++i)
-            DrawProp(cr, "coin", {rng.Range(420, 700), rng.Range(440, 480), rng.Range(18, 28)});
-        DrawProp(cr, "Crown", {680, 430, 70, -14});
-        DrawProp(cr, "Goblet", {420, 440, 64, 10});
+            DrawProp(cr, "coin", {rng.Range(420, 700), rng.Range(410, 450), rng.Range(18, 28)});
+        DrawProp(cr, "Crown", {680, 400, 70, -14});
+        DrawProp(cr, "Goblet", {420, 410, 64, 10});
         Captain(cr, 230, 480, 0.95, Pose::Cheer, Mood::Happy);
         Parrot(cr, 420, 180, 0.9, true, true);
     });
