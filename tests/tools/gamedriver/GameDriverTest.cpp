@@ -38,7 +38,8 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         "wait 1500\n" +
         shot("02_loading") + "waitfor MM_STATE_MENU\n" + shot("03_menu") +
         // Play without a profile asks for a name.
-        "click 187 551\nwait 1000\ntype Anne\n" + shot("04_new_player") + "key Enter\nwait 3000\n" +
+        // A new player first sees the opening story.
+        "click 187 551\nwait 1000\ntype Anne\n" + shot("04_new_player") + "key Enter\nwait 25500\n" +
         shot("05_map") + "dumptree\n" +
         // Back to the menu; the options: the music slider dragged to the middle, windowed off.
         "click 680 563\nwait 2500\nclick 400 551\nwait 1000\nmove 557 195\npress 557 195\nmove 500 195\n"
@@ -51,7 +52,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         shot("07_delete_player") + "key Enter\nwait 1000\n" + shot("08_players") +
         "click 400 466\nwait 1000\n" + shot("09_welcome") +
         // Bob's map, then back to the menu and quit.
-        "click 187 551\nwait 3000\n" + shot("10_map_bob") +
+        "click 187 551\nwait 25500\n" + shot("10_map_bob") +
         "click 680 563\nwait 2500\nclick 612 551\nwait 1000\nkey Enter\nwait 1500\n";
     const DriverRun run = RunDriver(home, script, GAME_DATA_DIR, 40);
     ASSERT_EQ(run.status, 0) << run.out;
@@ -151,7 +152,7 @@ TEST(GameDriver, ADoubleClickOnTheScenesMapButtonLeavesOnce) {
     TempDir home;
     const std::string script =
         "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
-        "waitfor MM_STATE_MENU\nclick 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 3000\n"
+        "waitfor MM_STATE_MENU\nclick 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 25500\n"
         "click 150 421\nwaitfor Scene load complete.\nwait 3000\nkey Enter\nwait 1000\n"
         "doubleclick 662 40\nwait 3000\nscreenshot left.png\n"
         "click 150 421\nwaitfor Scene load complete.\nwait 3000\n";
@@ -248,7 +249,7 @@ TEST(GameDriver, ARecordedSessionReplaysToTheSameScreens) {
     const std::string script =
         "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
         "waitfor MM_STATE_MENU\nwait 500\nscreenshot menu.png\n"
-        "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 3000\nscreenshot map.png\n"
+        "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 25500\nscreenshot map.png\n"
         "click 150 421\nwaitfor Scene load complete.\nwait 2000\nscreenshot scene.png\n";
     const DriverRun run = RunDriver(recordHome, script, GAME_DATA_DIR, 16,
                                     {"--realtime", "--record", session}, recordHome.Path());

@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 const std::string kToMenu =
     "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\nwaitfor MM_STATE_MENU\n";
-// Play without a player: the new-player dialog, then the map.
-const std::string kNewPlayerAnne = "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 3000\n";
+// Play without a player: the new-player dialog, the opening story, then the map.
+const std::string kNewPlayerAnne = "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 25500\n";
 const std::string kMapToMenu = "click 680 563\nwait 2500\n";
 
 std::string UserDir(const TempDir& home) {
@@ -112,7 +112,7 @@ TEST(NoLockNoLoss, ANameOfBlanksIsRefusedAndNamesAreTrimmed) {
         RunDriver(home,
                   kToMenu + "click 187 551\nwait 1000\n" + blank + blank + blank +
                       "key Enter\nwait 500\ndumptree\n" + "key Backspace\nkey Backspace\n" +
-                      "key Backspace\n" + blank + "type Anne\n" + blank + blank + "key Enter\nwait 3000\n",
+                      "key Backspace\n" + blank + "type Anne\n" + blank + blank + "key Enter\nwait 25500\n",
                   GAME_DATA_DIR, 40);
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("ErrorLabelEmpty (40,170)\n"), std::string::npos) << run.out;
