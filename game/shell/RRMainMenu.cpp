@@ -467,6 +467,7 @@ bool RRMainMenu::StartEpisodeStory() {
     std::unique_ptr<Scene> scene = script->MakeScene(u"story");
     if (!scene) {
         LogLine(u"Warning: Story " + story->id + u" can't be shown: story scenes are not available.");
+        (void)script->GetPlayer().SetStoryShown(story->id); // skipped once, not at every Play
         GoOnAfterStory();
         return true;
     }
@@ -478,6 +479,7 @@ bool RRMainMenu::StartEpisodeStory() {
         LogLine(u"Warning: Story " + story->id + u" can't be shown from folder " + story->folder + u".");
         if (shown)
             RemoveChild(shown);
+        (void)script->GetPlayer().SetStoryShown(story->id);
         GoOnAfterStory();
         return true;
     }
@@ -588,8 +590,11 @@ bool RRMainMenu::OnStoryMessage(const LLF::Message& msg) {
         if (!story_->IsVisible() && !failed)
             return true;
         // A story whose pictures or objects could not be loaded is skipped like one that ended.
-        if (failed)
+        if (failed) {
             LogLine(u"Warning: Story " + story_->GetName() + u" can't be shown; it is skipped.");
+            if (ReefRunnerScript* script = Script())
+                (void)script->GetPlayer().SetStoryShown(story_->GetName());
+        }
         story_->SetVisible(false);
         story_->RemoveReceiver(this);
         GoOnAfterStory();

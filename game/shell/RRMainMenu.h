@@ -109,7 +109,8 @@ public:
     virtual void HideMenuPanels(uint32_t delay);
     // Shows the current episode's start story when there is one not yet shown; true when it runs,
     // and also when it cannot be shown: then it is skipped with a warning line and the game goes
-    // on as after the story (the map, or for the ending the main menu). False when no story is due.
+    // on as after the story (the map, or for the ending the congratulations), and counts as shown.
+    // False when no story is due.
     virtual bool StartEpisodeStory();
     // Makes one marker per visible scene of the current episode and fills the bottom labels. A
     // playable marker's button is enabled; a finished scene's marker shows the finished picture
