@@ -1,6 +1,7 @@
 // The loading screen, the main menu (sky, sea, gold ship, clouds and panels as separate pictures
 // for animation), the treasure map with its panels, ribbon, completed marker and the ten
 // drifting silhouettes, and the story pictures.
+#include "Cast.h"
 #include "Jobs.h"
 #include "Props.h"
 #include "Scenery.h"
@@ -623,19 +624,10 @@ void WriteSilhouettes(Out& o) {
 }
 
 // ---------------------------------------------------------------- stories
-void Caption(cairo_t* cr, const std::string& text) {
-    cairo_rectangle(cr, 0, 530, 800, 70);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 530, 0, 600);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.55);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    TitleText(cr, text, Face::Display, 34, 400, 580, Hex(0xF6D070), Hex(0x2A1408), 2);
-}
-
-void Story(Out& o, const std::string& id, int frame, const std::function<void(cairo_t*, Rng&)>& draw,
-           const std::string& caption) {
+// Every story picture leaves a band free for its caption, at the top (y 0-110) or at the foot
+// (y 490-600) as the story's scene.xml places it; the captions themselves are game strings,
+// drawn over the picture on a shared soft band ("stories/caption_band.png").
+void Story(Out& o, const std::string& id, int frame, const std::function<void(cairo_t*, Rng&)>& draw) {
     Img img(800, 600);
     {
         Ctx cr(img);
@@ -648,112 +640,367 @@ void Story(Out& o, const std::string& id, int frame, const std::function<void(ca
         cairo_set_source(cr, g);
         cairo_paint(cr);
         cairo_pattern_destroy(g);
-        Caption(cr, caption);
     }
     Grain(img, static_cast<uint32_t>(frame * 31 + id.size()), 0.04);
     o.Jpg("stories/" + id + "/frame_" + std::to_string(frame) + ".jpg", img, 90, "story picture");
 }
 
-void WriteStories(Out& o) {
-    ShipStyle ship;
-    // the voyage begins
-    Story(
-        o, "voyage", 1,
-        [&](cairo_t* cr, Rng& rng) {
-            VGradient(cr, 0, 0, 800, 330, {{0, Hex(0x6A9AD8)}, {1, Hex(0xFFE0B0)}});
-            Glow(cr, 150, 300, 200, Hex(0xFFF0C0, 0.6));
-            for (int i = 0; i < 5; ++i)
-                Cloud(cr, rng, rng.Range(50, 750), rng.Range(60, 220), rng.Range(140, 240), 22,
-                      Hex(0xFFFFFF, 0.9), Hex(0xC8B8C8, 0.85));
-            Sea(cr, rng, 330, 600, 800, Hex(0x7AB8D0), Hex(0x2A5A8A), 150, Hex(0xFFFFFF, 0.6));
-            Planks(cr, rng, 0, 420, 360, 180, 20, false, Hex(0x9A6A3C));
-            DrawProp(cr, "crate", {80, 380, 90});
-            DrawProp(cr, "barrel", {170, 390, 70});
-            DrawProp(cr, "sack", {250, 400, 56});
-            Ship(cr, 560, 440, 0.95, ship);
-            for (int i = 0; i < 4; ++i)
-                Gull(cr, rng.Range(300, 700), rng.Range(80, 200), 1.4, Hex(0x2A2A3A));
-        },
-        "The voyage begins");
-    Story(
-        o, "voyage", 2,
-        [&](cairo_t* cr, Rng& rng) {
-            VGradient(cr, 0, 0, 800, 300, {{0, Hex(0x3A7AC8)}, {1, Hex(0xC8E4F4)}});
-            for (int i = 0; i < 6; ++i)
-                Cloud(cr, rng, rng.Range(50, 750), rng.Range(40, 200), rng.Range(120, 220), 20,
-                      Hex(0xFFFFFF, 0.95), Hex(0xB8C8E0, 0.9));
-            Sea(cr, rng, 300, 600, 800, Hex(0x4AA0C8), Hex(0x134A7A), -1, Hex(0xFFFFFF));
-            Ship(cr, 400, 470, 1.25, ship);
-        },
-        "Full sail to the south");
-    // a new island
-    Story(
-        o, "island", 1,
-        [&](cairo_t* cr, Rng& rng) {
-            VGradient(cr, 0, 0, 800, 320, {{0, Hex(0x2A8AD8)}, {1, Hex(0xC8ECF8)}});
-            for (int i = 0; i < 4; ++i)
-                Cloud(cr, rng, rng.Range(50, 750), rng.Range(40, 160), rng.Range(120, 200), 20,
-                      Hex(0xFFFFFF, 0.95), Hex(0xB8C8E0, 0.9));
-            Sea(cr, rng, 320, 600, 800, Hex(0x3AB8C8), Hex(0x136A8A), -1, Hex(0xFFFFFF));
-            Island(cr, rng, 400, 330, 560, 200, true);
-            Ship(cr, 660, 500, 0.5, ship, true);
-        },
-        "Land ahoy!");
-    Story(
-        o, "island", 2,
-        [&](cairo_t* cr, Rng& rng) {
-            VGradient(cr, 0, 0, 800, 280, {{0, Hex(0x3A8AD0)}, {1, Hex(0xBEE4F4)}});
-            Sea(cr, rng, 280, 400, 800, Hex(0x4AB0C8), Hex(0x1E7AA0), -1, Hex(0xFFFFFF));
-            VGradient(cr, 0, 390, 800, 210, {{0, Hex(0xF2DDA0)}, {1, Hex(0xD8B070)}});
-            Palm(cr, rng, 120, 480, 340, 0.3);
-            Palm(cr, rng, 700, 470, 300, -0.35);
-            cairo_move_to(cr, 300, 452);
-            cairo_line_to(cr, 520, 444);
-            cairo_curve_to(cr, 506, 494, 470, 510, 420, 510);
-            cairo_line_to(cr, 350, 510);
-            cairo_curve_to(cr, 326, 496, 310, 474, 300, 452);
-            cairo_close_path(cr);
-            Paint(cr, Hex(0xC84A3A), 1.6);
-            for (int i = 0; i < 7; ++i) {
-                double x = 250 + i * 50;
-                Ellipse(cr, x, 560 - (i % 2) * 10, 10, 4);
-                Fill(cr, Hex(0xA88A5A, 0.8));
+void WriteCaptionBand(Out& o) {
+    Img img(800, 110);
+    {
+        Ctx cr(img);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 110);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0.06, 0.03, 0.01, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0.25, 0.06, 0.03, 0.01, 0.62);
+        cairo_pattern_add_color_stop_rgba(g, 0.75, 0.06, 0.03, 0.01, 0.62);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.06, 0.03, 0.01, 0);
+        cairo_rectangle(cr, 0, 0, 800, 110);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+    o.Png("stories/caption_band.png", img, 1, 1, false, "soft band under a story caption");
+}
+
+// A row of harbour houses on the skyline: plaster walls, tiled roofs, lit windows.
+void Houses(cairo_t* cr, Rng& rng, double x0, double x1, double base, bool lit) {
+    const Col walls[] = {Hex(0xE8D2A8), Hex(0xD89A6A), Hex(0xC8D8E0), Hex(0xE8B8A0), Hex(0xD8C070)};
+    for (double x = x0; x < x1;) {
+        const double w = rng.Range(70, 110), h = rng.Range(90, 150);
+        cairo_rectangle(cr, x, base - h, w, h);
+        Paint(cr, walls[rng.Int(0, 4)], 1.2);
+        Poly(cr, {x - 8, base - h, x + w / 2, base - h - rng.Range(34, 50), x + w + 8, base - h});
+        Paint(cr, Hex(0xA84A30), 1.2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                RoundRect(cr, x + 14 + c * (w - 42), base - h + 18 + r * 44, 14, 20, 3);
+                Paint(cr, lit && rng.Chance(0.6) ? Hex(0xFFD878) : Hex(0x3A4A5A), 0.8);
             }
-        },
-        "Footprints in the sand");
-    // the treasure found
-    Story(
-        o, "treasure", 1,
-        [&](cairo_t* cr, Rng& rng) {
-            VGradient(cr, 0, 0, 800, 600, {{0, Hex(0x1A1410)}, {1, Hex(0x3A2A1A)}});
-            Stones(cr, rng, 0, 0, 800, 600, 90, 60, Hex(0x4A3E30));
-            cairo_pattern_t* g = cairo_pattern_create_radial(400, 380, 20, 400, 380, 420);
-            cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
-            cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.8);
-            cairo_set_source(cr, g);
-            cairo_paint(cr);
-            cairo_pattern_destroy(g);
-            Glow(cr, 400, 360, 260, Hex(0xFFD060, 0.55));
-            DrawProp(cr, "chest", {400, 420, 300, 0, 1});
-            for (int i = 0; i < 14; ++i)
-                DrawProp(cr, "coin", {rng.Range(220, 580), rng.Range(500, 560), rng.Range(18, 28)});
-            DrawProp(cr, "Crown", {260, 500, 70, -14});
-            DrawProp(cr, "Goblet", {560, 490, 64, 10});
-            DrawProp(cr, "Gem", {330, 540, 30, 0, 0});
-            DrawProp(cr, "Gem", {480, 548, 30, 0, 2});
-        },
-        "The treasure at last");
-    Story(
-        o, "treasure", 2,
-        [&](cairo_t* cr, Rng& rng) {
-            SunsetSky(cr, rng, 330, 400);
-            Sea(cr, rng, 330, 600, 800, Hex(0xE8A070), Hex(0x1A3A6A), 400, Hex(0xFFE8B0, 0.9));
-            ShipStyle gold;
-            gold.hull = Hex(0xC8922A);
-            gold.trim = Hex(0xFFE890);
-            Ship(cr, 440, 430, 0.8, gold);
-        },
-        "Home, rich and happy");
+        x += w + rng.Range(4, 14);
+    }
+}
+
+// A sheet of the old chart: parchment, a coast, a dotted way and the cross.
+void Chart(cairo_t* cr, double cx, double cy, double w, double h, double rot) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, rot * kPi / 180);
+    RoundRect(cr, -w / 2, -h / 2, w, h, 4);
+    Paint(cr, pal::parchment, 1.2);
+    cairo_move_to(cr, -w * 0.3, -h * 0.2);
+    cairo_curve_to(cr, -w * 0.1, -h * 0.4, w * 0.2, -h * 0.1, w * 0.3, h * 0.2);
+    cairo_curve_to(cr, w * 0.1, h * 0.35, -w * 0.2, h * 0.25, -w * 0.3, -h * 0.2);
+    Paint(cr, Hex(0x8AB070), 0.8);
+    const double dash[] = {4, 4};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_move_to(cr, -w * 0.42, h * 0.36);
+    cairo_curve_to(cr, -w * 0.2, h * 0.1, 0, h * 0.3, w * 0.08, h * 0.02);
+    Stroke(cr, Hex(0x8A2A1A), 2);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    for (int s = -1; s <= 1; s += 2) {
+        cairo_move_to(cr, w * 0.08 - 7, h * 0.02 - 7 * s);
+        cairo_line_to(cr, w * 0.08 + 7, h * 0.02 + 7 * s);
+        Stroke(cr, Hex(0xC8201A), 3);
+    }
+    cairo_restore(cr);
+}
+
+void StoneWall(cairo_t* cr, Rng& rng, const Col& c) {
+    VGradient(cr, 0, 0, 800, 600, {{0, Hex(0x1A1410)}, {1, Hex(0x2E241A)}});
+    Stones(cr, rng, 0, 0, 800, 600, 96, 58, c);
+}
+
+void Torch(cairo_t* cr, double x, double y) {
+    Glow(cr, x, y - 40, 170, Hex(0xFFB040, 0.45));
+    DrawProp(cr, "Torch", {x, y, 90});
+}
+
+void Darken(cairo_t* cr, double cx, double cy, double r0, double r1, double a) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, r0, cx, cy, r1);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, a);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
+void DaySky(cairo_t* cr, Rng& rng, double horizon, uint32_t top, uint32_t bottom) {
+    VGradient(cr, 0, 0, 800, horizon, {{0, Hex(top)}, {1, Hex(bottom)}});
+    for (int i = 0; i < 5; ++i)
+        Cloud(cr, rng, rng.Range(50, 750), rng.Range(40, horizon - 90), rng.Range(120, 220), 20,
+              Hex(0xFFFFFF, 0.95), Hex(0xB8C8E0, 0.9));
+}
+
+void Rowboat(cairo_t* cr, double cx, double y, double s, const Col& c) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, y);
+    cairo_scale(cr, s, s);
+    cairo_move_to(cr, -90, -30);
+    cairo_line_to(cr, 90, -30);
+    cairo_curve_to(cr, 80, 0, 50, 10, 0, 10);
+    cairo_curve_to(cr, -50, 10, -80, 0, -90, -30);
+    cairo_close_path(cr);
+    Paint(cr, c, 1.4);
+    cairo_move_to(cr, -86, -24);
+    cairo_line_to(cr, 86, -24);
+    Stroke(cr, Light(c, 0.3), 3);
+    cairo_restore(cr);
+}
+
+void WriteOpening(Out& o) {
+    // 1 (caption at the foot): the harbour town at dusk, the captain and Pip on the quay
+    Story(o, "opening", 1, [](cairo_t* cr, Rng& rng) {
+        SunsetSky(cr, rng, 300, 620);
+        Houses(cr, rng, -20, 820, 300, true);
+        Sea(cr, rng, 300, 600, 800, Hex(0xC88A70), Hex(0x1A3A6A), 620, Hex(0xFFE8B0, 0.8));
+        ShipStyle ship;
+        Ship(cr, 620, 380, 0.7, ship, true);
+        Planks(cr, rng, 0, 400, 800, 200, 22, false, Hex(0x8A5A32));
+        DrawProp(cr, "barrel", {90, 420, 90});
+        DrawProp(cr, "ropecoil", {700, 450, 80});
+        Captain(cr, 330, 478, 1.0, Pose::Stand, Mood::Happy);
+        Parrot(cr, 300, 318, 0.65, false);
+    });
+    // 2 (caption on top): the old chart in grandfather's sea chest
+    Story(o, "opening", 2, [](cairo_t* cr, Rng& rng) {
+        Planks(cr, rng, 0, 0, 800, 600, 40, true, Hex(0x7A4E2C));
+        Glow(cr, 400, 420, 320, Hex(0xFFD890, 0.35));
+        DrawProp(cr, "chest", {250, 470, 230, 0, 1});
+        Glow(cr, 470, 340, 120, Hex(0xFFF0B0, 0.6));
+        const HandAt hands = Captain(cr, 470, 590, 1.15, Pose::Hold, Mood::Surprised);
+        Chart(cr, hands.x, hands.y - 10, 120, 84, -6);
+        Parrot(cr, 650, 300, 0.9, true, true);
+    });
+    // 3 (caption on top): Black Barnaby watches from behind the crates
+    Story(o, "opening", 3, [](cairo_t* cr, Rng& rng) {
+        VGradient(cr, 0, 0, 800, 600, {{0, Hex(0x1A2248)}, {1, Hex(0x3A3A5A)}});
+        Houses(cr, rng, -20, 820, 330, true);
+        Planks(cr, rng, 0, 330, 800, 270, 22, false, Hex(0x5A4030));
+        Rival(cr, 300, 560, 1.1, Pose::Stand, Mood::Sly);
+        DrawProp(cr, "crate", {200, 500, 170});
+        DrawProp(cr, "crate", {420, 520, 150, 4});
+        DrawProp(cr, "barrel", {560, 500, 140});
+        Glow(cr, 680, 200, 140, Hex(0xFFE0A0, 0.3));
+        Captain(cr, 690, 420, 0.45, Pose::Hold, Mood::Happy, true);
+        Darken(cr, 320, 360, 160, 520, 0.55);
+    });
+    // 4 (caption at the foot): the captain asks for help
+    Story(o, "opening", 4, [](cairo_t* cr, Rng& rng) {
+        DaySky(cr, rng, 300, 0x5A8AD0, 0xF8E0B8);
+        Houses(cr, rng, -20, 820, 300, false);
+        Planks(cr, rng, 0, 300, 800, 300, 22, false, Hex(0x9A6A3C));
+        DrawProp(cr, "crate", {110, 400, 110});
+        Chart(cr, 640, 250, 150, 104, 8);
+        Captain(cr, 390, 480, 1.0, Pose::Point, Mood::Happy);
+        Parrot(cr, 560, 170, 0.9, true);
+    });
+}
+
+void WriteVoyage(Out& o) {
+    // 1 (top): the chart whole again on the cabin table
+    Story(o, "voyage", 1, [](cairo_t* cr, Rng& rng) {
+        Planks(cr, rng, 0, 0, 800, 600, 36, true, Hex(0x6A4226));
+        Glow(cr, 560, 300, 220, Hex(0xFFE0A0, 0.4));
+        cairo_rectangle(cr, 380, 430, 420, 170);
+        Paint(cr, Hex(0x8A5A32), 1.4);
+        Chart(cr, 590, 400, 240, 150, -4);
+        DrawProp(cr, "Compass", {720, 470, 60});
+        DrawProp(cr, "Candle", {420, 400, 70});
+        Captain(cr, 250, 590, 1.1, Pose::Point, Mood::Happy);
+        Parrot(cr, 720, 420, 0.7, false, true);
+    });
+    // 2 (foot): the Sea Lark under full sail
+    Story(o, "voyage", 2, [](cairo_t* cr, Rng& rng) {
+        DaySky(cr, rng, 300, 0x3A7AC8, 0xC8E4F4);
+        Sea(cr, rng, 300, 600, 800, Hex(0x4AA0C8), Hex(0x134A7A), -1, Hex(0xFFFFFF));
+        ShipStyle ship;
+        Ship(cr, 400, 440, 1.15, ship);
+        for (int i = 0; i < 4; ++i)
+            Gull(cr, rng.Range(100, 700), rng.Range(60, 160), 1.4, Hex(0x2A2A3A));
+        Parrot(cr, 620, 150, 0.7, true);
+    });
+    // 3 (top): a black sail on the horizon
+    Story(o, "voyage", 3, [](cairo_t* cr, Rng& rng) {
+        DaySky(cr, rng, 330, 0x5A8AC0, 0xE0E8F0);
+        Sea(cr, rng, 330, 600, 800, Hex(0x5AA0C0), Hex(0x1A4A7A), -1, Hex(0xFFFFFF));
+        ShipStyle black;
+        black.hull = Hex(0x1E1A1E);
+        black.sail = Hex(0x2A262A);
+        black.trim = Hex(0x6A5A7A);
+        Ship(cr, 620, 350, 0.35, black, true);
+        // the rail of the deck
+        cairo_rectangle(cr, 0, 470, 800, 130);
+        Paint(cr, Hex(0x8A5A32), 1.4);
+        cairo_rectangle(cr, 0, 456, 800, 18);
+        Paint(cr, Hex(0x6A4226), 1.2);
+        const HandAt hands = Captain(cr, 290, 600, 1.05, Pose::Hold, Mood::Surprised);
+        DrawProp(cr, "Spyglass", {hands.x + 30, hands.y - 14, 110, -20});
+        Parrot(cr, 130, 458, 0.8, false);
+    });
+    // 4 (foot): Barnaby gives chase
+    Story(o, "voyage", 4, [](cairo_t* cr, Rng& rng) {
+        VGradient(cr, 0, 0, 800, 600, {{0, Hex(0x2A2A48)}, {1, Hex(0x6A6A80)}});
+        for (int i = 0; i < 5; ++i)
+            Cloud(cr, rng, rng.Range(50, 750), rng.Range(40, 220), rng.Range(160, 260), 26,
+                  Hex(0x8A8AA0, 0.9), Hex(0x3A3A50, 0.9));
+        Sea(cr, rng, 360, 600, 800, Hex(0x3A5A7A), Hex(0x101A2A), -1, Hex(0xC8D8E8));
+        ShipStyle ship;
+        Ship(cr, 150, 380, 0.3, ship);
+        cairo_rectangle(cr, 0, 430, 800, 170);
+        Paint(cr, Hex(0x2E2226), 1.4);
+        Rival(cr, 470, 480, 1.0, Pose::Point, Mood::Angry, true);
+        DrawProp(cr, "Cutlass", {640, 400, 120, 30});
+    });
+}
+
+void WriteIsland(Out& o) {
+    // 1 (top): the island of the chart
+    Story(o, "island", 1, [](cairo_t* cr, Rng& rng) {
+        DaySky(cr, rng, 330, 0x2A8AD8, 0xC8ECF8);
+        Sea(cr, rng, 330, 600, 800, Hex(0x3AB8C8), Hex(0x136A8A), -1, Hex(0xFFFFFF));
+        Island(cr, rng, 380, 340, 560, 190, true);
+        ShipStyle ship;
+        Ship(cr, 640, 520, 0.55, ship, true);
+        Parrot(cr, 170, 470, 0.8, true);
+    });
+    // 2 (top): footprints on the beach, a rowboat already there
+    Story(o, "island", 2, [](cairo_t* cr, Rng& rng) {
+        DaySky(cr, rng, 200, 0x3A8AD0, 0xBEE4F4);
+        Sea(cr, rng, 200, 330, 800, Hex(0x4AB0C8), Hex(0x1E7AA0), -1, Hex(0xFFFFFF));
+        VGradient(cr, 0, 320, 800, 280, {{0, Hex(0xF2DDA0)}, {1, Hex(0xD8B070)}});
+        Palm(cr, rng, 90, 470, 320, 0.3);
+        Rowboat(cr, 630, 380, 0.9, Hex(0x3A2A3A));
+        for (int i = 0; i < 8; ++i) {
+            const double x = 560 - i * 44, y = 420 + i * 18 + (i % 2) * 12;
+            Ellipse(cr, x, y, 11, 5);
+            Fill(cr, Hex(0x9A7A4A, 0.8));
+        }
+        Captain(cr, 320, 560, 1.05, Pose::Stand, Mood::Surprised);
+        Parrot(cr, 290, 382, 0.68, false);
+    });
+    // 3 (foot): Pip leads the way through the jungle
+    Story(o, "island", 3, [](cairo_t* cr, Rng& rng) {
+        VGradient(cr, 0, 0, 800, 600, {{0, Hex(0x2A6A3A)}, {1, Hex(0x143A1E)}});
+        Glow(cr, 520, 200, 260, Hex(0xE8FFB0, 0.35));
+        for (int i = 0; i < 16; ++i)
+            Leaf(cr, rng.Range(0, 800), rng.Range(0, 200), rng.Range(40, 140), rng.Range(90, 180),
+                 rng.Range(30, 50), Hex(i % 2 ? 0x3E8E3A : 0x2A6A2A));
+        Palm(cr, rng, 60, 500, 420, 0.1);
+        Palm(cr, rng, 740, 500, 400, -0.1);
+        VGradient(cr, 0, 420, 800, 180, {{0, Hex(0x5A4A2A)}, {1, Hex(0x3A2A1A)}});
+        Captain(cr, 300, 478, 0.95, Pose::Point, Mood::Happy);
+        Parrot(cr, 560, 230, 1.0, true);
+        for (int i = 0; i < 8; ++i)
+            Leaf(cr, rng.Range(0, 800), 600, rng.Range(-140, -40), rng.Range(80, 130), rng.Range(26, 40),
+                 Hex(0x2E7A30));
+    });
+    // 4 (top): the old temple
+    Story(o, "island", 4, [](cairo_t* cr, Rng& rng) {
+        DaySky(cr, rng, 300, 0x4A8AC8, 0xD0ECD8);
+        VGradient(cr, 0, 260, 800, 340, {{0, Hex(0x3E7A3A)}, {1, Hex(0x1E4A22)}});
+        // the temple: three stepped tiers and a dark door
+        for (int t = 0; t < 3; ++t) {
+            cairo_rectangle(cr, 420 + t * 40, 430 - (t + 1) * 80, 320 - t * 80, 80);
+            Paint(cr, Hex(0x8A8A70), 1.4);
+        }
+        RoundRect(cr, 550, 370, 60, 60, 26);
+        Fill(cr, Hex(0x1A140E));
+        cairo_rectangle(cr, 550, 400, 60, 30);
+        Fill(cr, Hex(0x1A140E));
+        Palm(cr, rng, 760, 520, 330, -0.2);
+        Captain(cr, 260, 560, 1.05, Pose::Point, Mood::Happy);
+        Parrot(cr, 228, 382, 0.68, false);
+    });
+}
+
+void WriteDepths(Out& o) {
+    // 1 (top): stairs down into the dark, the captain with a torch
+    Story(o, "depths", 1, [](cairo_t* cr, Rng& rng) {
+        StoneWall(cr, rng, Hex(0x5A4E3E));
+        for (int i = 0; i < 6; ++i) {
+            cairo_rectangle(cr, 420 + i * 30, 330 + i * 44, 380 - i * 30, 44);
+            Paint(cr, Dark(Hex(0x6A5E4A), 1.0 - i * 0.12), 1.2);
+        }
+        Glow(cr, 300, 300, 280, Hex(0xFFB040, 0.35));
+        const HandAt hands = Captain(cr, 300, 590, 1.1, Pose::Hold, Mood::Happy);
+        Torch(cr, hands.x + 8, hands.y - 30);
+        Parrot(cr, 268, 402, 0.72, false);
+        Darken(cr, 320, 320, 220, 600, 0.7);
+    });
+    // 2 (top): Barnaby blocks the way
+    Story(o, "depths", 2, [](cairo_t* cr, Rng& rng) {
+        StoneWall(cr, rng, Hex(0x5A4E3E));
+        Torch(cr, 400, 330);
+        DrawProp(cr, "Lantern", {560, 420, 80});
+        Rival(cr, 560, 580, 1.1, Pose::Stand, Mood::Angry, true);
+        Captain(cr, 200, 580, 1.05, Pose::Point, Mood::Angry);
+        Darken(cr, 400, 400, 260, 620, 0.6);
+    });
+    // 3 (foot): Pip takes the rival's lantern
+    Story(o, "depths", 3, [](cairo_t* cr, Rng& rng) {
+        StoneWall(cr, rng, Hex(0x4A4036));
+        Rival(cr, 300, 480, 1.0, Pose::Cheer, Mood::Surprised);
+        Parrot(cr, 600, 230, 1.1, true, true);
+        Glow(cr, 520, 300, 160, Hex(0xFFD070, 0.5));
+        DrawProp(cr, "Lantern", {520, 300, 90, 12});
+        Darken(cr, 520, 300, 160, 600, 0.75);
+    });
+    // 4 (foot): the last door
+    Story(o, "depths", 4, [](cairo_t* cr, Rng& rng) {
+        StoneWall(cr, rng, Hex(0x6A5A46));
+        RoundRect(cr, 430, 100, 260, 380, 120);
+        Paint(cr, Hex(0x4A3A2A), 1.6);
+        for (int r = 0; r < 3; ++r) {
+            cairo_arc(cr, 560, 260, 40 + r * 36, 0, 2 * kPi);
+            Stroke(cr, Hex(0xFFD060, 0.8 - r * 0.2), 4);
+        }
+        Glow(cr, 560, 260, 180, Hex(0xFFD060, 0.35));
+        Torch(cr, 360, 260);
+        Captain(cr, 230, 480, 0.95, Pose::Point, Mood::Happy);
+        Parrot(cr, 200, 320, 0.62, false);
+    });
+}
+
+void WriteTreasure(Out& o) {
+    // 1 (foot): the treasure found
+    Story(o, "treasure", 1, [](cairo_t* cr, Rng& rng) {
+        StoneWall(cr, rng, Hex(0x4A3E30));
+        Darken(cr, 400, 380, 20, 420, 0.8);
+        Glow(cr, 520, 340, 260, Hex(0xFFD060, 0.55));
+        DrawProp(cr, "chest", {540, 360, 240, 0, 1});
+        for (int i = 0; i < 10; ++i)
+            DrawProp(cr, "coin", {rng.Range(420, 700), rng.Range(410, 450), rng.Range(18, 28)});
+        DrawProp(cr, "Crown", {680, 400, 70, -14});
+        DrawProp(cr, "Goblet", {420, 410, 64, 10});
+        Captain(cr, 230, 480, 0.95, Pose::Cheer, Mood::Happy);
+        Parrot(cr, 420, 180, 0.9, true, true);
+    });
+    // 2 (top): Barnaby rows away with nothing
+    Story(o, "treasure", 2, [](cairo_t* cr, Rng& rng) {
+        DaySky(cr, rng, 300, 0x4A8AD0, 0xD8ECF4);
+        Sea(cr, rng, 300, 600, 800, Hex(0x4AA0C8), Hex(0x134A7A), -1, Hex(0xFFFFFF));
+        Rival(cr, 400, 500, 0.9, Pose::Stand, Mood::Angry);
+        Rowboat(cr, 400, 540, 1.5, Hex(0x3A2A3A));
+    });
+    // 3 (foot): home, rich and happy
+    Story(o, "treasure", 3, [](cairo_t* cr, Rng& rng) {
+        SunsetSky(cr, rng, 330, 400);
+        Sea(cr, rng, 330, 600, 800, Hex(0xE8A070), Hex(0x1A3A6A), 400, Hex(0xFFE8B0, 0.9));
+        ShipStyle gold;
+        gold.hull = Hex(0xC8922A);
+        gold.trim = Hex(0xFFE890);
+        Ship(cr, 420, 430, 0.85, gold);
+        Parrot(cr, 640, 200, 0.8, true);
+    });
+}
+
+void WriteStories(Out& o) {
+    WriteCaptionBand(o);
+    WriteOpening(o);
+    WriteVoyage(o);
+    WriteIsland(o);
+    WriteDepths(o);
+    WriteTreasure(o);
 }
 
 } // namespace

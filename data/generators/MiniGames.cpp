@@ -143,12 +143,17 @@ void WriteHideTheTreasure(Out& o) {
               false),
           1, 1, false, "a slab of the board's floor, one per cell");
     o.Png("images/minigames/minigame_hidethetreasure_arrow.png",
-          Tile(56, 56,
+          Tile(112, 56,
                [](cairo_t* cr) {
+                   // dim: weathered brass, half seen
                    Poly(cr, {6, 21, 30, 21, 30, 9, 50, 28, 30, 47, 30, 35, 6, 35});
-                   Paint(cr, Hex(0xE0B048), 1.8);
+                   Paint(cr, Hex(0x9A8A6A, 0.55), 1.4);
+                   // lit: bright gold in a glow
+                   Glow(cr, 84, 28, 28, Hex(0xFFE890, 0.6));
+                   Poly(cr, {62, 21, 86, 21, 86, 9, 106, 28, 86, 47, 86, 35, 62, 35});
+                   Paint(cr, Hex(0xF6C84A), 1.8);
                }),
-          1, 1, false, "tilt arrow, points right at rotation 0");
+          2, 1, false, "tilt arrow, points right at rotation 0: dim, lit");
 }
 
 // Rope pieces in a 64 x 64 cell: 01 corner, 02 cross, 03 knot, 04 T, 05 end, 06 straight.

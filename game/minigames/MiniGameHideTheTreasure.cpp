@@ -7,6 +7,7 @@
 #include "framework/animation/Modifiers.h"
 #include "framework/animation/TimeWarp.h"
 #include "framework/widgets/Button.h"
+#include "framework/widgets/StaticImage.h"
 #include "game/minigames/MiniGameSearch.h"
 
 #include <algorithm>
@@ -183,7 +184,7 @@ bool MiniGameHideTheTreasure::Load(const WString& params) {
             arrow->SetTransformCenterRelative({0.5f, 0.5f});
             arrow->SetRotation(turns[d]);
             arrow->SetActionsInvisible(true);
-            arrow->SetAlpha(kArrowDim);
+            static_cast<HLF::StaticImage*>(arrow)->SetImageCell(kArrowCellDim);
         }
     }
     for (Control* chest : chests_)
@@ -211,7 +212,8 @@ bool MiniGameHideTheTreasure::ReceiveMsg(const LLF::Message& msg) {
             pointed_ = horizontal ? (dx > 0 ? DIR_LEFT : DIR_RIGHT) : (dy > 0 ? DIR_UP : DIR_DOWN);
             for (int d = 0; d < 4; ++d)
                 if (Control* arrow = arrows_[size_t(d)])
-                    arrow->SetAlpha(d == pointed_ ? 255 : kArrowDim);
+                    static_cast<HLF::StaticImage*>(arrow)->SetImageCell(d == pointed_ ? kArrowCellLit
+                                                                                      : kArrowCellDim);
             break;
         case LLF::MSG_MOUSE_UP:
             if (idle)

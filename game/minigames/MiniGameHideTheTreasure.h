@@ -34,9 +34,11 @@ public:
     static constexpr int kColumns = 12;
     static constexpr int kRows = 7;
     static constexpr uint32_t kTiltMs = 500;
-    // How far an arrow's centre lies from the board's side, and how bright an arrow not pointed at is.
+    // How far an arrow's centre lies from the board's side. An arrow shows cell 1 of its picture
+    // (lit) while the mouse points its way, else cell 0 (dim); fades of the frame leave that alone.
     static constexpr float kArrowGap = 40;
-    static constexpr uint8_t kArrowDim = 150;
+    static constexpr int kArrowCellDim = 0;
+    static constexpr int kArrowCellLit = 1;
     using Grid = std::array<HLF::Control*, kColumns * kRows>;
 
     // The board without its pictures, column-major (7 c + r) like the grids: pieces 0 (empty),

@@ -614,6 +614,8 @@ void SceneMirror::UseHint() {
     }
     StartHintRecharge();
     PlaySoundIfAny(u"hint_effect");
+    if (ReefRunnerScript* script = GetScript())
+        script->GetPlayer().AddHintUsed();
     SkipNextFrame();
 }
 

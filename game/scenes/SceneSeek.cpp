@@ -648,6 +648,8 @@ void SceneSeek::UseHint() {
     StartHintRecharge();
     PlaySoundIfAny(u"hint_effect");
     ++hintsUsed_;
+    if (ReefRunnerScript* script = GetScript())
+        script->GetPlayer().AddHintUsed();
     SkipNextFrame();
 }
 

@@ -104,6 +104,17 @@ void GamePlayer::SetGameTime(int64_t ms) {
     gameTime_ = std::max<int64_t>(ms, 0);
 }
 
+void GamePlayer::AddHintUsed() {
+    if (hintsUsed_ < kInt32Max)
+        ++hintsUsed_;
+}
+
+WString GamePlayer::GetMapEpisode() const {
+    if (currentEpisode_ == kGameDoneEpisode)
+        return flow_ && !flow_->GetEpisodes().empty() ? flow_->GetEpisodes().back().id : WString();
+    return currentEpisode_;
+}
+
 bool GamePlayer::AdvanceEpisode() {
     if (currentEpisode_ == kGameDoneEpisode || !flow_)
         return false;
@@ -125,6 +136,7 @@ void GamePlayer::ResetProgress() {
     currentScene_.clear();
     storiesShown_.clear();
     gameTime_ = 0;
+    hintsUsed_ = 0;
     HLF::Player player(u"");
     if (player.GetProfileElement())
         player.DelChildNodes(kScenesSavePath);
@@ -201,6 +213,7 @@ void GamePlayer::Load() {
     currentEpisode_.clear();
     currentScene_.clear();
     gameTime_ = 0;
+    hintsUsed_ = 0;
     gold_ = 0;
     goldEarnedTotal_ = 0;
     storeItems_.clear();
@@ -216,6 +229,7 @@ void GamePlayer::Load() {
     gameTime_ = std::max<long long>(LLF::ToInt64(ReadText(player, stats, u"gameTime")), 0);
     gold_ = std::max(LLF::ToInt(ReadText(player, stats, u"goldEarned")), 0);
     goldEarnedTotal_ = std::max(LLF::ToInt(ReadText(player, stats, u"goldEarnedTotal")), 0);
+    hintsUsed_ = std::max(LLF::ToInt(ReadText(player, stats, u"hintsUsed")), 0);
 
     for (const WString& name : player.GetPathAttributes(kPlayerStoreItemsPath))
         SetStoreItemCount(name,
@@ -264,6 +278,7 @@ bool GamePlayer::Save() {
     player.SetVar(stats, u"gameTime", LLF::ToString(static_cast<long long>(gameTime_)));
     player.SetVar(stats, u"goldEarned", LLF::ToString(gold_));
     player.SetVar(stats, u"goldEarnedTotal", LLF::ToString(goldEarnedTotal_));
+    player.SetVar(stats, u"hintsUsed", LLF::ToString(hintsUsed_));
     for (const StoreItem& item : storeItems_)
         player.SetVar(kPlayerStoreItemsPath, item.name, LLF::ToString(item.count));
     const WString progressPath = kPlayerProgressPath;

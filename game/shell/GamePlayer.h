@@ -1,12 +1,14 @@
 #pragma once
 // The in-memory copy of one player profile's game progress: the place in the game line, the
-// gold, the power-ups bought, the state of every scene, the stories already shown and the total
-// play time. Load reads it from the current profile, Save writes it back and saves the profiles
-// file; the other setters change only the copy until the next Save.
+// gold, the power-ups bought, the state of every scene, the stories already shown, the total
+// play time and the hints taken. Load reads it from the current profile, Save writes it back and saves the
+// profiles file; the other setters change only the copy until the next Save.
 //
 // Profile layout (paths relative to the profile element, every value text, numbers decimal):
 //   save/player/stats             currentEpisode, currentScene, gameTime (ms), goldEarned (the
-//                                 gold to spend), goldEarnedTotal, stats_unlockedpowerups
+//                                 gold to spend), goldEarnedTotal, stats_unlockedpowerups,
+//                                 hintsUsed (hints taken on this voyage; missing in older
+//                                 profiles, which then read 0)
 //   save/player/stats/storeitems  <power-up name>="<count>"
 //   save/player/progress          storiesShown=",id1,id2"
 //   save/player/progress/<episode> <scene>="<state>"   ("complete" marks a finished scene)
@@ -78,20 +80,26 @@ public:
     virtual int32_t GetGold() const { return gold_; }
     virtual int32_t GetGoldEarnedTotal() const { return goldEarnedTotal_; }
     virtual int64_t GetGameTime() const { return gameTime_; }
+    virtual int32_t GetHintsUsed() const { return hintsUsed_; }
     virtual LLF::WString GetCurrentEpisode() const { return currentEpisode_; }
     virtual LLF::WString GetCurrentScene() const { return currentScene_; }
+    // The episode whose map the player sees: the current one, or after the ending ("GAMEDONE")
+    // the last episode of the game line, every scene of it finished. Empty without one.
+    virtual LLF::WString GetMapEpisode() const;
     // A rise in gold also adds to the total earned (which stops at the int32 limit). Negative
     // values count as 0.
     virtual void SetGold(int32_t value);
     // Negative values count as 0.
     virtual void SetGameTime(int64_t ms);
+    // One more hint taken (stops at the int32 limit); saved with the next Save.
+    virtual void AddHintUsed();
     virtual void SetCurrentEpisode(const LLF::WString& id) { currentEpisode_ = id; }
     virtual void SetCurrentScene(const LLF::WString& id) { currentScene_ = id; }
     // When every scene of the current episode is complete, moves on to the next episode, or to
     // "GAMEDONE" after the last one. True when the episode changed.
     virtual bool AdvanceEpisode();
-    // Forgets the game line position, the stories, the play time and every scene's state (also
-    // the scenes' own saved state in the profile); gold and power-ups stay.
+    // Forgets the game line position, the stories, the play time, the hints taken and every
+    // scene's state (also the scenes' own saved state in the profile); gold and power-ups stay.
     virtual void ResetProgress();
     virtual bool GetProgress(const LLF::WString& episode, const LLF::WString& scene,
                              LLF::WString& value) const;
@@ -129,6 +137,7 @@ private:
     int32_t goldEarnedTotal_ = 0;
     int32_t gold_ = 0;
     int64_t gameTime_ = 0;
+    int32_t hintsUsed_ = 0;
     LLF::WString currentEpisode_;
     LLF::WString currentScene_;
     std::vector<StoreItem> storeItems_;

@@ -437,10 +437,18 @@ bool RRMainMenu::OnPlay() {
     // episode's story, or to the ending, rather than to a map with nothing left to play.
     if (script && script->GetPlayer().AdvanceEpisode() && StartEpisodeStory())
         return true;
+    if (script && script->GetPlayer().GetCurrentEpisode() == kGameDoneEpisode) {
+        AskNewVoyage();
+        return true;
+    }
+    OpenMapFromMenu();
+    return true;
+}
+
+void RRMainMenu::OpenMapFromMenu() {
     FadeClouds(FadeType::FADEIN, 500, 500);
     // Committed like the map's other ways in: nothing asked for in the meantime replaces it.
     CommitState(RRMM_STATE_SHOWMAP, 500);
-    return true;
 }
 
 void RRMainMenu::OnQuitClicked() {
@@ -475,6 +483,7 @@ bool RRMainMenu::StartEpisodeStory() {
     std::unique_ptr<Scene> scene = script->MakeScene(u"story");
     if (!scene) {
         LogLine(u"Warning: Story " + story->id + u" can't be shown: story scenes are not available.");
+        (void)script->GetPlayer().SetStoryShown(story->id); // skipped once, not at every Play
         GoOnAfterStory();
         return true;
     }
@@ -486,6 +495,7 @@ bool RRMainMenu::StartEpisodeStory() {
         LogLine(u"Warning: Story " + story->id + u" can't be shown from folder " + story->folder + u".");
         if (shown)
             RemoveChild(shown);
+        (void)script->GetPlayer().SetStoryShown(story->id);
         GoOnAfterStory();
         return true;
     }
@@ -506,12 +516,77 @@ void RRMainMenu::GoOnAfterStory() {
             (void)game->SaveConfig();
         (void)player.Save();
     } else {
-        // The ending: the voyage starts over from the main menu.
-        player.SetCurrentEpisode({});
-        player.ResetProgress();
+        // The ending: everything is kept (the map stays viewable) until the player starts anew.
         (void)player.Save();
-        script->CommitState(RRS_STATE_SHOWMENU, 0);
+        ShowEnding();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The end of the game
+
+void RRMainMenu::ShowEnding() {
+    ReefRunnerScript* script = Script();
+    std::unique_ptr<Control> made = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/dialogs/dlg_ending.xml", u"game", u"EndingDlg");
+    if (!made || !made->Is<HLF::Dialog>()) {
+        LogLine(u"Error: Can't create dialog EndingDlg from scripts/dialogs/dlg_ending.xml.");
+        if (script)
+            script->CommitState(RRS_STATE_SHOWMENU, 0);
+        return;
+    }
+    if (script) {
+        const GamePlayer& player = script->GetPlayer();
+        const WString text =
+            StringVar(u"dlg_ending_stats_time") + u" " + FormatPlayTime(player.GetGameTime()) + u"\n" +
+            StringVar(u"dlg_ending_stats_gold") + u" " + Grouped(player.GetGoldEarnedTotal()) + u"\n" +
+            StringVar(u"dlg_ending_stats_hints") + u" " + Grouped(player.GetHintsUsed());
+        if (auto* stats = ChildAs<HLF::Label>(made.get(), u"StatsLabel"))
+            stats->SetText(text);
+    }
+    made->AddReceiver(this);
+    endingDialog_ = AddChild(std::move(made));
+}
+
+void RRMainMenu::AskNewVoyage() {
+    std::unique_ptr<Control> made = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/dialogs/dlg_message.xml", u"game/newvoyage/messagedlg");
+    if (!made || !made->Is<HLF::Dialog>()) {
+        LogLine(u"Error: Can't create the new voyage question from scripts/dialogs/dlg_message.xml; the "
+                u"finished voyage is kept.");
+        OpenMapFromMenu();
+        return;
+    }
+    made->AddReceiver(this);
+    newVoyageQuestion_ = AddChild(std::move(made));
+}
+
+bool RRMainMenu::OnEndingMessage(const LLF::Message& msg) {
+    LLF::MessageSender* sender = msg.GetSender();
+    if (!sender || msg.GetCode() != HLF::DIALOG_MSG_CLOSED)
+        return false;
+    ReefRunnerScript* script = Script();
+    if (endingDialog_ && sender == endingDialog_) {
+        endingDialog_ = nullptr;
+        DeleteStory();
+        if (script)
+            script->CommitState(RRS_STATE_SHOWMENU, 0);
+        return true;
+    }
+    if (newVoyageQuestion_ && sender == newVoyageQuestion_) {
+        newVoyageQuestion_ = nullptr;
+        if (msg.GetParam() == HLF::DIALOG_CLOSED_OK && script) {
+            GamePlayer& player = script->GetPlayer();
+            player.ResetProgress();
+            (void)player.Save();
+            player.Load(); // back at the first episode
+            if (StartEpisodeStory())
+                return true;
+        }
+        OpenMapFromMenu();
+        return true;
+    }
+    return false;
 }
 
 void RRMainMenu::DeleteStory() {
@@ -531,8 +606,11 @@ bool RRMainMenu::OnStoryMessage(const LLF::Message& msg) {
         if (!story_->IsVisible() && !failed)
             return true;
         // A story whose pictures or objects could not be loaded is skipped like one that ended.
-        if (failed)
+        if (failed) {
             LogLine(u"Warning: Story " + story_->GetName() + u" can't be shown; it is skipped.");
+            if (ReefRunnerScript* script = Script())
+                (void)script->GetPlayer().SetStoryShown(story_->GetName());
+        }
         story_->SetVisible(false);
         story_->RemoveReceiver(this);
         GoOnAfterStory();
@@ -599,7 +677,7 @@ void RRMainMenu::BuildMap() {
         return;
     RefreshStoreOffer(); // finished scenes may have put new items on sale
     GamePlayer& player = script->GetPlayer();
-    const WString episodeId = player.GetCurrentEpisode();
+    const WString episodeId = player.GetMapEpisode();
     const GameEpisode* episode = script->GetGameFlow().FindEpisode(episodeId);
     const LLF::XmlElement* profile = HLF::GameServices().GetCurrentProfileElement();
     if (episode) {
@@ -807,7 +885,8 @@ void RRMainMenu::StopSceneZoom() {
 }
 
 bool RRMainMenu::ReceiveMsg(const LLF::Message& msg) {
-    if (OnMapMessage(msg) || OnStoryMessage(msg) || OnMenuMessage(msg) || OnLoadingMessage(msg))
+    if (OnMapMessage(msg) || OnStoryMessage(msg) || OnEndingMessage(msg) || OnMenuMessage(msg) ||
+        OnLoadingMessage(msg))
         return true;
     return MainMenu::ReceiveMsg(msg);
 }

@@ -20,11 +20,18 @@
 // requests (HLF::StateMachine::CommitState): while one waits the map's buttons answer nothing, so
 // a second click never replaces it. The ending's way back to the menu is committed on the script.
 //
+// The end of the game: after the ending story (the storyline of "GAMEDONE") the congratulations
+// dialog shows the player's statistics and the credits, then the main menu comes back with the
+// progress kept. Play then asks "Start a new voyage?" first: only Yes starts over; No opens the map
+// of the last episode with every scene finished (GamePlayer::GetMapEpisode), scenes replayable.
+//
 // Files: "scripts/map/map.xml" (section "game", control "map_background" with a child
 // "map_ribbon"), "scripts/map/map_bottompanel.xml" ("map_bottompanel": "button_travelstore",
 // "button_mainmenu", "label_goldcoins_value", "label_gameprogress_value"),
 // "scripts/map/map_scene.xml" ("map_scene": "label_scenename", "label_sceneprogress",
 // "image_sceneback", "button_scene"), "scripts/dialogs/dlg_gamestore.xml" ("TravelStoreDlg"),
+// "scripts/dialogs/dlg_ending.xml" ("EndingDlg": "StatsLabel"), the question
+// "game/newvoyage/messagedlg" of "scripts/dialogs/dlg_message.xml",
 // "scripts/game/gamestore.xml", effects of "scripts/effects.xml".
 //
 // A failed asset (loader code 2) is logged and the menu goes on with what loaded. An episode
@@ -82,7 +89,8 @@ public:
     void Update(uint32_t dt) override;
     // Map, story, base menu, loading, in this order; else accepted.
     bool ReceiveMsg(const LLF::Message& msg) override;
-    // Reloads the player, hides the menu, then the episode's start story or the map.
+    // Reloads the player, hides the menu, then the episode's start story, or once the game is
+    // finished the question "Start a new voyage?", or the map.
     bool OnPlay() override;
     // Fades to black, fades the music out and goes to state 2.
     void OnQuitClicked() override;
@@ -104,12 +112,21 @@ public:
     virtual void HideMenuPanels(uint32_t delay);
     // Shows the current episode's start story when there is one not yet shown; true when it runs,
     // and also when it cannot be shown: then it is skipped with a warning line and the game goes
-    // on as after the story (the map, or for the ending the main menu). False when no story is due.
+    // on as after the story (the map, or for the ending the congratulations), and counts as shown.
+    // False when no story is due.
     virtual bool StartEpisodeStory();
     // Makes one marker per visible scene of the current episode and fills the bottom labels. A
     // playable marker's button is enabled; a finished scene's marker shows the finished picture
     // and "map_scene_replay", and its button plays the scene again.
     virtual void BuildMap();
+    // The congratulations after the ending story: "EndingDlg" with the play time, the gold found
+    // and the hints taken ("dlg_ending_stats_*" and the value, one line each); closing it brings
+    // the main menu back. Without the dialog the menu comes back at once (one error line).
+    virtual void ShowEnding();
+    // Play once the game is finished. Yes forgets the progress (GamePlayer::ResetProgress, saved)
+    // and starts the first episode with its story; No, Escape or a question that cannot be shown
+    // keeps everything and opens the finished map.
+    virtual void AskNewVoyage();
     virtual void EnableMapButtons(bool enable);
     virtual HLF::Control* GetMapBottomPanel() const { return mapBottomPanel_; }
     virtual void UpdateMapLabels(int32_t gold, float percentage);
@@ -130,6 +147,8 @@ public:
     HLF::Progress* GetLoadingProgress() const { return progress_; }
     const LLF::WString& GetSelectedScene() const { return selectedScene_; }
     Scene* GetStory() const { return story_; }
+    HLF::Control* GetEndingDialog() const { return endingDialog_; }
+    HLF::Control* GetNewVoyageQuestion() const { return newVoyageQuestion_; }
     HLF::AssetsLoader& GetAssetsLoader() { return loader_; }
 
 private:
@@ -140,8 +159,11 @@ private:
     void StartEffect(HLF::Control* target, const LLF::WString& name, uint32_t delay, bool listen);
     void DeleteStory();
     // What follows a story, shown or skipped: the next episode's map, or after the ending the
-    // progress starts over and the script shows the main menu.
+    // congratulations (the progress is kept).
     void GoOnAfterStory();
+    // The way into the map from the menu, as Play takes it.
+    void OpenMapFromMenu();
+    bool OnEndingMessage(const LLF::Message& msg);
 
     ReefRunnerScript* script_ = nullptr;
     HLF::AssetsLoader loader_;
@@ -161,6 +183,8 @@ private:
     // deleted inside its own message).
     Scene* story_ = nullptr;
     HLF::Control* storeDialog_ = nullptr;
+    HLF::Control* endingDialog_ = nullptr;
+    HLF::Control* newVoyageQuestion_ = nullptr;
     HLF::Modifier* awaitedFader_ = nullptr;
     HLF::Effect* awaitedEffect_ = nullptr;
     LLF::WString selectedScene_;

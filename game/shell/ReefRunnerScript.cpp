@@ -257,7 +257,8 @@ void ReefRunnerScript::SceneEventArrived() {
 bool ReefRunnerScript::StartScene(const WString& id) {
     DeleteScene();
     scenePendingDelete_ = false;
-    const WString episode = player_.GetCurrentEpisode();
+    // After the ending the finished map is the last episode's.
+    const WString episode = player_.GetMapEpisode();
     std::optional<GameSceneEntry> entry = flow_.FindScene(episode, id);
     if (!entry) {
         LogLine(u"Error: Can't find game scene with ID: " + id);

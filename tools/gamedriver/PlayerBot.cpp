@@ -117,6 +117,14 @@ std::vector<std::string> PlayerBot::Look(uint32_t nowMs) {
     }
     if (script->GetState() == RR::RRS_STATE_SPLASHSHOW)
         return {"key Space", "wait 200"};
+    // The congratulations after the ending story: read, then closed for the main menu.
+    if (HLF::Control* ending = Usable(GameLayer(), u"EndingDlg"))
+        if (HLF::Control* ok = Usable(ending, u"OkButton")) {
+            Steps steps = {"wait 2000"};
+            ClickOn(*ok, steps);
+            steps.push_back("wait 1500");
+            return steps;
+        }
     if (RR::Scene* scene = script->GetCurrentScene(); scene && Shown(scene))
         return OnScene(nowMs);
     RR::RRMainMenu* menu = script->GetMainMenu();

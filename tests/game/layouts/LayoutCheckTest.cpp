@@ -458,6 +458,18 @@ protected:
              {}},
             {"message", {{dialogs + u"dlg_message.xml", u"game/message/messagedlg", u""}}, {}, {}},
             {"quit question", {{dialogs + u"dlg_message.xml", u"game/quitconfirm/messagedlg", u""}}, {}, {}},
+            {"new voyage question",
+             {{dialogs + u"dlg_message.xml", u"game/newvoyage/messagedlg", u""}},
+             {},
+             {}},
+            {"ending",
+             {{dialogs + u"dlg_ending.xml", u"game", u"EndingDlg"}},
+             {{u"StatsLabel",
+               {Str(u"dlg_ending_stats_time") + u" 23 " + Str(u"dialog_levelcomplete_stats_time_hours") +
+                u" 59 " + Str(u"dialog_levelcomplete_stats_time_mins") + u" 59 " +
+                Str(u"dialog_levelcomplete_stats_time_secs") + u" " + Str(u"dlg_ending_stats_gold") +
+                u" 99,999 " + Str(u"dlg_ending_stats_hints") + u" 999"}}},
+             {}},
             {"enter name", {{dialogs + u"dlg_entername.xml", u"", u""}}, {}, {}},
             {"in-game menu", {{dialogs + u"dlg_ingamemenu.xml", u"game", u"InGameMenuDlg"}}, {}, {}},
             {"level complete",

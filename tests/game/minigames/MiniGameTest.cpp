@@ -19,6 +19,7 @@
 #include "framework/core/GameServices.h"
 #include "framework/core/TextProperty.h"
 #include "framework/widgets/Button.h"
+#include "framework/widgets/StaticImage.h"
 #include "game/shell/GameFlow.h"
 #include "game/shell/ReefRunnerGame.h"
 #include "tests/framework/core/FwTestSupport.h"
@@ -669,6 +670,12 @@ TEST_F(MiniGameTest, HideTheTreasureReadsDirectionsFromTheScreenCentre) {
     auto* mg = Start<MiniGameHideTheTreasure>(u"hidethetreasure", u"3,3,0,0,0,0,2,0,0,0,0");
     ASSERT_NE(mg, nullptr);
     Run(600);
+    auto cell = [&](int d) { return static_cast<HLF::StaticImage*>(mg->GetArrow(d))->GetImageCell(); };
+    // The frame has faded in, and no arrow is lit before the mouse moves.
+    for (int d = 0; d < 4; ++d) {
+        EXPECT_EQ(cell(d), MiniGameHideTheTreasure::kArrowCellDim) << d;
+        EXPECT_EQ(mg->GetArrow(d)->GetAlpha(), 255) << d;
+    }
     struct Case {
         int x, y;
         int lit;
@@ -685,7 +692,8 @@ TEST_F(MiniGameTest, HideTheTreasureReadsDirectionsFromTheScreenCentre) {
         Window(LLF::MSG_MOUSE_MOVE, 0, c.x, c.y);
         EXPECT_EQ(mg->GetPointedDirection(), c.lit);
         for (int d = 0; d < 4; ++d)
-            EXPECT_EQ(mg->GetArrow(d)->GetAlpha(), d == c.lit ? 255 : MiniGameHideTheTreasure::kArrowDim);
+            EXPECT_EQ(cell(d), d == c.lit ? MiniGameHideTheTreasure::kArrowCellLit
+                                          : MiniGameHideTheTreasure::kArrowCellDim);
         ClickAt(float(c.x), float(c.y));
         Run(600);
         EXPECT_EQ(Treasures(*mg), std::vector<LLF::Point>{c.after});

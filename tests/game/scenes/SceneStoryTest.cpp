@@ -6,6 +6,7 @@
 #include "engine/core/OSUtils.h"
 #include "engine/core/Strings.h"
 #include "framework/app/Game.h"
+#include "framework/widgets/Label.h"
 #include "game/shell/GameFlow.h"
 #include "game/shell/GamePlayer.h"
 #include "game/shell/ReefRunnerGame.h"
@@ -100,23 +101,43 @@ TEST_F(SceneStoryTest, PlaysForItsMovieTimeThenIsRememberedAsShown) {
 }
 
 // The stories of the game flow exist where it points, play 8 to 15 s and name only what they have.
-TEST_F(SceneStoryTest, ShippedStoriesLoadAndPlay) {
+// Every story of the game line: an opening, one before each later episode, the ending; each a few
+// pictures, every picture with a caption in the band at its top or foot, read from the strings.
+TEST_F(SceneStoryTest, ShippedStoriesLoadAndPlayWithACaptionOverEveryPicture) {
     RR::GameFlow flow;
     ASSERT_TRUE(flow.Load(u"scripts/game/gameflow.xml"));
-    for (const char16_t* episode : {u"episode_voyage", u"episode_island", u"GAMEDONE"}) {
-        const std::optional<RR::GameStoryline> line = flow.FindStoryline(episode, {}, u"start");
-        ASSERT_TRUE(line.has_value()) << LLF::ToUtf8(episode);
-        SCOPED_TRACE(LLF::ToUtf8(line->folder));
+    ASSERT_EQ(flow.GetStorylines().size(), flow.GetEpisodes().size() + 1);
+    for (const RR::GameEpisode& episode : flow.GetEpisodes())
+        EXPECT_TRUE(flow.FindStoryline(episode.id, {}, u"start")) << LLF::ToUtf8(episode.id);
+    for (const RR::GameStoryline& line : flow.GetStorylines()) {
+        SCOPED_TRACE(LLF::ToUtf8(line.folder));
         log.Clear();
-        Open(LLF::ToUtf8(line->folder), line->id);
-        EXPECT_GE(story->GetMovieTime(), 8000u);
-        EXPECT_LE(story->GetMovieTime(), 15000u);
-        EXPECT_GE(story->GetChildsCount(), 2u);
+        Open(LLF::ToUtf8(line.folder), line.id);
+        size_t pictures = 0;
+        for (;; ++pictures) {
+            const WString n = LLF::ToString(int(pictures + 1));
+            HLF::Control* frame = story->FindChild(u"story_frame_" + n);
+            HLF::Control* caption = story->FindChild(u"story_caption_" + n);
+            if (!frame)
+                break;
+            ASSERT_NE(caption, nullptr);
+            EXPECT_TRUE(caption->GetPos().y == 0 || caption->GetPos().y == 490) << caption->GetPos().y;
+            HLF::Control* text = caption->FindChild(u"story_text_" + n);
+            ASSERT_NE(text, nullptr);
+            const WString words =
+                game->GetStringVar(u"story_" + line.folder.substr(8, line.folder.size() - 9) + u"_" + n);
+            EXPECT_GT(words.size(), 10u);
+            EXPECT_EQ(static_cast<HLF::Label*>(text)->GetText(), words);
+        }
+        EXPECT_GE(pictures, line.targetEpisode == RR::kGameDoneEpisode ? 3u : 4u);
+        EXPECT_LE(pictures, 6u);
+        EXPECT_GE(story->GetMovieTime(), pictures * 4000);
+        EXPECT_LE(story->GetMovieTime(), pictures * 7000);
         for (const std::string& text : log.Lines())
             EXPECT_TRUE(text.find("Warning") == std::string::npos && text.find("Error") == std::string::npos)
                 << text;
         EXPECT_LE(PlayToEnd(), story->GetMovieTime() + 40);
-        EXPECT_TRUE(RR::GetScript()->GetPlayer().IsStoryShown(line->id));
+        EXPECT_TRUE(RR::GetScript()->GetPlayer().IsStoryShown(line.id));
     }
 }
 

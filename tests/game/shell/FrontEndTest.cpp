@@ -8,6 +8,7 @@
 #include "framework/console/Console.h"
 #include "framework/core/ControlFactory.h"
 #include "framework/core/TextProperty.h"
+#include "framework/dialogs/Dialog.h"
 #include "framework/dialogs/Dialogs.h"
 #include "framework/dialogs/OptionsDialog.h"
 #include "framework/widgets/Button.h"
@@ -71,6 +72,7 @@ protected:
         game->SetCurrentStateMachine(&script());
         game->SetCurrentProfile(u"Tester"); // loads the game flow and the (empty) progress
         player().SetCurrentEpisode(u"episode_harbour");
+        ASSERT_TRUE(player().SetStoryShown(u"story_opening")); // the stories have their own tests
         auto made = std::make_unique<RRMainMenu>(&script());
         menu = static_cast<RRMainMenu*>(game->GetGameLayer()->AddChild(std::move(made)));
         script().AttachMainMenu(menu);
@@ -268,8 +270,10 @@ TEST_F(FrontEndTest, PlayAfterTheLastSceneWasFinishedShowsTheEndingNotAnEmptyMap
     for (const GameEpisode& episode : script().GetGameFlow().GetEpisodes())
         for (const GameSceneEntry& scene : episode.scenes)
             ASSERT_TRUE(player().SetProgress(episode.id, scene.id, u"complete"));
-    for (const char16_t* story : {u"story_voyage", u"story_island"})
-        ASSERT_TRUE(player().SetStoryShown(story));
+    for (const GameStoryline& story : script().GetGameFlow().GetStorylines())
+        if (story.targetEpisode != kGameDoneEpisode) {
+            ASSERT_TRUE(player().SetStoryShown(story.id));
+        }
     player().SetCurrentEpisode(script().GetGameFlow().GetEpisodes().back().id);
     ASSERT_TRUE(player().Save());
 
@@ -552,6 +556,165 @@ TEST_F(MapTest, AMarkerWhoseSceneCannotStartLeavesTheMapUsable) {
     HLF::Button* again = Part<HLF::Button>(u"harbour", u"button_scene");
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->IsEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stories and the end of the game
+
+class StoryFlowTest : public MapTest {
+protected:
+    void SetUp() override {
+        MapTest::SetUp();
+        script().RegisterSceneKind(u"story", [] { return std::make_unique<FakeScene>(); });
+        player().ResetProgress(); // a new player
+        ASSERT_TRUE(player().Save());
+    }
+    // Play on the main menu, and the story it started watched to its end as SceneStory does:
+    // marked shown, then code 15. The story's name; empty when Play started none.
+    WString PlayAndWatch() {
+        menu->SetState(MM_STATE_MENU, 0);
+        Frames(1);
+        EXPECT_TRUE(menu->OnPlay());
+        Scene* story = menu->GetStory();
+        if (!story || !story->IsVisible())
+            return {};
+        const WString name = story->GetName();
+        EXPECT_EQ(static_cast<FakeScene*>(story)->folder_, u"stories/" + name.substr(6) + u"/");
+        EXPECT_TRUE(player().SetStoryShown(name));
+        menu->ReceiveMsg(LLF::Message(story, int(SceneMsg::LevelComplete)));
+        Frames(80);
+        return name;
+    }
+    void FinishEpisode(const WString& episode) {
+        for (const GameSceneEntry& scene : script().GetGameFlow().FindEpisode(episode)->scenes)
+            ASSERT_TRUE(player().SetProgress(episode, scene.id, u"complete"));
+    }
+    // Every scene finished, every story but the ending seen, and the ending watched.
+    void ReachTheEnd() {
+        for (const GameEpisode& episode : script().GetGameFlow().GetEpisodes())
+            FinishEpisode(episode.id);
+        for (const GameStoryline& story : script().GetGameFlow().GetStorylines())
+            if (story.targetEpisode != kGameDoneEpisode) {
+                ASSERT_TRUE(player().SetStoryShown(story.id));
+            }
+        player().SetCurrentEpisode(script().GetGameFlow().GetEpisodes().back().id);
+        ASSERT_TRUE(player().Save());
+        ASSERT_EQ(PlayAndWatch(), u"story_treasure");
+        ASSERT_NE(menu->GetEndingDialog(), nullptr);
+        static_cast<HLF::Dialog*>(menu->GetEndingDialog())->OnOk();
+        Frames(2);
+    }
+    HLF::Dialog* Question() const { return static_cast<HLF::Dialog*>(menu->GetNewVoyageQuestion()); }
+};
+
+TEST_F(StoryFlowTest, TheOpeningAndEachEpisodesStoryPlayOnceWhenTheirEpisodeStarts) {
+    EXPECT_EQ(PlayAndWatch(), u"story_opening");
+    EXPECT_EQ(player().GetCurrentEpisode(), u"episode_harbour");
+    EXPECT_EQ(menu->GetState(), RRMM_STATE_MAP);
+    EXPECT_EQ(PlayAndWatch(), u"");
+    const struct {
+        const char16_t* finished;
+        const char16_t* story;
+        const char16_t* next;
+    } steps[] = {{u"episode_harbour", u"story_voyage", u"episode_voyage"},
+                 {u"episode_voyage", u"story_island", u"episode_island"},
+                 {u"episode_island", u"story_depths", u"episode_depths"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(LLF::ToUtf8(step.story));
+        FinishEpisode(step.finished);
+        EXPECT_EQ(PlayAndWatch(), step.story);
+        EXPECT_EQ(player().GetCurrentEpisode(), step.next);
+        EXPECT_EQ(menu->GetState(), RRMM_STATE_MAP);
+        EXPECT_EQ(PlayAndWatch(), u""); // seen once: Play goes straight to the map
+    }
+}
+
+TEST_F(StoryFlowTest, TheEndingShowsTheFinalStatisticsThenTheMenuAndKeepsTheVoyage) {
+    player().SetGold(1500);
+    player().SetGold(1000); // 500 spent: 1,500 found
+    player().SetGameTime(3723000);
+    for (int i = 0; i < 3; ++i)
+        player().AddHintUsed();
+    for (const GameEpisode& episode : script().GetGameFlow().GetEpisodes())
+        FinishEpisode(episode.id);
+    for (const GameStoryline& story : script().GetGameFlow().GetStorylines())
+        if (story.targetEpisode != kGameDoneEpisode) {
+            ASSERT_TRUE(player().SetStoryShown(story.id));
+        }
+    player().SetCurrentEpisode(u"episode_depths");
+    ASSERT_TRUE(player().Save());
+
+    EXPECT_EQ(PlayAndWatch(), u"story_treasure");
+    Control* ending = menu->GetEndingDialog();
+    ASSERT_NE(ending, nullptr);
+    auto* stats = dynamic_cast<HLF::Label*>(ending->FindChild(u"StatsLabel"));
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->GetText(), game->GetStringVar(u"dlg_ending_stats_time") + u" " +
+                                    FormatPlayTime(3723000) + u"\n" +
+                                    game->GetStringVar(u"dlg_ending_stats_gold") + u" 1,500\n" +
+                                    game->GetStringVar(u"dlg_ending_stats_hints") + u" 3");
+    // Nothing was reset: the finished voyage is saved as it is.
+    GamePlayer saved(&script().GetGameFlow());
+    saved.Load();
+    EXPECT_EQ(saved.GetCurrentEpisode(), kGameDoneEpisode);
+    EXPECT_TRUE(saved.IsSceneComplete(u"episode_depths", u"treasury"));
+    EXPECT_EQ(saved.GetHintsUsed(), 3);
+
+    log.Clear();
+    static_cast<HLF::Dialog*>(ending)->OnOk();
+    Frames(2);
+    EXPECT_EQ(menu->GetEndingDialog(), nullptr);
+    EXPECT_EQ(menu->GetStory(), nullptr);
+    EXPECT_TRUE(log.Contains("ReefRunnerScript::DoState() - RRS_STATE_SHOWMENU"));
+    EXPECT_EQ(menu->GetState(), MM_STATE_MENU);
+}
+
+// The question comes from the saved profile, so it also greets a player after a restart.
+TEST_F(StoryFlowTest, PlayAfterTheEndingAsksAndNoOpensTheFinishedMapWithEverythingKept) {
+    ReachTheEnd();
+    player().ResetProgress(); // what the game holds in memory is forgotten on a restart
+    EXPECT_EQ(PlayAndWatch(), u"");
+    ASSERT_NE(Question(), nullptr);
+    EXPECT_EQ(static_cast<HLF::MessageDialog*>(Question())->GetTextLabel()->GetText().substr(0, 19),
+              u"Start a new voyage?");
+    Question()->OnCancel();
+    Frames(80);
+    EXPECT_EQ(Question(), nullptr);
+    EXPECT_EQ(menu->GetState(), RRMM_STATE_MAP);
+    // The last episode's map, every scene finished and playable again.
+    EXPECT_EQ(menu->GetMarkers().size(), script().GetGameFlow().GetEpisodes().back().scenes.size());
+    for (Control* marker : menu->GetMarkers()) {
+        SCOPED_TRACE(LLF::ToUtf8(marker->GetName()));
+        EXPECT_TRUE(Part<HLF::Button>(marker->GetName(), u"button_scene")->IsEnabled());
+        EXPECT_EQ(Part<HLF::Label>(marker->GetName(), u"label_sceneprogress")->GetText(),
+                  game->GetStringVar(u"map_scene_replay"));
+    }
+    FromMenu(MainMenuMsg::StartScene, u"treasury"); // a replay finds its scene
+    EXPECT_NE(script().GetCurrentScene(), nullptr);
+    EXPECT_EQ(player().GetCurrentEpisode(), kGameDoneEpisode);
+    EXPECT_EQ(player().GetProgressEntries().size(), size_t(script().GetGameFlow().GetSceneCount()));
+
+    // And the next Play asks again.
+    FromScene(SceneMsg::ShowMenu);
+    Frames(2);
+    EXPECT_EQ(PlayAndWatch(), u"");
+    EXPECT_NE(Question(), nullptr);
+}
+
+TEST_F(StoryFlowTest, YesToANewVoyageStartsAnewWithTheOpeningStoryAndKeepsTheGold) {
+    player().SetGold(700);
+    ReachTheEnd();
+    EXPECT_EQ(PlayAndWatch(), u"");
+    ASSERT_NE(Question(), nullptr);
+    Question()->OnOk();
+    ASSERT_NE(menu->GetStory(), nullptr);
+    EXPECT_EQ(menu->GetStory()->GetName(), u"story_opening");
+    GamePlayer saved(&script().GetGameFlow());
+    saved.Load();
+    EXPECT_EQ(saved.GetCurrentEpisode(), u"episode_harbour");
+    EXPECT_TRUE(saved.GetProgressEntries().empty());
+    EXPECT_FALSE(saved.IsStoryShown(u"story_treasure"));
+    EXPECT_EQ(saved.GetGold(), 700);
 }
 
 } // namespace

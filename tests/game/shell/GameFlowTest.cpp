@@ -216,7 +216,7 @@ TEST(GameFlow, TheShippedGameLineLoadsCleanly) {
         }
     }
     EXPECT_EQ(seen, scenes.size());
-    for (const char16_t* story : {u"voyage", u"island", u"treasure"}) {
+    for (const char16_t* story : {u"opening", u"voyage", u"island", u"depths", u"treasure"}) {
         bool found = false;
         for (const auto& s : flow.GetStorylines())
             found |= s.folder == WString(u"stories/") + story + u"/";

@@ -61,6 +61,7 @@ TEST_F(GamePlayerTest, AFreshProfileStartsInTheFirstEpisode) {
     EXPECT_EQ(player.GetGold(), 0);
     EXPECT_EQ(player.GetGoldEarnedTotal(), 0);
     EXPECT_EQ(player.GetGameTime(), 0);
+    EXPECT_EQ(player.GetHintsUsed(), 0);
     EXPECT_TRUE(player.GetStoreItems().empty());
     EXPECT_TRUE(player.GetProgressEntries().empty());
 
@@ -91,6 +92,8 @@ TEST_F(GamePlayerTest, EverythingIsWrittenUnderTheProfilePathsAndReadBack) {
     player.SetGold(120);
     player.SetGold(70);
     player.SetGameTime(3725000);
+    player.AddHintUsed();
+    player.AddHintUsed();
     player.SetCurrentScene(u"b");
     EXPECT_TRUE(player.SetStoreItemCount(u"compass", 2));
     EXPECT_TRUE(player.SetStoreItemCount(u"spyglass", 1));
@@ -111,6 +114,7 @@ TEST_F(GamePlayerTest, EverythingIsWrittenUnderTheProfilePathsAndReadBack) {
         {u"save/player/stats", u"gameTime", u"3725000"},
         {u"save/player/stats", u"goldEarned", u"70"},
         {u"save/player/stats", u"goldEarnedTotal", u"120"},
+        {u"save/player/stats", u"hintsUsed", u"2"},
         {u"save/player/stats/storeitems", u"compass", u"3"},
         {u"save/player/stats/storeitems", u"spyglass", u"1"},
         {u"save/player/progress", u"storiesShown", u",intro"},
@@ -133,6 +137,7 @@ TEST_F(GamePlayerTest, EverythingIsWrittenUnderTheProfilePathsAndReadBack) {
     EXPECT_EQ(again.GetGold(), 70);
     EXPECT_EQ(again.GetGoldEarnedTotal(), 120);
     EXPECT_EQ(again.GetGameTime(), 3725000);
+    EXPECT_EQ(again.GetHintsUsed(), 2);
     EXPECT_EQ(again.GetStoreItems(), (std::vector<GamePlayer::StoreItem>{{u"compass", 3}, {u"spyglass", 1}}));
     int32_t count = 0;
     EXPECT_TRUE(again.GetStoreItemCount(u"spyglass", count));
@@ -229,6 +234,7 @@ TEST_F(GamePlayerTest, ResetKeepsGoldAndPowerUps) {
     player.SetGold(40);
     player.SetStoreItemCount(u"compass", 2);
     player.SetGameTime(5000);
+    player.AddHintUsed();
     player.SetCurrentScene(u"a");
     player.SetProgress(u"ep1", u"a", u"complete");
     player.SetStoryShown(u"intro");
@@ -238,6 +244,7 @@ TEST_F(GamePlayerTest, ResetKeepsGoldAndPowerUps) {
     player.ResetProgress();
     EXPECT_EQ(player.GetCurrentEpisode(), u"");
     EXPECT_EQ(player.GetGameTime(), 0);
+    EXPECT_EQ(player.GetHintsUsed(), 0);
     EXPECT_TRUE(player.GetProgressEntries().empty());
     EXPECT_TRUE(HLF::Player(u"Ann").GetPathChilds(RR::kScenesSavePath).empty());
     ASSERT_TRUE(player.Save());
@@ -274,6 +281,7 @@ TEST_F(GamePlayerTest, BrokenSavedValuesReadAsSaneOnes) {
     EXPECT_EQ(player.GetGameTime(), 0);
     EXPECT_EQ(player.GetGold(), 12);
     EXPECT_EQ(player.GetGoldEarnedTotal(), 0);
+    EXPECT_EQ(player.GetHintsUsed(), 0); // written before hints were counted: none
     int32_t count = -1;
     EXPECT_TRUE(player.GetStoreItemCount(u"compass", count));
     EXPECT_EQ(count, 0);
@@ -283,10 +291,15 @@ TEST_F(GamePlayerTest, BrokenSavedValuesReadAsSaneOnes) {
     EXPECT_EQ(player.GetProgressEntries().size(), 3u);
     EXPECT_TRUE(player.IsStoryShown(u"intro"));
 
-    // "GAMEDONE" is kept as it is.
+    EXPECT_EQ(player.GetMapEpisode(), u"ep2");
+
+    // "GAMEDONE" is kept as it is; its map is the last episode's. Broken hint counts read as 0.
     HLF::Player(u"Ann").SetVar(RR::kPlayerStatsPath, u"currentEpisode", RR::kGameDoneEpisode);
+    HLF::Player(u"Ann").SetVar(RR::kPlayerStatsPath, u"hintsUsed", u"-4");
     player.Load();
     EXPECT_EQ(player.GetCurrentEpisode(), RR::kGameDoneEpisode);
+    EXPECT_EQ(player.GetMapEpisode(), u"ep3");
+    EXPECT_EQ(player.GetHintsUsed(), 0);
 }
 
 TEST_F(GamePlayerTest, WithoutAProfileNothingIsReadOrWritten) {

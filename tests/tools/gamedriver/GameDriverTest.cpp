@@ -44,7 +44,8 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         "wait 1500\n" +
         shot("02_loading") + "waitfor MM_STATE_MENU\n" + shot("03_menu") +
         // Play without a profile asks for a name.
-        "click 187 551\nwait 1000\ntype Anne\n" + shot("04_new_player") + "key Enter\nwait 3000\n" +
+        // A new player first sees the opening story.
+        "click 187 551\nwait 1000\ntype Anne\n" + shot("04_new_player") + "key Enter\nwait 25500\n" +
         shot("05_map") + "dumptree\n" +
         // Back to the menu; the options: the music slider dragged to the middle, windowed off.
         "click 680 563\nwait 2500\nclick 400 551\nwait 1000\nmove 568 120\npress 568 120\nmove 510 120\n"
@@ -57,7 +58,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         shot("07_delete_player") + "key Enter\nwait 1000\n" + shot("08_players") +
         "click 400 466\nwait 1000\n" + shot("09_welcome") +
         // Bob's map, then back to the menu and quit.
-        "click 187 551\nwait 3000\n" + shot("10_map_bob") +
+        "click 187 551\nwait 25500\n" + shot("10_map_bob") +
         "click 680 563\nwait 2500\nclick 612 551\nwait 1000\nkey Enter\nwait 1500\n";
     const DriverRun run = RunDriver(home, script, GAME_DATA_DIR, 40);
     ASSERT_EQ(run.status, 0) << run.out;
@@ -246,7 +247,7 @@ TEST(GameDriver, ADoubleClickOnTheScenesMapButtonLeavesOnce) {
     TempDir home;
     const std::string script =
         "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
-        "waitfor MM_STATE_MENU\nclick 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 3000\n"
+        "waitfor MM_STATE_MENU\nclick 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 25500\n"
         "click 150 421\nwaitfor Scene load complete.\nwait 3000\nkey Enter\nwait 1000\n"
         "doubleclick 662 40\nwait 3000\nscreenshot left.png\n"
         "click 150 421\nwaitfor Scene load complete.\nwait 3000\n";
@@ -291,7 +292,8 @@ TEST(GameDriver, TheConsoleOpensWithTheGraveKeyWhenTheConfigurationAllowsIt) {
 // messages: every scene found by clicking what it lists (positions read from the scene on
 // screen), the hint once, a beeper bought in the store and used, the cabin left half-done and
 // resumed, the deck left from its in-game menu and resumed, every mini-game solved or skipped, the
-// three stories, the twelve scenes of the four episodes, the ending.
+// five stories, the twelve scenes of the four episodes, the ending and its congratulations, and
+// Play afterwards asking before a new voyage.
 TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
     TempDir home;
     const std::string shots = SCREENS_DIR;
@@ -316,16 +318,20 @@ TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
     for (const char* game : {"MiniGameBarrels", "MiniGameHideTheTreasure", "MiniGameKnots",
                              "MiniGameCannonBall", "MiniGamePuzzle"})
         EXPECT_NE(run.log.find(std::string(game) + "::DoState()"), std::string::npos) << game;
-    EXPECT_EQ(Count(run.log, "SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2"), 3u);
+    EXPECT_EQ(Count(run.log, "SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2"), 5u);
     // The deck, resumed, sat still for a minute of game time: its log stayed quiet.
     const size_t still = run.log.find("The deck sits still."),
                  again = run.log.find("The deck is played again.");
     ASSERT_TRUE(still != std::string::npos && again != std::string::npos && still < again);
     EXPECT_LE(Count(run.log.substr(still, again - still), "\n"), 3u) << run.log.substr(still, again - still);
-    // After the ending the game starts over from the main menu.
-    EXPECT_TRUE(Before(run.log, "SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2",
-                       "ReefRunnerScript::DoState() - RRS_STATE_SHOWMENU"));
-    for (const char* name : {"play_03_beach", "play_08_beeper", "play_12_jigsaw", "play_13_ending"})
+    // After the ending the main menu, then Play asks and No opens the finished map (the fourth
+    // episode's, its three scenes to play again).
+    const size_t ending = run.log.rfind("SceneStory::DoState() - SCENESTORY_STATE_COMPLETE2");
+    ASSERT_NE(ending, std::string::npos);
+    EXPECT_TRUE(Before(run.log.substr(ending), "ReefRunnerScript::DoState() - RRS_STATE_SHOWMENU",
+                       "RRMainMenu::DoState() - RRMM_STATE_SHOWMAP"));
+    for (const char* name : {"play_00_opening", "play_03_beach", "play_08_beeper", "play_12_jigsaw",
+                             "play_13_ending", "play_13b_congratulations", "play_15_newvoyage"})
         EXPECT_GT(fs::file_size(shots + name + ".png"), 1000u) << name;
 }
 
@@ -338,7 +344,7 @@ TEST(GameDriver, ARecordedSessionReplaysToTheSameScreens) {
     const std::string script =
         "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
         "waitfor MM_STATE_MENU\nwait 500\nscreenshot menu.png\n"
-        "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 3000\nscreenshot map.png\n"
+        "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 25500\nscreenshot map.png\n"
         "click 150 421\nwaitfor Scene load complete.\nwait 2000\nscreenshot scene.png\n";
     const DriverRun run = RunDriver(recordHome, script, GAME_DATA_DIR, 16,
                                     {"--realtime", "--record", session}, recordHome.Path());

@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 const std::string kToMenu =
     "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\nwaitfor MM_STATE_MENU\n";
-// Play without a player: the new-player dialog, then the map.
-const std::string kNewPlayerAnne = "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 3000\n";
+// Play without a player: the new-player dialog, the opening story, then the map.
+const std::string kNewPlayerAnne = "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 25500\n";
 const std::string kMapToMenu = "click 680 563\nwait 2500\n";
 
 std::string UserDir(const TempDir& home) {
@@ -112,7 +112,7 @@ TEST(NoLockNoLoss, ANameOfBlanksIsRefusedAndNamesAreTrimmed) {
         RunDriver(home,
                   kToMenu + "click 187 551\nwait 1000\n" + blank + blank + blank +
                       "key Enter\nwait 500\ndumptree\n" + "key Backspace\nkey Backspace\n" +
-                      "key Backspace\n" + blank + "type Anne\n" + blank + blank + "key Enter\nwait 3000\n",
+                      "key Backspace\n" + blank + "type Anne\n" + blank + blank + "key Enter\nwait 25500\n",
                   GAME_DATA_DIR, 40);
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("ErrorLabelEmpty (40,170)\n"), std::string::npos) << run.out;
@@ -125,8 +125,8 @@ TEST(NoLockNoLoss, ANameOfBlanksIsRefusedAndNamesAreTrimmed) {
 
 // A player who finished the game meets an ending story that cannot be shown, because its file is
 // cut or one of its pictures is missing: the story is skipped with its line, and the game goes
-// on as after the ending (the voyage starts over from the main menu, gold kept); the next Play
-// shows the first episode's map.
+// on as after the ending (the congratulations, then the main menu); the next Play asks, and Yes
+// starts the voyage over (gold kept) with the opening story and the first episode's map.
 TEST(NoLockNoLoss, AnEndingStoryThatCannotBeShownIsSkippedAndTheGameGoesOn) {
     struct Case {
         const char* name;
@@ -156,10 +156,12 @@ TEST(NoLockNoLoss, AnEndingStoryThatCannotBeShownIsSkippedAndTheGameGoesOn) {
             "<episode_harbour harbour=\"complete\" beach=\"complete\"/>"
             "<episode_voyage cabin=\"complete\" deck=\"complete\"/>"
             "<episode_island temple=\"complete\"/></progress></player></save></profile></profiles>");
-        const DriverRun run = RunDriver(home,
-                                        kToMenu + "click 187 551\nwait 3000\nlog second play\nclick 187 551\n"
-                                                  "wait 3000\ndumptree\nclick 680 563\nwait 2500\n",
-                                        data, 40);
+        const DriverRun run =
+            RunDriver(home,
+                      kToMenu + "click 187 551\nwait 3000\nkey Enter\nwait 2000\nlog second play\n"
+                                "click 187 551\nwait 2000\nkey Enter\nwait 25000\n"
+                                "dumptree\nclick 680 563\nwait 2500\n",
+                      data, 40);
         ASSERT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(Count(run.log, c.line), 1u) << run.log;
         EXPECT_TRUE(Before(run.log, c.line, "ReefRunnerScript::DoState() - RRS_STATE_SHOWMENU")) << run.log;
