@@ -1992,296 +1992,12 @@ HoScene Treasury() {
 }
 // @@MIRROR@@
 // ================================================================ spot-the-difference scenes
-// Each half is the same 400 x 600 painting ("Left" at x 0, "Right" at x 400); a difference is a
-// small layer on one half only ("Left-Crab", "Right-Flag"): once found it fades and both halves
-// agree again.
-struct Diff {
-    std::string name; // "Left-..." or "Right-..."
-    DrawFn draw;      // in half-picture coordinates
-};
-struct MirrorScene {
-    std::string id;
-    std::function<void(cairo_t*, Rng&)> half;
-    std::vector<Diff> diffs;
-    LightFn light;
-};
-
-void WriteMirrorScene(Out& o, const MirrorScene& s) {
-    std::string dir = "scenes_raw/" + s.id + "/";
-    int n = 1;
-    std::vector<Img> layers;
-    Col shadow = Hex(0x101018, 0.45);
-    for (auto& d : s.diffs) {
-        Img img(800, 600);
-        bool right = d.name.rfind("Right", 0) == 0;
-        WithShadow(
-            img,
-            [&](cairo_t* cr) {
-                cairo_rectangle(cr, right ? 400 : 0, 0, 400, 600);
-                cairo_clip(cr);
-                cairo_translate(cr, right ? 400 : 0, 0);
-                d.draw(cr);
-            },
-            2, 2.5, 2, shadow);
-        Grade(img, s.light, right ? -400 : 0, 0);
-        o.Png(dir + Num(n++) + "_" + d.name + ".png", img, 1, 1, false, "difference");
-        layers.push_back(std::move(img));
-    }
-    Img half(400, 600);
-    {
-        Ctx cr(half);
-        Rng rng(s.id + ":half");
-        s.half(cr, rng);
-    }
-    Grade(half, s.light);
-    Grain(half, static_cast<uint32_t>(Rng(s.id).Next()), 0.05);
-    for (int side = 0; side < 2; ++side) {
-        Img img(800, 600);
-        Ctx cr(img);
-        Put(cr, half, side ? 400 : 0, 0);
-        o.Png(dir + Num(n++) + (side ? "_Right.png" : "_Left.png"), img, 1, 1, false, "half picture");
-        layers.push_back(std::move(img));
-    }
-    Img base(800, 600);
-    {
-        Ctx cr(base);
-        Rng rng(s.id + ":base");
-        Planks(cr, rng, 0, 0, 800, 600, 40, false, Hex(0x5A3620));
-    }
-    o.Png(dir + Num(n) + "_LevelBase.png", base, 1, 1, true, "background under the halves");
-    Img full(800, 600);
-    {
-        Ctx cr(full);
-        Put(cr, base, 0, 0);
-        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-            Put(cr, *it, 0, 0);
-    }
-    // the preview shows the left half, scaled to the marker window
-    Img wide(800, 600);
-    {
-        Ctx cr(wide);
-        cairo_scale(cr, 1.5, 1.0);
-        Put(cr, full, 0, 0);
-    }
-    WritePreview(o, s.id, wide);
-}
-
-void BeachHalf(cairo_t* cr, Rng& rng) {
-    VGradient(cr, 0, 0, 400, 270, {{0, Hex(0x3A8AD0)}, {1, Hex(0xBEE4F4)}});
-    for (int i = 0; i < 4; ++i)
-        Cloud(cr, rng, rng.Range(40, 360), rng.Range(40, 160), rng.Range(90, 150), rng.Range(14, 22),
-              Hex(0xFFFFFF, 0.95), Hex(0xB8CCE0, 0.9));
-    Sea(cr, rng, 270, 400, 400, Hex(0x4AB0C8), Hex(0x1E7AA0), -1, Hex(0xFFFFFF));
-    Island(cr, rng, 110, 272, 120, 40);
-    VGradient(cr, 0, 380, 400, 220, {{0, Hex(0xF2DDA0)}, {1, Hex(0xD8B070)}});
-    cairo_move_to(cr, 0, 380);
-    for (double x = 0; x <= 400; x += 50)
-        cairo_curve_to(cr, x + 15, 392, x + 35, 372, x + 50, 384);
-    cairo_line_to(cr, 400, 376);
-    cairo_line_to(cr, 0, 376);
-    cairo_close_path(cr);
-    Fill(cr, Hex(0xFFFFFF, 0.7));
-    // hut
-    Planks(cr, rng, 262, 280, 112, 130, 16, true, Hex(0xB08850));
-    Poly(cr, {244, 290, 318, 220, 392, 290});
-    Paint(cr, Hex(0xC8A860), 1.6);
-    for (int i = 0; i < 8; ++i) {
-        cairo_move_to(cr, 250 + i * 18, 290);
-        cairo_line_to(cr, 300 + i * 6, 236);
-    }
-    Stroke(cr, Hex(0x8A6A30, 0.6), 1.2);
-    cairo_rectangle(cr, 300, 330, 36, 80);
-    Paint(cr, Hex(0x6A4224), 1.4);
-    for (double x : {270.0, 360.0}) {
-        cairo_rectangle(cr, x, 410, 8, 30);
-        Paint(cr, Hex(0x7A5A30), 1.0);
-    }
-    // rowing boat on the sand
-    cairo_move_to(cr, 130, 452);
-    cairo_line_to(cr, 290, 446);
-    cairo_curve_to(cr, 280, 486, 250, 500, 210, 500);
-    cairo_line_to(cr, 160, 500);
-    cairo_curve_to(cr, 146, 488, 134, 470, 130, 452);
-    cairo_close_path(cr);
-    Paint(cr, Hex(0xC84A3A), 1.5);
-    cairo_move_to(cr, 134, 458);
-    cairo_line_to(cr, 286, 452);
-    Stroke(cr, Hex(0xF4EEDC), 3);
-    DrawProp(cr, "chest", {80, 520, 90});
-    DrawProp(cr, "barrel", {350, 480, 56});
-    for (int i = 0; i < 8; ++i) {
-        Ellipse(cr, rng.Range(20, 380), rng.Range(520, 590), rng.Range(6, 14), rng.Range(3, 7));
-        Paint(cr, Hex(0x9A9080), 1.0, 0.6);
-    }
-    Palm(cr, rng, 40, 470, 320, 0.35);
-}
-
-void DeckHalf(cairo_t* cr, Rng& rng) {
-    VGradient(cr, 0, 0, 400, 360, {{0, Hex(0x4A7AC0)}, {1, Hex(0xF0D8B0)}});
-    for (int i = 0; i < 3; ++i)
-        Cloud(cr, rng, rng.Range(40, 360), rng.Range(50, 200), rng.Range(100, 160), rng.Range(14, 22),
-              Hex(0xFFF4E8, 0.95), Hex(0xC8B8C8, 0.9));
-    Sea(cr, rng, 300, 380, 400, Hex(0x5A98C0), Hex(0x2A6A98), -1, Hex(0xFFFFFF));
-    // mast and sail
-    cairo_rectangle(cr, 180, 0, 22, 420);
-    Paint(cr, Hex(0x7A5030), 1.5);
-    cairo_move_to(cr, 60, 40);
-    cairo_line_to(cr, 320, 40);
-    cairo_curve_to(cr, 340, 120, 336, 200, 324, 250);
-    cairo_line_to(cr, 56, 250);
-    cairo_curve_to(cr, 44, 200, 40, 120, 60, 40);
-    cairo_close_path(cr);
-    Paint(cr, Hex(0xF2E8D0), 1.6);
-    for (int i = 1; i < 5; ++i) {
-        cairo_move_to(cr, 60 + i * 52, 42);
-        cairo_curve_to(cr, 58 + i * 52, 120, 56 + i * 52, 200, 56 + i * 53, 248);
-    }
-    Stroke(cr, Hex(0xC8B890, 0.7), 1.2);
-    cairo_rectangle(cr, 44, 32, 292, 10);
-    Paint(cr, Hex(0x7A5030), 1.2);
-    // rigging
-    for (int i = 0; i < 6; ++i) {
-        cairo_move_to(cr, 190, 20 + i * 4);
-        cairo_line_to(cr, i < 3 ? 10 + i * 20 : 330 + i * 10, 380);
-    }
-    Stroke(cr, Hex(0x3A2A1A, 0.8), 1.4);
-    // railing
-    cairo_rectangle(cr, 0, 340, 400, 16);
-    Paint(cr, Hex(0x8A5A32), 1.4);
-    for (int i = 0; i < 14; ++i) {
-        cairo_rectangle(cr, 6 + i * 30, 356, 10, 44);
-        Paint(cr, Hex(0x7A4A28), 1.0);
-    }
-    cairo_rectangle(cr, 0, 396, 400, 10);
-    Paint(cr, Hex(0x8A5A32), 1.2);
-    // deck
-    Planks(cr, rng, 0, 406, 400, 194, 22, false, Hex(0xA87A48));
-    DrawProp(cr, "barrel", {60, 450, 80});
-    DrawProp(cr, "barrel", {120, 470, 66});
-    DrawProp(cr, "crate", {330, 470, 84});
-    DrawProp(cr, "ropecoil", {220, 540, 90});
-    // cannon
-    RoundRect(cr, 250, 520, 120, 26, 12);
-    Paint(cr, Hex(0x3A3E44), 1.6);
-    for (double x : {272.0, 340.0}) {
-        cairo_arc(cr, x, 552, 16, 0, 2 * kPi);
-        Paint(cr, Hex(0x6A4428), 1.3);
-    }
-}
-
-MirrorScene Beach() {
-    MirrorScene s;
-    s.id = "beach";
-    s.half = BeachHalf;
-    s.light = [](double x, double y) {
-        Lit l;
-        double v = std::clamp(1 - 0.3 * std::pow(std::hypot((x - 200) / 300, (y - 300) / 400), 2), 0.6, 1.0);
-        l.mr = v;
-        l.mg = 0.97 * v;
-        l.mb = 0.92 * v;
-        return l;
-    };
-    s.diffs = {
-        {"Right-Crab",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Crab", {230, 522, 40, -8});
-         }},
-        {"Left-Starfish",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Starfish", {330, 520, 34, 14});
-         }},
-        {"Right-Flag",
-         [](cairo_t* cr) {
-             cairo_move_to(cr, 318, 222);
-             cairo_line_to(cr, 318, 170);
-             Stroke(cr, Hex(0x3A2A1A), 2.5);
-             Poly(cr, {318, 170, 352, 180, 318, 192});
-             Paint(cr, Hex(0x1E1E24), 1.0);
-             cairo_arc(cr, 330, 181, 3.5, 0, 2 * kPi);
-             Fill(cr, Hex(0xF0F0E0));
-         }},
-        {"Left-Coconut",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Coconut", {150, 526, 32});
-         }},
-        {"Right-Shell",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Shell", {300, 500, 26, 10});
-         }},
-        {"Left-Bottle",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Bottle", {226, 334, 30, 70});
-         }},
-        {"Right-Door",
-         [](cairo_t* cr) {
-             cairo_rectangle(cr, 300, 330, 36, 80);
-             Paint(cr, Hex(0x2E6A9A), 1.4);
-             cairo_arc(cr, 328, 372, 3, 0, 2 * kPi);
-             Paint(cr, pal::brass, 0.8);
-         }},
-    };
-    return s;
-}
-
-MirrorScene Deck() {
-    MirrorScene s;
-    s.id = "deck";
-    s.half = DeckHalf;
-    s.light = [](double x, double y) {
-        Lit l;
-        double v =
-            std::clamp(1 - 0.35 * std::pow(std::hypot((x - 200) / 300, (y - 300) / 400), 2), 0.55, 1.0);
-        l.mr = v;
-        l.mg = 0.94 * v;
-        l.mb = 0.88 * v;
-        l.ar = 0.03;
-        l.ag = 0.015;
-        return l;
-    };
-    s.diffs = {
-        {"Left-Lantern",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Lantern", {214, 300, 40});
-         }},
-        {"Right-Hat",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Hat", {62, 402, 46, -10});
-         }},
-        {"Left-Mug",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Mug", {330, 414, 30});
-         }},
-        {"Right-Bell",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Bell", {100, 280, 30});
-         }},
-        {"Left-Skull",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Skull", {150, 522, 28, 10});
-         }},
-        {"Right-Anchor",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Anchor", {360, 300, 40, 10});
-         }},
-        {"Left-Patch",
-         [](cairo_t* cr) {
-             RoundRect(cr, 120, 120, 44, 40, 3);
-             Paint(cr, Hex(0xC89868), 1.2, 0.5);
-             for (int i = 0; i < 6; ++i) {
-                 cairo_move_to(cr, 122 + i * 8, 118);
-                 cairo_line_to(cr, 122 + i * 8, 124);
-             }
-             Stroke(cr, Hex(0x5A3A1A), 1.0);
-         }},
-    };
-    return s;
-}
-
-// ---------------------------------------------------------------- differences made by changing the picture
-// The later difference scenes paint their half once as it is and once per change (a colour, a
-// shape, a position, something taken away or added); a difference layer holds the changed
-// picture wherever it differs from the plain one, with a small margin, so a difference can also
-// take something away. Each must cover enough pixels to be clicked.
+// Each half is the same 400 x 600 painting ("Left" at x 0, "Right" at x 400). A difference scene
+// paints its half once as it is and once per change (a colour, a shape, a position, something
+// taken away or added); a difference layer ("Left-Boat", "Right-Flag") holds the changed picture
+// wherever it differs from the plain one, with a small margin, on one half only, so a difference
+// can also take something away. Once found it fades and both halves agree again. Each must cover
+// enough pixels to be clicked.
 using HalfFn = std::function<void(cairo_t*, Rng&, int change)>;
 
 Img PaintHalf(const std::string& id, const HalfFn& half, const LightFn& light, int change) {
@@ -2385,6 +2101,197 @@ void WriteChangeScene(Out& o, const ChangeScene& s) {
         Put(cr, plain, 0, 0);
     }
     WritePreview(o, s.id, wide);
+}
+
+// ================================================================ the beach (episode 1)
+// The right half is shown grey: its colour changes are also changes of lightness.
+void BeachHalf(cairo_t* cr, Rng& rng, int change) {
+    VGradient(cr, 0, 0, 400, 270, {{0, Hex(0x3A8AD0)}, {1, Hex(0xBEE4F4)}});
+    for (int i = 0; i < 4; ++i)
+        Cloud(cr, rng, rng.Range(40, 360), rng.Range(40, 160), rng.Range(90, 150), rng.Range(14, 22),
+              Hex(0xFFFFFF, 0.95), Hex(0xB8CCE0, 0.9));
+    Sea(cr, rng, 270, 400, 400, Hex(0x4AB0C8), Hex(0x1E7AA0), -1, Hex(0xFFFFFF));
+    // the island on the horizon (change 7: further right)
+    Island(cr, rng, change == 7 ? 190 : 110, 272, 120, 40);
+    VGradient(cr, 0, 380, 400, 220, {{0, Hex(0xF2DDA0)}, {1, Hex(0xD8B070)}});
+    cairo_move_to(cr, 0, 380);
+    for (double x = 0; x <= 400; x += 50)
+        cairo_curve_to(cr, x + 15, 392, x + 35, 372, x + 50, 384);
+    cairo_line_to(cr, 400, 376);
+    cairo_line_to(cr, 0, 376);
+    cairo_close_path(cr);
+    Fill(cr, Hex(0xFFFFFF, 0.7));
+    // hut (change 6: a round roof; change 4: a flag on it; change 2: its door painted light blue)
+    Planks(cr, rng, 262, 280, 112, 130, 16, true, Hex(0xB08850));
+    // pebbles, under whatever stands on the sand
+    for (int i = 0; i < 8; ++i) {
+        Ellipse(cr, rng.Range(20, 380), rng.Range(520, 590), rng.Range(6, 14), rng.Range(3, 7));
+        Paint(cr, Hex(0x9A9080), 1.0, 0.6);
+    }
+    if (change == 4) {
+        cairo_move_to(cr, 318, 226);
+        cairo_line_to(cr, 318, 168);
+        Stroke(cr, Hex(0x3A2A1A), 3);
+        Poly(cr, {318, 168, 358, 180, 318, 194});
+        Paint(cr, Hex(0x1E1E24), 1.0);
+        cairo_arc(cr, 332, 181, 4, 0, 2 * kPi);
+        Fill(cr, Hex(0xF0F0E0));
+    }
+    if (change == 6) {
+        cairo_move_to(cr, 244, 290);
+        cairo_curve_to(cr, 250, 230, 386, 230, 392, 290);
+        cairo_close_path(cr);
+    } else {
+        Poly(cr, {244, 290, 318, 220, 392, 290});
+    }
+    Paint(cr, Hex(0xC8A860), 1.6);
+    for (int i = 0; i < 8; ++i) {
+        cairo_move_to(cr, 250 + i * 18, 290);
+        cairo_line_to(cr, 300 + i * 6, change == 6 ? 250 : 236);
+    }
+    Stroke(cr, Hex(0x8A6A30, 0.6), 1.2);
+    cairo_rectangle(cr, 300, 330, 36, 80);
+    Paint(cr, change == 2 ? Hex(0x8CC8E8) : Hex(0x6A4224), 1.4);
+    cairo_arc(cr, 328, 372, 3, 0, 2 * kPi);
+    Paint(cr, pal::brass, 0.8);
+    for (double x : {270.0, 360.0}) {
+        cairo_rectangle(cr, x, 410, 8, 30);
+        Paint(cr, Hex(0x7A5A30), 1.0);
+    }
+    // rowing boat on the sand (change 1: painted yellow)
+    cairo_move_to(cr, 130, 452);
+    cairo_line_to(cr, 290, 446);
+    cairo_curve_to(cr, 280, 486, 250, 500, 210, 500);
+    cairo_line_to(cr, 160, 500);
+    cairo_curve_to(cr, 146, 488, 134, 470, 130, 452);
+    cairo_close_path(cr);
+    Paint(cr, change == 1 ? Hex(0xF0D860) : Hex(0xC84A3A), 1.5);
+    cairo_move_to(cr, 134, 458);
+    cairo_line_to(cr, 286, 452);
+    Stroke(cr, Hex(0xF4EEDC), 3);
+    // the chest (change 3: gone) and a barrel (change 5: rolled down the beach)
+    if (change != 3)
+        DrawProp(cr, "chest", {80, 520, 90});
+    if (change == 5)
+        DrawProp(cr, "barrel", {300, 556, 56, 0});
+    else
+        DrawProp(cr, "barrel", {350, 480, 56});
+    Palm(cr, rng, 40, 470, 320, 0.35);
+}
+
+ChangeScene Beach() {
+    ChangeScene s;
+    s.id = "beach";
+    s.half = BeachHalf;
+    s.floor = Hex(0x8A6A40);
+    s.light = [](double x, double y) {
+        Lit l;
+        double v = std::clamp(1 - 0.3 * std::pow(std::hypot((x - 200) / 300, (y - 300) / 400), 2), 0.6, 1.0);
+        l.mr = v;
+        l.mg = 0.97 * v;
+        l.mb = 0.92 * v;
+        return l;
+    };
+    s.diffs = {{"Left-Boat", 1},   {"Right-Door", 2}, {"Left-Chest", 3},  {"Left-Flag", 4},
+               {"Left-Barrel", 5}, {"Right-Roof", 6}, {"Right-Island", 7}};
+    return s;
+}
+
+// ================================================================ the main deck (episode 2)
+void DeckHalf(cairo_t* cr, Rng& rng, int change) {
+    // dark boards first: a difference layer must be opaque wherever it covers the plain picture
+    cairo_rectangle(cr, 0, 0, 400, 600);
+    Fill(cr, Hex(0x3A2416));
+    VGradient(cr, 0, 0, 400, 360, {{0, Hex(0x4A7AC0)}, {1, Hex(0xF0D8B0)}});
+    for (int i = 0; i < 3; ++i)
+        Cloud(cr, rng, rng.Range(40, 360), rng.Range(50, 200), rng.Range(100, 160), rng.Range(14, 22),
+              Hex(0xFFF4E8, 0.95), Hex(0xC8B8C8, 0.9));
+    Sea(cr, rng, 300, 380, 400, Hex(0x5A98C0), Hex(0x2A6A98), -1, Hex(0xFFFFFF));
+    // mast and sail (change 5: a swallow-tail cut in its foot; change 6: a red band across it)
+    cairo_rectangle(cr, 180, 0, 22, 420);
+    Paint(cr, Hex(0x7A5030), 1.5);
+    cairo_move_to(cr, 60, 40);
+    cairo_line_to(cr, 320, 40);
+    cairo_curve_to(cr, 340, 120, 336, 200, 324, 250);
+    if (change == 5)
+        cairo_line_to(cr, 190, 200);
+    cairo_line_to(cr, 56, 250);
+    cairo_curve_to(cr, 44, 200, 40, 120, 60, 40);
+    cairo_close_path(cr);
+    Paint(cr, Hex(0xF2E8D0), 1.6);
+    if (change == 6) {
+        cairo_save(cr);
+        cairo_move_to(cr, 60, 40);
+        cairo_line_to(cr, 320, 40);
+        cairo_curve_to(cr, 340, 120, 336, 200, 324, 250);
+        cairo_line_to(cr, 56, 250);
+        cairo_curve_to(cr, 44, 200, 40, 120, 60, 40);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 40, 120, 300, 34);
+        Fill(cr, Hex(0xC83A2E));
+        cairo_restore(cr);
+    }
+    for (int i = 1; i < 5; ++i) {
+        cairo_move_to(cr, 60 + i * 52, 42);
+        cairo_curve_to(cr, 58 + i * 52, 120, 56 + i * 52, 200, 56 + i * 53, change == 5 ? 222 : 248);
+    }
+    Stroke(cr, Hex(0xC8B890, 0.7), 1.2);
+    cairo_rectangle(cr, 44, 32, 292, 10);
+    Paint(cr, Hex(0x7A5030), 1.2);
+    // rigging
+    for (int i = 0; i < 6; ++i) {
+        cairo_move_to(cr, 190, 20 + i * 4);
+        cairo_line_to(cr, i < 3 ? 10 + i * 20 : 330 + i * 10, 380);
+    }
+    Stroke(cr, Hex(0x3A2A1A, 0.8), 1.4);
+    // a lantern on the mast (change 3: hung up)
+    if (change == 3)
+        DrawProp(cr, "Lantern", {214, 300, 44});
+    // railing
+    cairo_rectangle(cr, 0, 340, 400, 16);
+    Paint(cr, Hex(0x8A5A32), 1.4);
+    for (int i = 0; i < 14; ++i) {
+        cairo_rectangle(cr, 6 + i * 30, 356, 10, 44);
+        Paint(cr, Hex(0x7A4A28), 1.0);
+    }
+    cairo_rectangle(cr, 0, 396, 400, 10);
+    Paint(cr, Hex(0x8A5A32), 1.2);
+    // deck: barrels (change 2: the smaller one gone), a crate (change 7: pushed left), a coil of
+    // rope (change 4: moved)
+    Planks(cr, rng, 0, 406, 400, 194, 22, false, Hex(0xA87A48));
+    DrawProp(cr, "barrel", {60, 450, 80});
+    if (change != 2)
+        DrawProp(cr, "barrel", {120, 470, 66});
+    DrawProp(cr, "crate", change == 7 ? Place{252, 456, 84} : Place{330, 470, 84});
+    DrawProp(cr, "ropecoil", change == 4 ? Place{96, 560, 90} : Place{220, 540, 90});
+    // cannon (change 1: a brass barrel)
+    RoundRect(cr, 250, 520, 120, 26, 12);
+    Paint(cr, change == 1 ? pal::brass : Hex(0x3A3E44), 1.6);
+    for (double x : {272.0, 340.0}) {
+        cairo_arc(cr, x, 552, 16, 0, 2 * kPi);
+        Paint(cr, Hex(0x6A4428), 1.3);
+    }
+}
+
+ChangeScene Deck() {
+    ChangeScene s;
+    s.id = "deck";
+    s.half = DeckHalf;
+    s.floor = Hex(0x6A4A2C);
+    s.light = [](double x, double y) {
+        Lit l;
+        double v =
+            std::clamp(1 - 0.35 * std::pow(std::hypot((x - 200) / 300, (y - 300) / 400), 2), 0.55, 1.0);
+        l.mr = v;
+        l.mg = 0.94 * v;
+        l.mb = 0.88 * v;
+        l.ar = 0.03;
+        l.ag = 0.015;
+        return l;
+    };
+    s.diffs = {{"Left-Cannon", 1}, {"Right-Barrel", 2}, {"Left-Lantern", 3}, {"Right-Rope", 4},
+               {"Left-Sail", 5},   {"Right-Band", 6},   {"Left-Crate", 7}};
+    return s;
 }
 
 // ================================================================ the lagoon (episode 3)
@@ -2600,8 +2507,8 @@ void AddSceneJobs(Jobs& jobs) {
     jobs.push_back({"scene jungle", [](Out& o) { WriteHoScene(o, Jungle()); }});
     jobs.push_back({"scene crypt", [](Out& o) { WriteHoScene(o, Crypt()); }});
     jobs.push_back({"scene treasury", [](Out& o) { WriteHoScene(o, Treasury()); }});
-    jobs.push_back({"scene beach", [](Out& o) { WriteMirrorScene(o, Beach()); }});
-    jobs.push_back({"scene deck", [](Out& o) { WriteMirrorScene(o, Deck()); }});
+    jobs.push_back({"scene beach", [](Out& o) { WriteChangeScene(o, Beach()); }});
+    jobs.push_back({"scene deck", [](Out& o) { WriteChangeScene(o, Deck()); }});
     jobs.push_back({"scene lagoon", [](Out& o) { WriteChangeScene(o, Lagoon()); }});
     jobs.push_back({"scene vault", [](Out& o) { WriteChangeScene(o, Vault()); }});
     // @@JOBS@@
