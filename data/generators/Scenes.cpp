@@ -645,6 +645,9 @@ HoScene Harbour() {
     HoScene s;
     s.id = "harbour";
     s.base = HarbourBase;
+    s.targetVisible = 0.94;
+    s.maxVisible = 0.97;
+    s.spacing = 52;
     s.shadow = Hex(0x140C1C, 0.5);
     s.light = [](double x, double y) {
         Lit l;
@@ -709,6 +712,22 @@ HoScene Harbour() {
              }
              Stroke(cr, Hex(0x7A5A30, 0.7), 1.2);
          }},
+        {"Cargo",
+         [](cairo_t* cr) {
+             DrawProp(cr, "crate", {150, 470, 58, 0, 1});
+             DrawProp(cr, "sack", {262, 452, 46, 8});
+             DrawProp(cr, "barrel", {410, 512, 52});
+             DrawProp(cr, "sack", {96, 560, 50, -6});
+             DrawProp(cr, "crate", {340, 566, 52, 3, 0});
+             DrawProp(cr, "sack", {40, 462, 42, 10});
+             DrawProp(cr, "barrel", {220, 540, 44});
+             DrawProp(cr, "ropecoil", {330, 404, 48});
+             // a flower box on the window sill
+             cairo_rectangle(cr, 112, 170, 58, 14);
+             Paint(cr, Hex(0x6A4428), 1.3);
+             for (double x : {120.0, 134.0, 148.0, 162.0})
+                 Leaf(cr, x, 172, -90 + (x - 141) * 0.8, 14, 6, Hex(0x4E8A3A));
+         }},
         {"Post",
          [](cairo_t* cr) {
              cairo_rectangle(cr, 526, 318, 30, 282);
@@ -724,17 +743,19 @@ HoScene Harbour() {
              PaintStroke(cr, pal::rope, 4);
          }},
     };
-    s.objs = {
-        {"Anchor", 1, {150, 352, 62, -10}},     {"Key", 3, {250, 236, 30, 18}},
-        {"Lantern", 1, {124, 222, 42}},         {"Bottle", 2, {598 - 30, 322, 34, 64}},
-        {"Compass", 2, {388, 318, 28}},         {"Spyglass", 2, {318, 318, 58, -4}},
-        {"Skull", 2, {40, 472, 30, 8}},         {"Feather", 3, {186, 142, 34, 24, 0}},
-        {"Feather", 3, {330, 522, 30, 100, 1}}, {"Feather", 3, {64, 48, 30, -58, 2}},
-        {"Hook", 2, {30, 200, 36, 10}},         {"Shell", 3, {446, 548, 24, -12}},
-        {"Starfish", 2, {575, 372, 28, 12}},    {"Crab", 2, {226, 558, 36, -6}},
-        {"Boot", 1, {520, 420, 42, 16}},        {"Hat", 1, {456, 386, 44, -6}},
-        {"Pipe", 3, {440, 336, 26, -14}},       {"Bell", 2, {198, 74, 32}},
-        {"Fish", 2, {240, 505, 44, 14, 1}},     {"Cutlass", 1, {296, 420, 66, -32}},
+    s.surfaces = {
+        {120, 162, 180, 180}, // in the flower box
+        {20, 460, 410, 586},  // the pier (four times: it takes four times the objects)
+        {20, 460, 410, 586},  {20, 460, 410, 586}, {20, 460, 410, 586},
+    };
+    s.picks = {
+        {"Anchor", 1, 62, 10},     {"Key", 3, 34, 25},        {"Lantern", 1, 42, 5},
+        {"Bottle", 2, 34, 20},     {"Compass", 2, 32},        {"Spyglass", 2, 58, 8},
+        {"Skull", 2, 32, 10},      {"Feather", 3, 34, 25, 0}, {"Feather", 3, 30, 25, 1},
+        {"Feather", 3, 30, 25, 2}, {"Hook", 2, 36, 10},       {"Shell", 3, 32, 12},
+        {"Starfish", 2, 32, 15},   {"Crab", 2, 36, 6},        {"Boot", 1, 42, 15},
+        {"Hat", 1, 44, 6},         {"Pipe", 3, 36, 15},       {"Bell", 2, 32},
+        {"Fish", 2, 44, 15, 1},    {"Cutlass", 1, 66, 30},
     };
     s.coins = {{5, 66, 398, 20}, {5, 398, 474, 18}, {10, 214, 446, 20}};
     return s;
@@ -954,6 +975,9 @@ HoScene Cabin() {
     s.id = "cabin";
     s.episode = 2;
     s.base = CabinBase;
+    s.scale = 0.95;
+    s.targetVisible = 0.74;
+    s.maxVisible = 0.93;
     s.shadow = Hex(0x0A0604, 0.55);
     s.light = [](double x, double y) {
         Lit l;
@@ -1006,6 +1030,22 @@ HoScene Cabin() {
              cairo_rectangle(cr, 262, 32, 330, 10);
              Paint(cr, pal::brass, 1.2);
          }},
+        {"Fiddles",
+         [](cairo_t* cr) {
+             // the boards that keep things on the shelves and the desk in a swell
+             for (double y : {170.0, 260.0, 350.0}) {
+                 cairo_rectangle(cr, 40, y - 9, 170, 9);
+                 Paint(cr, Hex(0x7A4A28), 1.2);
+             }
+             cairo_rectangle(cr, 290, 286, 270, 10);
+             Paint(cr, Hex(0x7A4A28), 1.2);
+             cairo_move_to(cr, 140, 430);
+             cairo_line_to(cr, 574, 430);
+             cairo_line_to(cr, 574, 420);
+             cairo_line_to(cr, 140, 420);
+             cairo_close_path(cr);
+             Paint(cr, Hex(0x6A3A20), 1.2);
+         }},
         {"Globe",
          [](cairo_t* cr) {
              Poly(cr, {474, 586, 530, 586, 514, 560, 490, 560});
@@ -1025,26 +1065,21 @@ HoScene Cabin() {
              PaintStroke(cr, pal::brass, 4);
          }},
     };
-    s.objs = {
-        {"Hourglass", 2, {150, 136, 40}},
-        {"Dagger", 2, {210, 398, 46, 200}},
-        {"Compass", 3, {330, 418, 26, 10}},
-        {"Key", 3, {238, 300, 28, 70, 1}},
-        {"Candle", 1, {420, 374, 44}},
-        {"Candle", 2, {186, 240, 36}},
-        {"Candle", 2, {318, 282, 36}},
-        {"Ring", 3, {448, 548, 26, -10}},
-        {"Goblet", 1, {514, 380, 40}},
-        {"Dice", 3, {262, 560, 22, 12}},
-        {"Scroll", 2, {120, 326, 46, -4}},
-        {"Pistol", 1, {120, 54, 54, -8}},
-        {"Crown", 1, {564, 452, 46, 6}},
-        {"Book", 1, {360, 552, 44, 72, 1}},
-        {"Spectacles", 3, {492, 400, 30, -6}},
-        {"Mug", 2, {94, 452, 34}},
-        {"Quill", 2, {394, 392, 36, 30}},
-        {"Horseshoe", 2, {198, 48, 30}},
-        {"Bell", 2, {60, 52, 30}},
+    s.surfaces = {
+        {50, 200, 170, 170},                        // top shelf
+        {50, 200, 260, 260},                        // middle shelf
+        {136, 204, 350, 350},                       // lower shelf, beside the books
+        {296, 554, 296, 296},                       // window sill
+        {145, 570, 420, 428},                       // desk
+        {20, 590, 515, 586},                        // the floor (twice: it takes twice the objects)
+        {20, 590, 515, 586},  {520, 588, 492, 492}, // sea chest
+    };
+    s.picks = {
+        {"Hourglass", 2, 40, 5}, {"Dagger", 2, 46, 60},  {"Compass", 3, 32, 10},   {"Key", 3, 34, 40, 1},
+        {"Candle", 1, 44, 5},    {"Candle", 2, 36, 5},   {"Candle", 2, 36, 5},     {"Ring", 3, 32, 10},
+        {"Goblet", 1, 40, 8},    {"Dice", 3, 30, 12},    {"Scroll", 2, 46, 10},    {"Pistol", 1, 54, 10},
+        {"Crown", 1, 46, 6},     {"Book", 1, 44, 15, 1}, {"Spectacles", 3, 36, 6}, {"Mug", 2, 34, 5},
+        {"Quill", 2, 36, 30},    {"Horseshoe", 2, 34},   {"Bell", 2, 34},
     };
     s.coins = {{5, 168, 420, 18}, {10, 574, 566, 20}, {5, 212, 290, 18}, {5, 462, 300, 16}};
     return s;
@@ -1192,6 +1227,9 @@ HoScene Temple() {
     s.id = "temple";
     s.episode = 3;
     s.base = TempleBase;
+    s.scale = 0.92;
+    s.targetVisible = 0.66;
+    s.maxVisible = 0.93;
     s.shadow = Hex(0x0E1A0A, 0.5);
     s.light = [](double x, double y) {
         Lit l;
@@ -1230,6 +1268,16 @@ HoScene Temple() {
                  Leaf(cr, rng.Range(0, 90), rng.Range(560, 610), rng.Range(-80, -10), rng.Range(90, 150),
                       rng.Range(22, 32), Mix(Hex(0x2E7A2E), Hex(0x5AAA3A), rng.Uni()));
          }},
+        {"Grass",
+         [](cairo_t* cr) {
+             Rng rng("temple:grass");
+             for (int i = 0; i < 34; ++i) {
+                 double x = rng.Range(90, 590), y = i < 18 ? 420 + 24 * rng.Int(0, 3) : rng.Range(505, 590);
+                 for (int k = 0; k < 4; ++k)
+                     Leaf(cr, x + k * 3, y + 2, rng.Range(-120, -60), rng.Range(12, 22), rng.Range(3, 5),
+                          Mix(Hex(0x3A7A2E), Hex(0x6AA844), rng.Uni()));
+             }
+         }},
         {"Fern",
          [](cairo_t* cr) {
              Rng rng("temple:fern");
@@ -1238,25 +1286,20 @@ HoScene Temple() {
                       rng.Range(12, 18), Mix(Hex(0x3A8A34), Hex(0x6AB84A), rng.Uni()));
          }},
     };
-    s.objs = {
-        {"Idol", 1, {472, 168, 40}},
-        {"Mask", 1, {184, 260, 50, -6}},
-        {"Torch", 1, {266, 300, 56, -8}},
-        {"Banana", 2, {470, 440, 40, 10}},
-        {"Coconut", 2, {214, 520, 34}},
-        {"Snake", 2, {448, 266, 46, 80}},
-        {"Frog", 3, {520, 402, 26}},
-        {"Butterfly", 3, {372, 120, 30, 12, 1}},
-        {"Gem", 3, {90, 322, 20, 0, 0}},
-        {"Gem", 3, {584, 540, 20, 10, 1}},
-        {"Gem", 3, {322, 446, 20, -8, 2}},
-        {"Vase", 1, {420, 396, 44}},
-        {"Skull", 2, {336, 396, 30}},
-        {"Amulet", 3, {86, 430, 30}},
-        {"Key", 3, {150, 118, 32, -30}},
-        {"Dagger", 2, {386, 548, 40, 150}},
-        {"Feather", 2, {566, 290, 32, -20, 1}},
-        {"Shell", 2, {262, 470, 26}},
+    s.surfaces = {
+        {140, 520, 150, 150},                      // the frieze
+        {215, 262, 196, 196},                      // left capital
+        {428, 472, 196, 196},                      // right capital
+        {100, 560, 420, 492},                      // the steps (twice: they take twice the objects)
+        {100, 560, 420, 492}, {20, 590, 505, 586}, // the ground (twice)
+        {20, 590, 505, 586},
+    };
+    s.picks = {
+        {"Idol", 1, 40, 5},        {"Mask", 1, 50, 6},    {"Torch", 1, 56, 8},  {"Banana", 2, 40, 10},
+        {"Coconut", 2, 34},        {"Snake", 2, 46, 15},  {"Frog", 3, 32},      {"Butterfly", 3, 30, 12, 1},
+        {"Gem", 3, 30, 0, 0},      {"Gem", 3, 30, 10, 1}, {"Gem", 3, 30, 8, 2}, {"Vase", 1, 44},
+        {"Skull", 2, 34},          {"Amulet", 3, 34},     {"Key", 3, 32, 30},   {"Dagger", 2, 40, 60},
+        {"Feather", 2, 32, 20, 1}, {"Candle", 2, 36, 5},
     };
     s.coins = {{5, 300, 338, 16}, {10, 204, 562, 20}, {5, 540, 498, 18}};
     return s;
@@ -2171,9 +2214,9 @@ void BeachHalf(cairo_t* cr, Rng& rng, int change) {
     Stroke(cr, Hex(0xF4EEDC), 3);
     // the chest (change 3: gone) and a barrel (change 5: rolled down the beach)
     if (change != 3)
-        DrawProp(cr, "chest", {80, 520, 90});
+        DrawProp(cr, "chest", {80, 500, 84});
     if (change == 5)
-        DrawProp(cr, "barrel", {300, 556, 56, 0});
+        DrawProp(cr, "barrel", {300, 516, 56, 0});
     else
         DrawProp(cr, "barrel", {350, 480, 56});
     Palm(cr, rng, 40, 470, 320, 0.35);
@@ -2263,7 +2306,7 @@ void DeckHalf(cairo_t* cr, Rng& rng, int change) {
     if (change != 2)
         DrawProp(cr, "barrel", {120, 470, 66});
     DrawProp(cr, "crate", change == 7 ? Place{252, 456, 84} : Place{330, 470, 84});
-    DrawProp(cr, "ropecoil", change == 4 ? Place{96, 560, 90} : Place{220, 540, 90});
+    DrawProp(cr, "ropecoil", change == 4 ? Place{100, 508, 76} : Place{220, 505, 76});
     // cannon (change 1: a brass barrel)
     RoundRect(cr, 250, 520, 120, 26, 12);
     Paint(cr, change == 1 ? pal::brass : Hex(0x3A3E44), 1.6);
