@@ -1651,7 +1651,7 @@ HoScene Hold() {
     };
     s.picks = {
         {"Bottle", 1, 40, 60},  {"Bottle", 2, 34, 60},    {"Bottle", 3, 38, 60},   {"Anchor", 1, 54, 15},
-        {"Hook", 2, 36, 20},    {"Boot", 1, 44, 15},      {"Hat", 1, 48, 10},      {"Pistol", 2, 48, 20},
+        {"Hook", 2, 36, 20},    {"Boot", 1, 44, 15},      {"Bucket", 1, 46, 10},   {"Pistol", 2, 48, 20},
         {"Cutlass", 1, 60, 30}, {"Compass", 2, 38},       {"Spyglass", 2, 54, 20}, {"Mug", 2, 32},
         {"Skull", 2, 32, 10},   {"Fish", 2, 40, 20},      {"Key", 3, 36, 40},      {"Dice", 3, 30, 20},
         {"Ring", 3, 32},        {"Horseshoe", 2, 32, 20}, {"Hourglass", 3, 34},    {"Candle", 2, 34, 10},
@@ -1791,7 +1791,7 @@ HoScene Jungle() {
     s.picks = {
         {"Banana", 1, 44, 30},    {"Coconut", 2, 34},        {"Snake", 2, 50, 40},  {"Frog", 3, 34},
         {"Butterfly", 3, 38, 20}, {"Feather", 2, 36, 60, 1}, {"Mask", 1, 48, 8},    {"Torch", 2, 52, 25},
-        {"Amulet", 2, 36},        {"Skull", 2, 32},          {"Dagger", 2, 44, 60}, {"Boot", 1, 42},
+        {"Amulet", 2, 36},        {"Skull", 2, 32},          {"Dagger", 2, 44, 60}, {"Pineapple", 1, 48, 10},
         {"Hat", 1, 46, 10},       {"Bottle", 2, 34, 60},     {"Gem", 3, 28, 10, 0}, {"Gem", 3, 28, 10, 1},
         {"Gem", 3, 28, 10, 2},    {"Spyglass", 2, 50, 30},   {"Compass", 3, 36},    {"Pipe", 3, 38, 20},
         {"Idol", 2, 40, 5},       {"Horseshoe", 3, 36, 20},
@@ -1929,7 +1929,7 @@ HoScene Crypt() {
         {"Dagger", 2, 46, 60},   {"Key", 3, 36, 40},      {"Scroll", 2, 42, 20},   {"Vase", 1, 44, 5},
         {"Idol", 2, 40, 5},      {"Mask", 2, 44, 8},      {"Hourglass", 3, 34},    {"Book", 2, 40, 15},
         {"Bell", 2, 32, 10},     {"Snake", 3, 44, 30},    {"Gem", 3, 28, 10, 1},   {"Torch", 2, 50, 30},
-        {"Dice", 3, 30, 20},     {"Spectacles", 3, 38},   {"Quill", 3, 34, 40},
+        {"Scarab", 3, 34, 30},   {"Spectacles", 3, 38},   {"Quill", 3, 34, 40},
     };
     s.coins = {{10, 300, 560, 18}, {5, 100, 460, 16}, {5, 520, 216, 16}};
     return s;
