@@ -1083,6 +1083,82 @@ void Amulet(cairo_t* cr, int) {
     Paint(cr, gold, 0.9);
 }
 
+// A wooden deck bucket: staves wider at the top, two iron hoops, a rope handle over it.
+void Bucket(cairo_t* cr, int) {
+    Col w = Hex(0xA8743E);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -30, -22);
+    Curve(cr, -26, -60, 26, -60, 30, -22);
+    PaintStroke(cr, pal::rope, 5);
+    cairo_move_to(cr, -34, -24);
+    cairo_line_to(cr, 34, -24);
+    cairo_line_to(cr, 24, 44);
+    cairo_line_to(cr, -24, 44);
+    cairo_close_path(cr);
+    Paint(cr, w, 1.3);
+    for (double x : {-18.0, -6.0, 6.0, 18.0}) {
+        cairo_move_to(cr, x, -22);
+        cairo_line_to(cr, x * 0.72, 42);
+    }
+    Stroke(cr, Dark(w, 0.55), 1.0);
+    for (double y : {-12.0, 28.0}) {
+        double half = 33 - (y + 24) * 10 / 68;
+        RoundRect(cr, -half, y, 2 * half, 6, 2);
+        Paint(cr, iron, 1.0);
+    }
+    Ellipse(cr, 0, -24, 34, 7);
+    Paint(cr, Dark(w, 0.45), 1.2);
+}
+
+// A pineapple: a scaled golden fruit under a crown of stiff leaves.
+void Pineapple(cairo_t* cr, int) {
+    Col leaf = Hex(0x3E8A34);
+    cairo_new_path(cr);
+    for (int i = -3; i <= 3; ++i) {
+        double a = i * 0.28, len = 34 - std::abs(i) * 4;
+        cairo_move_to(cr, -5 + i * 2, -12);
+        cairo_line_to(cr, i * 3 + std::sin(a) * len, -12 - std::cos(a) * len);
+        cairo_line_to(cr, 5 + i * 2, -12);
+        cairo_close_path(cr);
+        Paint(cr, i % 2 ? leaf : Light(leaf, 0.2), 1.0);
+    }
+    Ellipse(cr, 0, 20, 24, 30);
+    Paint(cr, Hex(0xD8A030), 1.4);
+    cairo_save(cr);
+    Ellipse(cr, 0, 20, 24, 30);
+    cairo_clip(cr);
+    for (int k = -5; k <= 5; ++k) {
+        cairo_move_to(cr, k * 10 - 30, -14);
+        cairo_line_to(cr, k * 10 + 30, 54);
+        cairo_move_to(cr, k * 10 + 30, -14);
+        cairo_line_to(cr, k * 10 - 30, 54);
+    }
+    Stroke(cr, Hex(0x8A5A1A, 0.8), 1.4);
+    cairo_restore(cr);
+}
+
+// A scarab carved in green stone and gold: round back split in two, a small head, six legs.
+void Scarab(cairo_t* cr, int) {
+    Col c = Hex(0x2A8A70);
+    cairo_new_path(cr);
+    for (int s = -1; s <= 1; s += 2)
+        for (int k = 0; k < 3; ++k) {
+            double y = -6 + k * 16;
+            cairo_move_to(cr, s * 14, y);
+            cairo_line_to(cr, s * 34, y - 8 + k * 8);
+            cairo_line_to(cr, s * 40, y + 4 + k * 6);
+            PaintStroke(cr, Dark(gold, 0.7), 4);
+        }
+    Ellipse(cr, 0, 8, 24, 30);
+    Paint(cr, c, 1.4);
+    cairo_move_to(cr, 0, -18);
+    cairo_line_to(cr, 0, 38);
+    Stroke(cr, Dark(c, 0.5), 2);
+    cairo_arc(cr, 0, -28, 12, 0, 2 * kPi);
+    Paint(cr, gold, 1.2);
+    Gloss(cr, -8, 2, 8, 14, kPi * 1.1, kPi * 1.5, 2, 0.6);
+}
+
 void Coin(cairo_t* cr, int) {
     cairo_new_path(cr);
     cairo_arc(cr, 0, 0, 46, 0, 2 * kPi);
@@ -1268,6 +1344,9 @@ static const std::map<std::string, Fn>& Registry() {
         {"Gem", Gem},
         {"Vase", Vase},
         {"Amulet", Amulet},
+        {"Bucket", Bucket},
+        {"Pineapple", Pineapple},
+        {"Scarab", Scarab},
         {"coin", Coin},
         {"crate", Crate},
         {"barrel", Barrel},

@@ -645,6 +645,9 @@ HoScene Harbour() {
     HoScene s;
     s.id = "harbour";
     s.base = HarbourBase;
+    s.targetVisible = 0.94;
+    s.maxVisible = 0.97;
+    s.spacing = 52;
     s.shadow = Hex(0x140C1C, 0.5);
     s.light = [](double x, double y) {
         Lit l;
@@ -709,6 +712,22 @@ HoScene Harbour() {
              }
              Stroke(cr, Hex(0x7A5A30, 0.7), 1.2);
          }},
+        {"Cargo",
+         [](cairo_t* cr) {
+             DrawProp(cr, "crate", {150, 470, 58, 0, 1});
+             DrawProp(cr, "sack", {262, 452, 46, 8});
+             DrawProp(cr, "barrel", {410, 512, 52});
+             DrawProp(cr, "sack", {96, 560, 50, -6});
+             DrawProp(cr, "crate", {340, 566, 52, 3, 0});
+             DrawProp(cr, "sack", {40, 462, 42, 10});
+             DrawProp(cr, "barrel", {220, 540, 44});
+             DrawProp(cr, "ropecoil", {330, 404, 48});
+             // a flower box on the window sill
+             cairo_rectangle(cr, 112, 170, 58, 14);
+             Paint(cr, Hex(0x6A4428), 1.3);
+             for (double x : {120.0, 134.0, 148.0, 162.0})
+                 Leaf(cr, x, 172, -90 + (x - 141) * 0.8, 14, 6, Hex(0x4E8A3A));
+         }},
         {"Post",
          [](cairo_t* cr) {
              cairo_rectangle(cr, 526, 318, 30, 282);
@@ -724,17 +743,19 @@ HoScene Harbour() {
              PaintStroke(cr, pal::rope, 4);
          }},
     };
-    s.objs = {
-        {"Anchor", 1, {150, 352, 62, -10}},     {"Key", 3, {250, 236, 30, 18}},
-        {"Lantern", 1, {124, 222, 42}},         {"Bottle", 2, {598 - 30, 322, 34, 64}},
-        {"Compass", 2, {388, 318, 28}},         {"Spyglass", 2, {318, 318, 58, -4}},
-        {"Skull", 2, {40, 472, 30, 8}},         {"Feather", 3, {186, 142, 34, 24, 0}},
-        {"Feather", 3, {330, 522, 30, 100, 1}}, {"Feather", 3, {64, 48, 30, -58, 2}},
-        {"Hook", 2, {30, 200, 36, 10}},         {"Shell", 3, {446, 548, 24, -12}},
-        {"Starfish", 2, {575, 372, 28, 12}},    {"Crab", 2, {226, 558, 36, -6}},
-        {"Boot", 1, {520, 420, 42, 16}},        {"Hat", 1, {456, 386, 44, -6}},
-        {"Pipe", 3, {440, 336, 26, -14}},       {"Bell", 2, {198, 74, 32}},
-        {"Fish", 2, {240, 505, 44, 14, 1}},     {"Cutlass", 1, {296, 420, 66, -32}},
+    s.surfaces = {
+        {120, 162, 180, 180}, // in the flower box
+        {20, 460, 410, 586},  // the pier (four times: it takes four times the objects)
+        {20, 460, 410, 586},  {20, 460, 410, 586}, {20, 460, 410, 586},
+    };
+    s.picks = {
+        {"Anchor", 1, 62, 10},     {"Key", 3, 34, 25},        {"Lantern", 1, 42, 5},
+        {"Bottle", 2, 34, 20},     {"Compass", 2, 32},        {"Spyglass", 2, 58, 8},
+        {"Skull", 2, 32, 10},      {"Feather", 3, 34, 25, 0}, {"Feather", 3, 30, 25, 1},
+        {"Feather", 3, 30, 25, 2}, {"Hook", 2, 36, 10},       {"Shell", 3, 32, 12},
+        {"Starfish", 2, 32, 15},   {"Crab", 2, 36, 6},        {"Boot", 1, 42, 15},
+        {"Hat", 1, 44, 6},         {"Pipe", 3, 36, 15},       {"Bell", 2, 32},
+        {"Fish", 2, 44, 15, 1},    {"Cutlass", 1, 66, 30},
     };
     s.coins = {{5, 66, 398, 20}, {5, 398, 474, 18}, {10, 214, 446, 20}};
     return s;
@@ -954,6 +975,9 @@ HoScene Cabin() {
     s.id = "cabin";
     s.episode = 2;
     s.base = CabinBase;
+    s.scale = 0.95;
+    s.targetVisible = 0.74;
+    s.maxVisible = 0.93;
     s.shadow = Hex(0x0A0604, 0.55);
     s.light = [](double x, double y) {
         Lit l;
@@ -1006,6 +1030,22 @@ HoScene Cabin() {
              cairo_rectangle(cr, 262, 32, 330, 10);
              Paint(cr, pal::brass, 1.2);
          }},
+        {"Fiddles",
+         [](cairo_t* cr) {
+             // the boards that keep things on the shelves and the desk in a swell
+             for (double y : {170.0, 260.0, 350.0}) {
+                 cairo_rectangle(cr, 40, y - 9, 170, 9);
+                 Paint(cr, Hex(0x7A4A28), 1.2);
+             }
+             cairo_rectangle(cr, 290, 286, 270, 10);
+             Paint(cr, Hex(0x7A4A28), 1.2);
+             cairo_move_to(cr, 140, 430);
+             cairo_line_to(cr, 574, 430);
+             cairo_line_to(cr, 574, 420);
+             cairo_line_to(cr, 140, 420);
+             cairo_close_path(cr);
+             Paint(cr, Hex(0x6A3A20), 1.2);
+         }},
         {"Globe",
          [](cairo_t* cr) {
              Poly(cr, {474, 586, 530, 586, 514, 560, 490, 560});
@@ -1025,26 +1065,21 @@ HoScene Cabin() {
              PaintStroke(cr, pal::brass, 4);
          }},
     };
-    s.objs = {
-        {"Hourglass", 2, {150, 136, 40}},
-        {"Dagger", 2, {210, 398, 46, 200}},
-        {"Compass", 3, {330, 418, 26, 10}},
-        {"Key", 3, {238, 300, 28, 70, 1}},
-        {"Candle", 1, {420, 374, 44}},
-        {"Candle", 2, {186, 240, 36}},
-        {"Candle", 2, {318, 282, 36}},
-        {"Ring", 3, {448, 548, 26, -10}},
-        {"Goblet", 1, {514, 380, 40}},
-        {"Dice", 3, {262, 560, 22, 12}},
-        {"Scroll", 2, {120, 326, 46, -4}},
-        {"Pistol", 1, {120, 54, 54, -8}},
-        {"Crown", 1, {564, 452, 46, 6}},
-        {"Book", 1, {360, 552, 44, 72, 1}},
-        {"Spectacles", 3, {492, 400, 30, -6}},
-        {"Mug", 2, {94, 452, 34}},
-        {"Quill", 2, {394, 392, 36, 30}},
-        {"Horseshoe", 2, {198, 48, 30}},
-        {"Bell", 2, {60, 52, 30}},
+    s.surfaces = {
+        {50, 200, 170, 170},                        // top shelf
+        {50, 200, 260, 260},                        // middle shelf
+        {136, 204, 350, 350},                       // lower shelf, beside the books
+        {296, 554, 296, 296},                       // window sill
+        {145, 570, 420, 428},                       // desk
+        {20, 590, 515, 586},                        // the floor (twice: it takes twice the objects)
+        {20, 590, 515, 586},  {520, 588, 492, 492}, // sea chest
+    };
+    s.picks = {
+        {"Hourglass", 2, 40, 5}, {"Dagger", 2, 46, 60},  {"Compass", 3, 32, 10},   {"Key", 3, 34, 40, 1},
+        {"Candle", 1, 44, 5},    {"Candle", 2, 36, 5},   {"Candle", 2, 36, 5},     {"Ring", 3, 32, 10},
+        {"Goblet", 1, 40, 8},    {"Dice", 3, 30, 12},    {"Scroll", 2, 46, 10},    {"Pistol", 1, 54, 10},
+        {"Crown", 1, 46, 6},     {"Book", 1, 44, 15, 1}, {"Spectacles", 3, 36, 6}, {"Mug", 2, 34, 5},
+        {"Quill", 2, 36, 30},    {"Horseshoe", 2, 34},   {"Bell", 2, 34},
     };
     s.coins = {{5, 168, 420, 18}, {10, 574, 566, 20}, {5, 212, 290, 18}, {5, 462, 300, 16}};
     return s;
@@ -1192,6 +1227,9 @@ HoScene Temple() {
     s.id = "temple";
     s.episode = 3;
     s.base = TempleBase;
+    s.scale = 0.92;
+    s.targetVisible = 0.66;
+    s.maxVisible = 0.93;
     s.shadow = Hex(0x0E1A0A, 0.5);
     s.light = [](double x, double y) {
         Lit l;
@@ -1230,6 +1268,16 @@ HoScene Temple() {
                  Leaf(cr, rng.Range(0, 90), rng.Range(560, 610), rng.Range(-80, -10), rng.Range(90, 150),
                       rng.Range(22, 32), Mix(Hex(0x2E7A2E), Hex(0x5AAA3A), rng.Uni()));
          }},
+        {"Grass",
+         [](cairo_t* cr) {
+             Rng rng("temple:grass");
+             for (int i = 0; i < 34; ++i) {
+                 double x = rng.Range(90, 590), y = i < 18 ? 420 + 24 * rng.Int(0, 3) : rng.Range(505, 590);
+                 for (int k = 0; k < 4; ++k)
+                     Leaf(cr, x + k * 3, y + 2, rng.Range(-120, -60), rng.Range(12, 22), rng.Range(3, 5),
+                          Mix(Hex(0x3A7A2E), Hex(0x6AA844), rng.Uni()));
+             }
+         }},
         {"Fern",
          [](cairo_t* cr) {
              Rng rng("temple:fern");
@@ -1238,25 +1286,20 @@ HoScene Temple() {
                       rng.Range(12, 18), Mix(Hex(0x3A8A34), Hex(0x6AB84A), rng.Uni()));
          }},
     };
-    s.objs = {
-        {"Idol", 1, {472, 168, 40}},
-        {"Mask", 1, {184, 260, 50, -6}},
-        {"Torch", 1, {266, 300, 56, -8}},
-        {"Banana", 2, {470, 440, 40, 10}},
-        {"Coconut", 2, {214, 520, 34}},
-        {"Snake", 2, {448, 266, 46, 80}},
-        {"Frog", 3, {520, 402, 26}},
-        {"Butterfly", 3, {372, 120, 30, 12, 1}},
-        {"Gem", 3, {90, 322, 20, 0, 0}},
-        {"Gem", 3, {584, 540, 20, 10, 1}},
-        {"Gem", 3, {322, 446, 20, -8, 2}},
-        {"Vase", 1, {420, 396, 44}},
-        {"Skull", 2, {336, 396, 30}},
-        {"Amulet", 3, {86, 430, 30}},
-        {"Key", 3, {150, 118, 32, -30}},
-        {"Dagger", 2, {386, 548, 40, 150}},
-        {"Feather", 2, {566, 290, 32, -20, 1}},
-        {"Shell", 2, {262, 470, 26}},
+    s.surfaces = {
+        {140, 520, 150, 150},                      // the frieze
+        {215, 262, 196, 196},                      // left capital
+        {428, 472, 196, 196},                      // right capital
+        {100, 560, 420, 492},                      // the steps (twice: they take twice the objects)
+        {100, 560, 420, 492}, {20, 590, 505, 586}, // the ground (twice)
+        {20, 590, 505, 586},
+    };
+    s.picks = {
+        {"Idol", 1, 40, 5},        {"Mask", 1, 50, 6},    {"Torch", 1, 56, 8},  {"Banana", 2, 40, 10},
+        {"Coconut", 2, 34},        {"Snake", 2, 46, 15},  {"Frog", 3, 32},      {"Butterfly", 3, 30, 12, 1},
+        {"Gem", 3, 30, 0, 0},      {"Gem", 3, 30, 10, 1}, {"Gem", 3, 30, 8, 2}, {"Vase", 1, 44},
+        {"Skull", 2, 34},          {"Amulet", 3, 34},     {"Key", 3, 32, 30},   {"Dagger", 2, 40, 60},
+        {"Feather", 2, 32, 20, 1}, {"Candle", 2, 36, 5},
     };
     s.coins = {{5, 300, 338, 16}, {10, 204, 562, 20}, {5, 540, 498, 18}};
     return s;
@@ -1608,7 +1651,7 @@ HoScene Hold() {
     };
     s.picks = {
         {"Bottle", 1, 40, 60},  {"Bottle", 2, 34, 60},    {"Bottle", 3, 38, 60},   {"Anchor", 1, 54, 15},
-        {"Hook", 2, 36, 20},    {"Boot", 1, 44, 15},      {"Hat", 1, 48, 10},      {"Pistol", 2, 48, 20},
+        {"Hook", 2, 36, 20},    {"Boot", 1, 44, 15},      {"Bucket", 1, 46, 10},   {"Pistol", 2, 48, 20},
         {"Cutlass", 1, 60, 30}, {"Compass", 2, 38},       {"Spyglass", 2, 54, 20}, {"Mug", 2, 32},
         {"Skull", 2, 32, 10},   {"Fish", 2, 40, 20},      {"Key", 3, 36, 40},      {"Dice", 3, 30, 20},
         {"Ring", 3, 32},        {"Horseshoe", 2, 32, 20}, {"Hourglass", 3, 34},    {"Candle", 2, 34, 10},
@@ -1748,7 +1791,7 @@ HoScene Jungle() {
     s.picks = {
         {"Banana", 1, 44, 30},    {"Coconut", 2, 34},        {"Snake", 2, 50, 40},  {"Frog", 3, 34},
         {"Butterfly", 3, 38, 20}, {"Feather", 2, 36, 60, 1}, {"Mask", 1, 48, 8},    {"Torch", 2, 52, 25},
-        {"Amulet", 2, 36},        {"Skull", 2, 32},          {"Dagger", 2, 44, 60}, {"Boot", 1, 42},
+        {"Amulet", 2, 36},        {"Skull", 2, 32},          {"Dagger", 2, 44, 60}, {"Pineapple", 1, 48, 10},
         {"Hat", 1, 46, 10},       {"Bottle", 2, 34, 60},     {"Gem", 3, 28, 10, 0}, {"Gem", 3, 28, 10, 1},
         {"Gem", 3, 28, 10, 2},    {"Spyglass", 2, 50, 30},   {"Compass", 3, 36},    {"Pipe", 3, 38, 20},
         {"Idol", 2, 40, 5},       {"Horseshoe", 3, 36, 20},
@@ -1886,7 +1929,7 @@ HoScene Crypt() {
         {"Dagger", 2, 46, 60},   {"Key", 3, 36, 40},      {"Scroll", 2, 42, 20},   {"Vase", 1, 44, 5},
         {"Idol", 2, 40, 5},      {"Mask", 2, 44, 8},      {"Hourglass", 3, 34},    {"Book", 2, 40, 15},
         {"Bell", 2, 32, 10},     {"Snake", 3, 44, 30},    {"Gem", 3, 28, 10, 1},   {"Torch", 2, 50, 30},
-        {"Dice", 3, 30, 20},     {"Spectacles", 3, 38},   {"Quill", 3, 34, 40},
+        {"Scarab", 3, 34, 30},   {"Spectacles", 3, 38},   {"Quill", 3, 34, 40},
     };
     s.coins = {{10, 300, 560, 18}, {5, 100, 460, 16}, {5, 520, 216, 16}};
     return s;
@@ -1992,296 +2035,12 @@ HoScene Treasury() {
 }
 // @@MIRROR@@
 // ================================================================ spot-the-difference scenes
-// Each half is the same 400 x 600 painting ("Left" at x 0, "Right" at x 400); a difference is a
-// small layer on one half only ("Left-Crab", "Right-Flag"): once found it fades and both halves
-// agree again.
-struct Diff {
-    std::string name; // "Left-..." or "Right-..."
-    DrawFn draw;      // in half-picture coordinates
-};
-struct MirrorScene {
-    std::string id;
-    std::function<void(cairo_t*, Rng&)> half;
-    std::vector<Diff> diffs;
-    LightFn light;
-};
-
-void WriteMirrorScene(Out& o, const MirrorScene& s) {
-    std::string dir = "scenes_raw/" + s.id + "/";
-    int n = 1;
-    std::vector<Img> layers;
-    Col shadow = Hex(0x101018, 0.45);
-    for (auto& d : s.diffs) {
-        Img img(800, 600);
-        bool right = d.name.rfind("Right", 0) == 0;
-        WithShadow(
-            img,
-            [&](cairo_t* cr) {
-                cairo_rectangle(cr, right ? 400 : 0, 0, 400, 600);
-                cairo_clip(cr);
-                cairo_translate(cr, right ? 400 : 0, 0);
-                d.draw(cr);
-            },
-            2, 2.5, 2, shadow);
-        Grade(img, s.light, right ? -400 : 0, 0);
-        o.Png(dir + Num(n++) + "_" + d.name + ".png", img, 1, 1, false, "difference");
-        layers.push_back(std::move(img));
-    }
-    Img half(400, 600);
-    {
-        Ctx cr(half);
-        Rng rng(s.id + ":half");
-        s.half(cr, rng);
-    }
-    Grade(half, s.light);
-    Grain(half, static_cast<uint32_t>(Rng(s.id).Next()), 0.05);
-    for (int side = 0; side < 2; ++side) {
-        Img img(800, 600);
-        Ctx cr(img);
-        Put(cr, half, side ? 400 : 0, 0);
-        o.Png(dir + Num(n++) + (side ? "_Right.png" : "_Left.png"), img, 1, 1, false, "half picture");
-        layers.push_back(std::move(img));
-    }
-    Img base(800, 600);
-    {
-        Ctx cr(base);
-        Rng rng(s.id + ":base");
-        Planks(cr, rng, 0, 0, 800, 600, 40, false, Hex(0x5A3620));
-    }
-    o.Png(dir + Num(n) + "_LevelBase.png", base, 1, 1, true, "background under the halves");
-    Img full(800, 600);
-    {
-        Ctx cr(full);
-        Put(cr, base, 0, 0);
-        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-            Put(cr, *it, 0, 0);
-    }
-    // the preview shows the left half, scaled to the marker window
-    Img wide(800, 600);
-    {
-        Ctx cr(wide);
-        cairo_scale(cr, 1.5, 1.0);
-        Put(cr, full, 0, 0);
-    }
-    WritePreview(o, s.id, wide);
-}
-
-void BeachHalf(cairo_t* cr, Rng& rng) {
-    VGradient(cr, 0, 0, 400, 270, {{0, Hex(0x3A8AD0)}, {1, Hex(0xBEE4F4)}});
-    for (int i = 0; i < 4; ++i)
-        Cloud(cr, rng, rng.Range(40, 360), rng.Range(40, 160), rng.Range(90, 150), rng.Range(14, 22),
-              Hex(0xFFFFFF, 0.95), Hex(0xB8CCE0, 0.9));
-    Sea(cr, rng, 270, 400, 400, Hex(0x4AB0C8), Hex(0x1E7AA0), -1, Hex(0xFFFFFF));
-    Island(cr, rng, 110, 272, 120, 40);
-    VGradient(cr, 0, 380, 400, 220, {{0, Hex(0xF2DDA0)}, {1, Hex(0xD8B070)}});
-    cairo_move_to(cr, 0, 380);
-    for (double x = 0; x <= 400; x += 50)
-        cairo_curve_to(cr, x + 15, 392, x + 35, 372, x + 50, 384);
-    cairo_line_to(cr, 400, 376);
-    cairo_line_to(cr, 0, 376);
-    cairo_close_path(cr);
-    Fill(cr, Hex(0xFFFFFF, 0.7));
-    // hut
-    Planks(cr, rng, 262, 280, 112, 130, 16, true, Hex(0xB08850));
-    Poly(cr, {244, 290, 318, 220, 392, 290});
-    Paint(cr, Hex(0xC8A860), 1.6);
-    for (int i = 0; i < 8; ++i) {
-        cairo_move_to(cr, 250 + i * 18, 290);
-        cairo_line_to(cr, 300 + i * 6, 236);
-    }
-    Stroke(cr, Hex(0x8A6A30, 0.6), 1.2);
-    cairo_rectangle(cr, 300, 330, 36, 80);
-    Paint(cr, Hex(0x6A4224), 1.4);
-    for (double x : {270.0, 360.0}) {
-        cairo_rectangle(cr, x, 410, 8, 30);
-        Paint(cr, Hex(0x7A5A30), 1.0);
-    }
-    // rowing boat on the sand
-    cairo_move_to(cr, 130, 452);
-    cairo_line_to(cr, 290, 446);
-    cairo_curve_to(cr, 280, 486, 250, 500, 210, 500);
-    cairo_line_to(cr, 160, 500);
-    cairo_curve_to(cr, 146, 488, 134, 470, 130, 452);
-    cairo_close_path(cr);
-    Paint(cr, Hex(0xC84A3A), 1.5);
-    cairo_move_to(cr, 134, 458);
-    cairo_line_to(cr, 286, 452);
-    Stroke(cr, Hex(0xF4EEDC), 3);
-    DrawProp(cr, "chest", {80, 520, 90});
-    DrawProp(cr, "barrel", {350, 480, 56});
-    for (int i = 0; i < 8; ++i) {
-        Ellipse(cr, rng.Range(20, 380), rng.Range(520, 590), rng.Range(6, 14), rng.Range(3, 7));
-        Paint(cr, Hex(0x9A9080), 1.0, 0.6);
-    }
-    Palm(cr, rng, 40, 470, 320, 0.35);
-}
-
-void DeckHalf(cairo_t* cr, Rng& rng) {
-    VGradient(cr, 0, 0, 400, 360, {{0, Hex(0x4A7AC0)}, {1, Hex(0xF0D8B0)}});
-    for (int i = 0; i < 3; ++i)
-        Cloud(cr, rng, rng.Range(40, 360), rng.Range(50, 200), rng.Range(100, 160), rng.Range(14, 22),
-              Hex(0xFFF4E8, 0.95), Hex(0xC8B8C8, 0.9));
-    Sea(cr, rng, 300, 380, 400, Hex(0x5A98C0), Hex(0x2A6A98), -1, Hex(0xFFFFFF));
-    // mast and sail
-    cairo_rectangle(cr, 180, 0, 22, 420);
-    Paint(cr, Hex(0x7A5030), 1.5);
-    cairo_move_to(cr, 60, 40);
-    cairo_line_to(cr, 320, 40);
-    cairo_curve_to(cr, 340, 120, 336, 200, 324, 250);
-    cairo_line_to(cr, 56, 250);
-    cairo_curve_to(cr, 44, 200, 40, 120, 60, 40);
-    cairo_close_path(cr);
-    Paint(cr, Hex(0xF2E8D0), 1.6);
-    for (int i = 1; i < 5; ++i) {
-        cairo_move_to(cr, 60 + i * 52, 42);
-        cairo_curve_to(cr, 58 + i * 52, 120, 56 + i * 52, 200, 56 + i * 53, 248);
-    }
-    Stroke(cr, Hex(0xC8B890, 0.7), 1.2);
-    cairo_rectangle(cr, 44, 32, 292, 10);
-    Paint(cr, Hex(0x7A5030), 1.2);
-    // rigging
-    for (int i = 0; i < 6; ++i) {
-        cairo_move_to(cr, 190, 20 + i * 4);
-        cairo_line_to(cr, i < 3 ? 10 + i * 20 : 330 + i * 10, 380);
-    }
-    Stroke(cr, Hex(0x3A2A1A, 0.8), 1.4);
-    // railing
-    cairo_rectangle(cr, 0, 340, 400, 16);
-    Paint(cr, Hex(0x8A5A32), 1.4);
-    for (int i = 0; i < 14; ++i) {
-        cairo_rectangle(cr, 6 + i * 30, 356, 10, 44);
-        Paint(cr, Hex(0x7A4A28), 1.0);
-    }
-    cairo_rectangle(cr, 0, 396, 400, 10);
-    Paint(cr, Hex(0x8A5A32), 1.2);
-    // deck
-    Planks(cr, rng, 0, 406, 400, 194, 22, false, Hex(0xA87A48));
-    DrawProp(cr, "barrel", {60, 450, 80});
-    DrawProp(cr, "barrel", {120, 470, 66});
-    DrawProp(cr, "crate", {330, 470, 84});
-    DrawProp(cr, "ropecoil", {220, 540, 90});
-    // cannon
-    RoundRect(cr, 250, 520, 120, 26, 12);
-    Paint(cr, Hex(0x3A3E44), 1.6);
-    for (double x : {272.0, 340.0}) {
-        cairo_arc(cr, x, 552, 16, 0, 2 * kPi);
-        Paint(cr, Hex(0x6A4428), 1.3);
-    }
-}
-
-MirrorScene Beach() {
-    MirrorScene s;
-    s.id = "beach";
-    s.half = BeachHalf;
-    s.light = [](double x, double y) {
-        Lit l;
-        double v = std::clamp(1 - 0.3 * std::pow(std::hypot((x - 200) / 300, (y - 300) / 400), 2), 0.6, 1.0);
-        l.mr = v;
-        l.mg = 0.97 * v;
-        l.mb = 0.92 * v;
-        return l;
-    };
-    s.diffs = {
-        {"Right-Crab",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Crab", {230, 522, 40, -8});
-         }},
-        {"Left-Starfish",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Starfish", {330, 520, 34, 14});
-         }},
-        {"Right-Flag",
-         [](cairo_t* cr) {
-             cairo_move_to(cr, 318, 222);
-             cairo_line_to(cr, 318, 170);
-             Stroke(cr, Hex(0x3A2A1A), 2.5);
-             Poly(cr, {318, 170, 352, 180, 318, 192});
-             Paint(cr, Hex(0x1E1E24), 1.0);
-             cairo_arc(cr, 330, 181, 3.5, 0, 2 * kPi);
-             Fill(cr, Hex(0xF0F0E0));
-         }},
-        {"Left-Coconut",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Coconut", {150, 526, 32});
-         }},
-        {"Right-Shell",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Shell", {300, 500, 26, 10});
-         }},
-        {"Left-Bottle",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Bottle", {226, 334, 30, 70});
-         }},
-        {"Right-Door",
-         [](cairo_t* cr) {
-             cairo_rectangle(cr, 300, 330, 36, 80);
-             Paint(cr, Hex(0x2E6A9A), 1.4);
-             cairo_arc(cr, 328, 372, 3, 0, 2 * kPi);
-             Paint(cr, pal::brass, 0.8);
-         }},
-    };
-    return s;
-}
-
-MirrorScene Deck() {
-    MirrorScene s;
-    s.id = "deck";
-    s.half = DeckHalf;
-    s.light = [](double x, double y) {
-        Lit l;
-        double v =
-            std::clamp(1 - 0.35 * std::pow(std::hypot((x - 200) / 300, (y - 300) / 400), 2), 0.55, 1.0);
-        l.mr = v;
-        l.mg = 0.94 * v;
-        l.mb = 0.88 * v;
-        l.ar = 0.03;
-        l.ag = 0.015;
-        return l;
-    };
-    s.diffs = {
-        {"Left-Lantern",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Lantern", {214, 300, 40});
-         }},
-        {"Right-Hat",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Hat", {62, 402, 46, -10});
-         }},
-        {"Left-Mug",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Mug", {330, 414, 30});
-         }},
-        {"Right-Bell",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Bell", {100, 280, 30});
-         }},
-        {"Left-Skull",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Skull", {150, 522, 28, 10});
-         }},
-        {"Right-Anchor",
-         [](cairo_t* cr) {
-             DrawProp(cr, "Anchor", {360, 300, 40, 10});
-         }},
-        {"Left-Patch",
-         [](cairo_t* cr) {
-             RoundRect(cr, 120, 120, 44, 40, 3);
-             Paint(cr, Hex(0xC89868), 1.2, 0.5);
-             for (int i = 0; i < 6; ++i) {
-                 cairo_move_to(cr, 122 + i * 8, 118);
-                 cairo_line_to(cr, 122 + i * 8, 124);
-             }
-             Stroke(cr, Hex(0x5A3A1A), 1.0);
-         }},
-    };
-    return s;
-}
-
-// ---------------------------------------------------------------- differences made by changing the picture
-// The later difference scenes paint their half once as it is and once per change (a colour, a
-// shape, a position, something taken away or added); a difference layer holds the changed
-// picture wherever it differs from the plain one, with a small margin, so a difference can also
-// take something away. Each must cover enough pixels to be clicked.
+// Each half is the same 400 x 600 painting ("Left" at x 0, "Right" at x 400). A difference scene
+// paints its half once as it is and once per change (a colour, a shape, a position, something
+// taken away or added); a difference layer ("Left-Boat", "Right-Flag") holds the changed picture
+// wherever it differs from the plain one, with a small margin, on one half only, so a difference
+// can also take something away. Once found it fades and both halves agree again. Each must cover
+// enough pixels to be clicked.
 using HalfFn = std::function<void(cairo_t*, Rng&, int change)>;
 
 Img PaintHalf(const std::string& id, const HalfFn& half, const LightFn& light, int change) {
@@ -2385,6 +2144,197 @@ void WriteChangeScene(Out& o, const ChangeScene& s) {
         Put(cr, plain, 0, 0);
     }
     WritePreview(o, s.id, wide);
+}
+
+// ================================================================ the beach (episode 1)
+// The right half is shown grey: its colour changes are also changes of lightness.
+void BeachHalf(cairo_t* cr, Rng& rng, int change) {
+    VGradient(cr, 0, 0, 400, 270, {{0, Hex(0x3A8AD0)}, {1, Hex(0xBEE4F4)}});
+    for (int i = 0; i < 4; ++i)
+        Cloud(cr, rng, rng.Range(40, 360), rng.Range(40, 160), rng.Range(90, 150), rng.Range(14, 22),
+              Hex(0xFFFFFF, 0.95), Hex(0xB8CCE0, 0.9));
+    Sea(cr, rng, 270, 400, 400, Hex(0x4AB0C8), Hex(0x1E7AA0), -1, Hex(0xFFFFFF));
+    // the island on the horizon (change 7: further right)
+    Island(cr, rng, change == 7 ? 190 : 110, 272, 120, 40);
+    VGradient(cr, 0, 380, 400, 220, {{0, Hex(0xF2DDA0)}, {1, Hex(0xD8B070)}});
+    cairo_move_to(cr, 0, 380);
+    for (double x = 0; x <= 400; x += 50)
+        cairo_curve_to(cr, x + 15, 392, x + 35, 372, x + 50, 384);
+    cairo_line_to(cr, 400, 376);
+    cairo_line_to(cr, 0, 376);
+    cairo_close_path(cr);
+    Fill(cr, Hex(0xFFFFFF, 0.7));
+    // hut (change 6: a round roof; change 4: a flag on it; change 2: its door painted light blue)
+    Planks(cr, rng, 262, 280, 112, 130, 16, true, Hex(0xB08850));
+    // pebbles, under whatever stands on the sand
+    for (int i = 0; i < 8; ++i) {
+        Ellipse(cr, rng.Range(20, 380), rng.Range(520, 590), rng.Range(6, 14), rng.Range(3, 7));
+        Paint(cr, Hex(0x9A9080), 1.0, 0.6);
+    }
+    if (change == 4) {
+        cairo_move_to(cr, 318, 226);
+        cairo_line_to(cr, 318, 168);
+        Stroke(cr, Hex(0x3A2A1A), 3);
+        Poly(cr, {318, 168, 358, 180, 318, 194});
+        Paint(cr, Hex(0x1E1E24), 1.0);
+        cairo_arc(cr, 332, 181, 4, 0, 2 * kPi);
+        Fill(cr, Hex(0xF0F0E0));
+    }
+    if (change == 6) {
+        cairo_move_to(cr, 244, 290);
+        cairo_curve_to(cr, 250, 230, 386, 230, 392, 290);
+        cairo_close_path(cr);
+    } else {
+        Poly(cr, {244, 290, 318, 220, 392, 290});
+    }
+    Paint(cr, Hex(0xC8A860), 1.6);
+    for (int i = 0; i < 8; ++i) {
+        cairo_move_to(cr, 250 + i * 18, 290);
+        cairo_line_to(cr, 300 + i * 6, change == 6 ? 250 : 236);
+    }
+    Stroke(cr, Hex(0x8A6A30, 0.6), 1.2);
+    cairo_rectangle(cr, 300, 330, 36, 80);
+    Paint(cr, change == 2 ? Hex(0x8CC8E8) : Hex(0x6A4224), 1.4);
+    cairo_arc(cr, 328, 372, 3, 0, 2 * kPi);
+    Paint(cr, pal::brass, 0.8);
+    for (double x : {270.0, 360.0}) {
+        cairo_rectangle(cr, x, 410, 8, 30);
+        Paint(cr, Hex(0x7A5A30), 1.0);
+    }
+    // rowing boat on the sand (change 1: painted yellow)
+    cairo_move_to(cr, 130, 452);
+    cairo_line_to(cr, 290, 446);
+    cairo_curve_to(cr, 280, 486, 250, 500, 210, 500);
+    cairo_line_to(cr, 160, 500);
+    cairo_curve_to(cr, 146, 488, 134, 470, 130, 452);
+    cairo_close_path(cr);
+    Paint(cr, change == 1 ? Hex(0xF0D860) : Hex(0xC84A3A), 1.5);
+    cairo_move_to(cr, 134, 458);
+    cairo_line_to(cr, 286, 452);
+    Stroke(cr, Hex(0xF4EEDC), 3);
+    // the chest (change 3: gone) and a barrel (change 5: rolled down the beach)
+    if (change != 3)
+        DrawProp(cr, "chest", {80, 500, 84});
+    if (change == 5)
+        DrawProp(cr, "barrel", {300, 516, 56, 0});
+    else
+        DrawProp(cr, "barrel", {350, 480, 56});
+    Palm(cr, rng, 40, 470, 320, 0.35);
+}
+
+ChangeScene Beach() {
+    ChangeScene s;
+    s.id = "beach";
+    s.half = BeachHalf;
+    s.floor = Hex(0x8A6A40);
+    s.light = [](double x, double y) {
+        Lit l;
+        double v = std::clamp(1 - 0.3 * std::pow(std::hypot((x - 200) / 300, (y - 300) / 400), 2), 0.6, 1.0);
+        l.mr = v;
+        l.mg = 0.97 * v;
+        l.mb = 0.92 * v;
+        return l;
+    };
+    s.diffs = {{"Left-Boat", 1},   {"Right-Door", 2}, {"Left-Chest", 3},  {"Left-Flag", 4},
+               {"Left-Barrel", 5}, {"Right-Roof", 6}, {"Right-Island", 7}};
+    return s;
+}
+
+// ================================================================ the main deck (episode 2)
+void DeckHalf(cairo_t* cr, Rng& rng, int change) {
+    // dark boards first: a difference layer must be opaque wherever it covers the plain picture
+    cairo_rectangle(cr, 0, 0, 400, 600);
+    Fill(cr, Hex(0x3A2416));
+    VGradient(cr, 0, 0, 400, 360, {{0, Hex(0x4A7AC0)}, {1, Hex(0xF0D8B0)}});
+    for (int i = 0; i < 3; ++i)
+        Cloud(cr, rng, rng.Range(40, 360), rng.Range(50, 200), rng.Range(100, 160), rng.Range(14, 22),
+              Hex(0xFFF4E8, 0.95), Hex(0xC8B8C8, 0.9));
+    Sea(cr, rng, 300, 380, 400, Hex(0x5A98C0), Hex(0x2A6A98), -1, Hex(0xFFFFFF));
+    // mast and sail (change 5: a swallow-tail cut in its foot; change 6: a red band across it)
+    cairo_rectangle(cr, 180, 0, 22, 420);
+    Paint(cr, Hex(0x7A5030), 1.5);
+    cairo_move_to(cr, 60, 40);
+    cairo_line_to(cr, 320, 40);
+    cairo_curve_to(cr, 340, 120, 336, 200, 324, 250);
+    if (change == 5)
+        cairo_line_to(cr, 190, 200);
+    cairo_line_to(cr, 56, 250);
+    cairo_curve_to(cr, 44, 200, 40, 120, 60, 40);
+    cairo_close_path(cr);
+    Paint(cr, Hex(0xF2E8D0), 1.6);
+    if (change == 6) {
+        cairo_save(cr);
+        cairo_move_to(cr, 60, 40);
+        cairo_line_to(cr, 320, 40);
+        cairo_curve_to(cr, 340, 120, 336, 200, 324, 250);
+        cairo_line_to(cr, 56, 250);
+        cairo_curve_to(cr, 44, 200, 40, 120, 60, 40);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 40, 120, 300, 34);
+        Fill(cr, Hex(0xC83A2E));
+        cairo_restore(cr);
+    }
+    for (int i = 1; i < 5; ++i) {
+        cairo_move_to(cr, 60 + i * 52, 42);
+        cairo_curve_to(cr, 58 + i * 52, 120, 56 + i * 52, 200, 56 + i * 53, change == 5 ? 222 : 248);
+    }
+    Stroke(cr, Hex(0xC8B890, 0.7), 1.2);
+    cairo_rectangle(cr, 44, 32, 292, 10);
+    Paint(cr, Hex(0x7A5030), 1.2);
+    // rigging
+    for (int i = 0; i < 6; ++i) {
+        cairo_move_to(cr, 190, 20 + i * 4);
+        cairo_line_to(cr, i < 3 ? 10 + i * 20 : 330 + i * 10, 380);
+    }
+    Stroke(cr, Hex(0x3A2A1A, 0.8), 1.4);
+    // a lantern on the mast (change 3: hung up)
+    if (change == 3)
+        DrawProp(cr, "Lantern", {214, 300, 44});
+    // railing
+    cairo_rectangle(cr, 0, 340, 400, 16);
+    Paint(cr, Hex(0x8A5A32), 1.4);
+    for (int i = 0; i < 14; ++i) {
+        cairo_rectangle(cr, 6 + i * 30, 356, 10, 44);
+        Paint(cr, Hex(0x7A4A28), 1.0);
+    }
+    cairo_rectangle(cr, 0, 396, 400, 10);
+    Paint(cr, Hex(0x8A5A32), 1.2);
+    // deck: barrels (change 2: the smaller one gone), a crate (change 7: pushed left), a coil of
+    // rope (change 4: moved)
+    Planks(cr, rng, 0, 406, 400, 194, 22, false, Hex(0xA87A48));
+    DrawProp(cr, "barrel", {60, 450, 80});
+    if (change != 2)
+        DrawProp(cr, "barrel", {120, 470, 66});
+    DrawProp(cr, "crate", change == 7 ? Place{252, 456, 84} : Place{330, 470, 84});
+    DrawProp(cr, "ropecoil", change == 4 ? Place{100, 508, 76} : Place{220, 505, 76});
+    // cannon (change 1: a brass barrel)
+    RoundRect(cr, 250, 520, 120, 26, 12);
+    Paint(cr, change == 1 ? pal::brass : Hex(0x3A3E44), 1.6);
+    for (double x : {272.0, 340.0}) {
+        cairo_arc(cr, x, 552, 16, 0, 2 * kPi);
+        Paint(cr, Hex(0x6A4428), 1.3);
+    }
+}
+
+ChangeScene Deck() {
+    ChangeScene s;
+    s.id = "deck";
+    s.half = DeckHalf;
+    s.floor = Hex(0x6A4A2C);
+    s.light = [](double x, double y) {
+        Lit l;
+        double v =
+            std::clamp(1 - 0.35 * std::pow(std::hypot((x - 200) / 300, (y - 300) / 400), 2), 0.55, 1.0);
+        l.mr = v;
+        l.mg = 0.94 * v;
+        l.mb = 0.88 * v;
+        l.ar = 0.03;
+        l.ag = 0.015;
+        return l;
+    };
+    s.diffs = {{"Left-Cannon", 1}, {"Right-Barrel", 2}, {"Left-Lantern", 3}, {"Right-Rope", 4},
+               {"Left-Sail", 5},   {"Right-Band", 6},   {"Left-Crate", 7}};
+    return s;
 }
 
 // ================================================================ the lagoon (episode 3)
@@ -2600,8 +2550,8 @@ void AddSceneJobs(Jobs& jobs) {
     jobs.push_back({"scene jungle", [](Out& o) { WriteHoScene(o, Jungle()); }});
     jobs.push_back({"scene crypt", [](Out& o) { WriteHoScene(o, Crypt()); }});
     jobs.push_back({"scene treasury", [](Out& o) { WriteHoScene(o, Treasury()); }});
-    jobs.push_back({"scene beach", [](Out& o) { WriteMirrorScene(o, Beach()); }});
-    jobs.push_back({"scene deck", [](Out& o) { WriteMirrorScene(o, Deck()); }});
+    jobs.push_back({"scene beach", [](Out& o) { WriteChangeScene(o, Beach()); }});
+    jobs.push_back({"scene deck", [](Out& o) { WriteChangeScene(o, Deck()); }});
     jobs.push_back({"scene lagoon", [](Out& o) { WriteChangeScene(o, Lagoon()); }});
     jobs.push_back({"scene vault", [](Out& o) { WriteChangeScene(o, Vault()); }});
     // @@JOBS@@

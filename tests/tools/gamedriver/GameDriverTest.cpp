@@ -309,12 +309,12 @@ TEST(GameDriver, ANewPlayerPlaysTheWholeGameToTheEnding) {
     // The cabin: four found, left for the map, resumed with the other six.
     EXPECT_NE(run.out.find("findall: 4 found, 6 left"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("findall: 6 found, 0 left"), std::string::npos) << run.out;
-    // Twelve levels complete, five of them after their own mini-game; three stories.
+    // Twelve levels complete, each after its own mini-game; three stories.
     EXPECT_EQ(Count(run.log, "SceneSeek::DoState() - SCENESEEK_STATE_LEVELCOMPLETE2"), 8u);
     EXPECT_EQ(Count(run.log, "SceneMirror::DoState() - SCENEMIRROR_STATE_LEVELCOMPLETE2"), 4u);
-    EXPECT_EQ(Count(run.log, "MINIGAME_STATE_CLOSEMINIGAME"), 5u);
-    // Four of them solved move by move through the mouse, the barrels skipped.
-    EXPECT_EQ(Count(run.out, "solve: solved after"), 4u) << run.out;
+    EXPECT_EQ(Count(run.log, "MINIGAME_STATE_CLOSEMINIGAME"), 12u);
+    // All but the first solved move by move through the mouse; the harbour's barrels skipped.
+    EXPECT_EQ(Count(run.out, "solve: solved after"), 11u) << run.out;
     for (const char* game : {"MiniGameBarrels", "MiniGameHideTheTreasure", "MiniGameKnots",
                              "MiniGameCannonBall", "MiniGamePuzzle"})
         EXPECT_NE(run.log.find(std::string(game) + "::DoState()"), std::string::npos) << game;

@@ -29,9 +29,9 @@ TEST(PlayerBot, FinishesTheShippedGameFromAnEmptyFolderWithARestartInTheMiddle) 
     EXPECT_NE(second.out.find("error lines in the log: 0"), std::string::npos);
     EXPECT_EQ(second.log.find("Error"), std::string::npos) << second.log;
     EXPECT_EQ(second.log.find("WARNING: Some"), std::string::npos) << "leak report";
-    // Between them the two runs finished the five scenes, each after solving its mini-game.
+    // Between them the two runs finished the twelve scenes, each after solving its mini-game.
     const std::string both = first.out + second.out;
-    EXPECT_EQ(Count(both, "solve: solved"), 5u) << both;
+    EXPECT_EQ(Count(both, "solve: solved"), 12u) << both;
     EXPECT_GE(Count(second.out, " s of game time"), 2u) << second.out;
     // The scene it left half done was played again, and the power-up it bought was used.
     EXPECT_NE(both.find("power-up used: yes"), std::string::npos) << both;
