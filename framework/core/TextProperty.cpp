@@ -91,8 +91,8 @@ void TextProperty::DrawLine(LLF::IRenderSystem* renderer, const DrawState& state
     colour = ScaleAlpha(colour, state.alpha);
     x += offset_.x;
     y += offset_.y;
-    // The underline sits just above the bottom of the line, below the letters' baseline.
-    const float underlineY = y + float(font_->GetHeight(params_)) - 3;
+    // The underline runs one pixel below the line's letters.
+    const float underlineY = y + float(font_->GetHeight(params_)) + 1;
     if (drawShadow_) {
         params_.colour = ScaleAlpha(shadowColor_, state.alpha);
         params_.position = PointF(x + shadowOffset_.x, y + shadowOffset_.y);

@@ -1085,7 +1085,8 @@ bool Scene::OnInGameMenuButton(const WString& name) {
         const LLF::PointF at = options->GetPos(), menu = menu_->GetAbsolutePos();
         options->SetPos(at.x - menu.x, at.y - menu.y);
         options->AddReceiver(this);
-        menuOptions_ = static_cast<HLF::Dialog*>(menu_->AddChild(std::unique_ptr<HLF::Dialog>(options)));
+        // The menu's modal child: its keys and clicks go to the options until they close.
+        menuOptions_ = menu_->ShowChildDialog(std::unique_ptr<HLF::Dialog>(options));
         return true;
     }
     if (name == u"HelpBtn") {

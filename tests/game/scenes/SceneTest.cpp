@@ -779,7 +779,7 @@ TEST_F(ShippedSceneTest, InGameMenuOptionsOpensOverItAndHelpShowsTheTipsAgain) {
     options->Click();
     HLF::Dialog* dialog = s->GetMenuOptions();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->GetParent(), s->GetInGameMenu());
+    EXPECT_EQ(s->GetInGameMenu()->GetChildDialog(), dialog);
     EXPECT_TRUE(dialog->IsKindOf("OptionsDialog"));
     std::unique_ptr<Control> layout =
         HLF::ControlFactory::GetInstance().CreateFromFile(u"scripts/dialogs/dlg_options.xml", u"optionsdlg");
