@@ -448,6 +448,10 @@ TEST_F(EditorTest, AFailedSaveIsReportedOnScreenAndInTheLog) {
 TEST_F(EditorTest, TheFileChooserRefusesPathsOutOfTheDataFolder) {
     fs::create_directories(data.File("pics"));
     WriteFileBytes(data.File("pics/a.png"), "x");
+    fs::create_directories(data.File("CMakeFiles/data.dir"));
+    WriteFileBytes(data.File("CMakeFiles/data.dir/progress.make"), "x");
+    fs::create_directories(data.File(".cache"));
+    WriteFileBytes(data.File(".cache/b.png"), "x");
     std::error_code ec;
     fs::create_directory_symlink("/tmp", data.File("out"), ec);
     fs::create_directory_symlink(data.File("pics"), data.File("inside"), ec);
@@ -475,7 +479,8 @@ TEST_F(EditorTest, TheFileChooserRefusesPathsOutOfTheDataFolder) {
     std::vector<WString> items;
     for (int i = 0; i < list->GetItemsCount(); ++i)
         items.push_back(list->GetItem(i));
-    EXPECT_EQ(items, (std::vector<WString>{u"[ editor ]", u"[ inside ]", u"[ pics ]", u"[ scripts ]"}));
+    // only the folders with pictures in them: not the layouts' nor a build's own
+    EXPECT_EQ(items, (std::vector<WString>{u"[ inside ]", u"[ pics ]"}));
     EXPECT_FALSE(chooser->ShowFolder(u"out"));
     EXPECT_TRUE(chooser->ShowFolder(u"pics"));
     EXPECT_EQ(list->GetItem(0), u"[ .. ]");
