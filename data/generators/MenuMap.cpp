@@ -7,6 +7,7 @@
 #include "Scenery.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace art {
 
@@ -176,22 +177,26 @@ void WriteMainMenu(Out& o) {
         Ship(cr, 170, 242, 1.05, st);
     }
     o.Png("images/mainmenu/mainmenu_goldship.png", ship, 1, 1, false, "the gold ship of the menu");
-    // clouds covering the map while the menu shows; tile across for the sky movement
-    Img clouds(800, 512);
+    // Clouds drifting round the edges of the map while the menu shows: the middle of the map stays
+    // clear, and every cloud lies whole inside the window between the title panel (down to y 108)
+    // and the button panel (from y 464), however far the sky's drift (8 px up or down) takes it.
+    Img clouds(800, 600);
     {
         Ctx cr(clouds);
-        for (int i = 0; i < 26; ++i) {
-            double x = rng.Range(0, 800), y = rng.Range(20, 490), w = rng.Range(220, 420);
-            for (double dx : {-800.0, 0.0, 800.0})
-                if (x + dx + w / 2 > 0 && x + dx - w / 2 < 800) {
-                    Rng r2(static_cast<uint64_t>(i) * 77 + 5);
-                    Cloud(cr, r2, x + dx, y, w, rng.Range(30, 50) * 0 + 42, Hex(0xFFFFFF, 0.92),
-                          Hex(0xD0D8EA, 0.92));
-                }
+        struct Bank {
+            double cx, cy, w, h;
+        };
+        const Bank banks[] = {{160, 170, 250, 40}, {630, 160, 270, 42}, {118, 300, 170, 32},
+                              {690, 318, 170, 32}, {200, 436, 280, 40}, {610, 440, 260, 38},
+                              {420, 196, 140, 24}};
+        for (size_t i = 0; i < std::size(banks); ++i) {
+            const Bank& b = banks[i];
+            Rng r2(static_cast<uint64_t>(i) * 77 + 5);
+            Cloud(cr, r2, b.cx, b.cy, b.w, b.h, Hex(0xFFFFFF, 0.9), Hex(0xD0D8EA, 0.9));
         }
     }
     o.Png("images/mainmenu/mainmenu_clouds.png", clouds, 1, 1, false,
-          "cloud cover over the map, wraps left to right (shown at scale 1, 1.18)");
+          "clouds round the edges of the map, inside the window between the menu panels");
     // The title panel and its 2x art from the same point of the menu's random sequence; the rest of
     // the menu goes on from where the 1x picture left it.
     const Rng atTop = rng;
@@ -481,6 +486,33 @@ void WriteMap(Out& o) {
         return img;
     };
     o.PngScaled("images/map/map_pin.png", marker, 1, 1, false, "map pin");
+    // The padlock beside a locked marker's line of what opens it: an iron shackle over a brass
+    // body with a keyhole, dark-edged so it reads on the parchment.
+    const auto lock = [](int scale) {
+        Img img = ScaledImg(16, 20, scale);
+        Ctx cr(img);
+        cairo_new_path(cr);
+        cairo_arc(cr, 8, 8, 4.6, kPi, 2 * kPi);
+        cairo_line_to(cr, 12.6, 10);
+        Stroke(cr, Hex(0x3A2A1C), 3.6);
+        cairo_new_path(cr);
+        cairo_arc(cr, 8, 8, 4.6, kPi, 2 * kPi);
+        cairo_line_to(cr, 12.6, 10);
+        cairo_move_to(cr, 3.4, 8);
+        cairo_line_to(cr, 3.4, 10);
+        Stroke(cr, Hex(0x9AA0A8), 1.8);
+        RoundRect(cr, 1.5, 9, 13, 10, 2);
+        Paint(cr, Hex(0xD8A038), 1.2);
+        cairo_arc(cr, 8, 13, 1.6, 0, 2 * kPi);
+        cairo_move_to(cr, 7.3, 13.5);
+        cairo_line_to(cr, 8.7, 13.5);
+        cairo_line_to(cr, 9.1, 17);
+        cairo_line_to(cr, 6.9, 17);
+        cairo_close_path(cr);
+        Fill(cr, Hex(0x3A2A1C));
+        return img;
+    };
+    o.PngScaled("images/map/map_lock.png", lock, 1, 1, false, "padlock beside a locked marker's text");
 }
 
 // ---------------------------------------------------------------- silhouettes

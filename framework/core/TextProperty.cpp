@@ -91,16 +91,26 @@ void TextProperty::DrawLine(LLF::IRenderSystem* renderer, const DrawState& state
     colour = ScaleAlpha(colour, state.alpha);
     x += offset_.x;
     y += offset_.y;
+    // The underline runs one pixel below the line's letters.
+    const float underlineY = y + float(font_->GetHeight(params_)) + 1;
     if (drawShadow_) {
         params_.colour = ScaleAlpha(shadowColor_, state.alpha);
         params_.position = PointF(x + shadowOffset_.x, y + shadowOffset_.y);
-        if (params_.colour.a != 0)
+        if (params_.colour.a != 0) {
             renderer->DrawText(*font_, params_);
+            if (underline_)
+                renderer->FillRect(
+                    LLF::RectF(x + shadowOffset_.x, underlineY + shadowOffset_.y, textWidth, 1),
+                    params_.colour);
+        }
     }
     params_.colour = colour;
     params_.position = PointF(x, y);
-    if (colour.a != 0)
+    if (colour.a != 0) {
         renderer->DrawText(*font_, params_);
+        if (underline_)
+            renderer->FillRect(LLF::RectF(x, underlineY, textWidth, 1), colour);
+    }
 }
 
 namespace {
@@ -228,6 +238,7 @@ const PropertyTable<TextProperty>& TextProperty::Properties() {
             drawShadow,
             shadowColor,
             shadowOffset,
+            ValueRow<Self, bool>(u"underline", group, u"Underline", &Self::underline_, &Self::SetUnderline),
             ValueRow<Self, int>(u"alignment", group, u"Alignment", &Self::alignment_, &Self::SetAlignment),
             ValueRow<Self, WString>(u"text", group, u"Text", &Self::GetSourceText,
                                     [](Self& p, const WString& text) { p.SetText(text); }),

@@ -7,7 +7,8 @@
 // Left wins over right, right over centre; top over bottom, bottom over middle; with no bit of an
 // axis the text sits at the left or top (18 centres both ways).
 //
-// XML: "drawShadow", "shadowColor", "shadowOffset" (all three or none), "alignment", "text",
+// XML: "drawShadow", "shadowColor", "shadowOffset" (all three or none), "underline" (a line
+// under each line of text in the text's colour, with its shadow: the look of a link), "alignment", "text",
 // "font" ("##font_editor;" is the in-game editor's font), "textPermanentOffset",
 // "textPressShift", "textColor", "textColorDisabled", "textColorMouseOver",
 // "textColorMousePressed".
@@ -62,6 +63,8 @@ public:
     virtual void SetTextPressShift(LLF::PointF shift) { pressShift_ = shift; }
     virtual void SetTextPermanentOffset(LLF::PointF offset) { offset_ = offset; }
     virtual void SetShadow(bool draw, LLF::PointF offset, LLF::Color colour);
+    virtual void SetUnderline(bool underline) { underline_ = underline; }
+    bool IsUnderlined() const { return underline_; }
     // Several lines `interval` pixels apart, aligned as a block; each line aligned on its own width.
     virtual void DrawTextLines(LLF::IRenderSystem* renderer, const DrawState& state,
                                const std::vector<LLF::WString>& lines, int interval);
@@ -69,7 +72,7 @@ public:
     virtual void DrawText(LLF::IRenderSystem* renderer, const DrawState& state);
     virtual bool LoadTextProperty(LLF::XmlElement* element);
     virtual void SaveTextProperty(LLF::XmlElement* element, const TextProperty* def) const;
-    // The "Text" group: Draw shadow, Shadow color, Shadow offset, Alignment, Text, Font, Permanent
+    // The "Text" group: Draw shadow, Shadow color, Shadow offset, Underline, Alignment, Text, Font, Permanent
     // offset, Press shift and the four colours.
     void FillEditorProperties() override;
     bool SetEditorProperty(const LLF::WString& property, const LLF::WString& value) override;
@@ -99,6 +102,7 @@ private:
     bool drawShadow_ = false;
     LLF::PointF shadowOffset_{2, 2};
     LLF::Color shadowColor_{0, 0, 0, 64};
+    bool underline_ = false;
     // Reused between frames so drawing does not allocate.
     LLF::TextParams params_;
 };

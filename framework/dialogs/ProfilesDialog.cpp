@@ -9,10 +9,16 @@
 #include "framework/widgets/Listbox.h"
 
 #include <memory>
+#include <string>
 
 namespace HLF {
 
 using LLF::WString;
+
+namespace {
+// Where the delete question puts the player's name.
+constexpr char16_t kNameMark[] = u"%s";
+} // namespace
 
 ProfilesDialog::ProfilesDialog() {
     SetTypeName(u"profilesdlg");
@@ -115,9 +121,21 @@ bool ProfilesDialog::ReceiveMsg(const LLF::Message& msg) {
         return true;
     }
     if (IsMsg(msg, deleteButton_, ButtonMsg::Clicked)) {
-        deleteDialog_ = OpenChild(deleteFile_, deleteBranch_,
-                                  u"Error: Profiles dialog should include profileDelDlgFile and "
-                                  u"_profileDelDlgBranch attributes.");
+        if (!list_ || list_->GetSelectedIndex() < 0)
+            return true;
+        Dialog* question = OpenChild(deleteFile_, deleteBranch_,
+                                     u"Error: Profiles dialog should include profileDelDlgFile and "
+                                     u"_profileDelDlgBranch attributes.");
+        deleteDialog_ = question;
+        // The question names the player it is about.
+        if (auto* text =
+                question ? dynamic_cast<TextProperty*>(question->FindChild(u"TextLabel")) : nullptr) {
+            WString words = text->GetSourceText();
+            if (const size_t at = words.find(kNameMark); at != WString::npos) {
+                words.replace(at, std::char_traits<char16_t>::length(kNameMark), list_->GetSelectedItem());
+                text->SetText(words);
+            }
+        }
         return true;
     }
     if (IsMsg(msg, newDialog_, DialogMsg::Closed)) {

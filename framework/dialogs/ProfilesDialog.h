@@ -6,10 +6,11 @@
 // Choosing a name in the list makes it the current profile at once (saved). "CreateButton" opens
 // the dialog at "profileNewDlgBranch" of "profileNewDlgFile" as the modal child; when it closes the
 // list is filled again. "DeleteButton" asks with the dialog at "profileDelDlgBranch" of
-// "profileDelDlgFile"; its OK deletes the selected profile, and when that was the current one the
-// item at the same place (or the new last one) becomes current, or none when the list is empty.
-// The list and the Delete button (enabled only while the list is not empty) always follow the
-// profiles document; every change is saved.
+// "profileDelDlgFile", whose "TextLabel" (when there) has its first "%s" replaced by the selected
+// name (nothing opens without a selection); its OK deletes the selected profile, and when that was the
+// current one the item at the same place (or the new last one) becomes current, or none when the list is
+// empty. The list and the Delete button (enabled only while the list is not empty) always follow the profiles
+// document; every change is saved.
 #include "framework/dialogs/Dialog.h"
 
 namespace HLF {

@@ -76,18 +76,26 @@ private:
     Dialog* guiDialog_ = nullptr;
 };
 
-// The GUI layout editor. "NewButton" opens an empty workspace, "LoadButton" a layout file chosen
-// in "WorkSpace_LoadDialog"; "CloseButton" closes the editor's dialog. While a workspace is open the
-// dialog is hidden. The workspace ("WORKSPACE") covers the window on the "EDITOR" layer; its
-// elements are the layout's controls, renamed "WSELEMENT_" + name, which show and drag while the
-// editor is open (the built-in parts of list boxes, scroll bars and sliders keep their names).
-// A right click on the workspace or an element opens the workspace menu ("WORKSPACEMENU") there:
+// The GUI layout editor. Its toolbar (this dialog) stays on top of the workspace: "NewButton"
+// opens an empty workspace, "LoadButton" a layout file chosen in "WorkSpace_LoadDialog" (both
+// replace the open one), "CloseButton" closes the editor's dialog. The workspace ("WORKSPACE")
+// covers the window on the "EDITOR" layer below the toolbar; its elements are the layout's
+// controls, renamed "WSELEMENT_" + name (the built-in parts of list boxes, scroll bars and
+// sliders keep their names). They are never played: a click selects the element under it (the
+// current element) and a drag moves it, but no button presses, no box ticks and no entry takes
+// the keys. A right click opens the workspace menu ("WORKSPACEMENU") there:
 // "Add" (the add menu "WORKSPACEADDMENU" lists the factory's control types; a double click on one,
-// or its "Add" button, adds a control of that type where the menu stood), "Save" and "Exit" on the
-// workspace, "Edit" and "Delete" on an element. "Edit" opens the properties dialog
-// ("PROPERTIESDIALOG") beside the element, kept on the screen in as many columns as it needs: the
-// element's editor property groups, each entry an edit that sets the property as it is typed, and
-// a "Close" button. It keeps editing that element until it closes.
+// or its "Add" button, adds a control of that type where the menu stood, inside the element the
+// menu was opened on), "Save" and "Exit" on the workspace, "Edit" and "Delete" on an element.
+// "Edit" opens the properties dialog ("PROPERTIESDIALOG") beside the element, kept on the screen
+// in as many columns as it needs: the element's editor property groups, each entry an edit that
+// sets the property as it is typed, and a "Close" button. It keeps editing that element until it
+// closes. The menus, the properties dialog and the save dialog lie on the workspace above the
+// layout's controls.
+//
+// Escape closes an open menu or properties dialog; else it leaves the workspace (with changes not
+// saved since the load, the new workspace or the last save - a move, an edit, an added or deleted
+// element - it first asks, in the editor's message box); without a workspace it closes the dialog.
 //
 // Layout files. A layout whose first element is "game" gives one workspace element per child
 // (except "vars"); a layout whose first element is itself a control (a dialog file) gives one
@@ -108,8 +116,10 @@ public:
     }
     bool IsValid() override;
     bool ReceiveMsg(const LLF::Message& msg) override;
+    // Escape as told above; everything else as for any dialog.
+    bool ProcessMessage(const LLF::Message& msg) override;
 
-    // A new empty workspace (any previous one is deleted); the dialog hides.
+    // A new empty workspace (any previous one is deleted) below the toolbar.
     Control* CreateWorkspace();
     // A new workspace holding the layout file's controls (see above); false when the file does
     // not load or its root is neither "game" nor a control (the empty workspace stays).
@@ -137,8 +147,17 @@ public:
     Dialog* GetAddMenu() const { return addMenu_; }
     Dialog* GetPropertiesDialog() const { return properties_; }
     EditorFileDialog* GetFileDialog() const { return fileDialog_; }
+    // Changes since the layout was loaded, made or saved.
+    bool HasUnsavedChanges() const { return dirty_; }
+    // The question Escape asks before leaving a changed workspace (null when none is open).
+    Dialog* GetLeaveQuestion() const { return leaveQuestion_; }
 
 private:
+    void OnEscape();
+    // Adds a menu or dialog to the workspace, above the layout's controls.
+    Control* AddTool(std::unique_ptr<Control> tool);
+    // `at` in the coordinates of `on` as a place on the workspace.
+    LLF::PointF OnWorkspace(Control* on, LLF::PointF at) const;
     bool HandleMenu(const LLF::Message& msg);
     bool HandleAddMenu(const LLF::Message& msg);
     bool HandleProperties(const LLF::Message& msg);
@@ -160,6 +179,13 @@ private:
     Dialog* addMenu_ = nullptr;
     Dialog* properties_ = nullptr;
     EditorFileDialog* fileDialog_ = nullptr;
+    Dialog* leaveQuestion_ = nullptr;
+    // What the workspace menu and the add menu were opened on, and where (in its coordinates).
+    Control* menuTarget_ = nullptr;
+    LLF::PointF menuAt_;
+    Control* addTarget_ = nullptr;
+    LLF::PointF addAt_;
+    bool dirty_ = false;
     // The document a loaded layout came from, as written (no variables substituted), and for
     // each control made from it, its element and what the control wrote when it was loaded.
     std::unique_ptr<LLF::XmlDoc> source_;

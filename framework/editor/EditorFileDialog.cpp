@@ -95,6 +95,17 @@ bool EditorFileDialog::Accepts(const WString& file) const {
     });
 }
 
+bool EditorFileDialog::HoldsAccepted(const fs::path& folder) const {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const WString name = LLF::FromUtf8(it->path().filename().string());
+        if (!name.starts_with(u".") && !it->is_directory(ec) && Accepts(name))
+            return true;
+    }
+    return false;
+}
+
 bool EditorFileDialog::ShowFolder(const WString& folder) {
     WString checked;
     if (!folder.empty()) {
@@ -114,10 +125,14 @@ bool EditorFileDialog::ShowFolder(const WString& folder) {
         const WString relative = checked.empty() ? name : checked + u"/" + name;
         if (CheckDataPath(relative).empty())
             continue; // a link that leads out of the data folder
-        if (it->is_directory(ec))
-            folders.push_back(name);
-        else if (Accepts(name))
+        if (name.starts_with(u"."))
+            continue; // hidden
+        if (it->is_directory(ec)) {
+            if (HoldsAccepted(it->path()))
+                folders.push_back(name);
+        } else if (Accepts(name)) {
             files.push_back(name);
+        }
     }
     if (ec) {
         LLF::Log::GetInstance().PrintLine(u"Error: EditorFileDialog: can't list the folder " + folder + u".");

@@ -8,7 +8,9 @@
 //
 // Required children: "CaptionLabel" (Label), "FilesListbox" (Listbox), "NameEdit" (Edit); "OkButton"
 // and "CancelButton" as for every dialog. The list shows "[ .. ]" (inside a folder), "[ name ]"
-// for each folder and then the files, sorted by name. Selecting a file writes its path into
+// for each folder that holds, at any depth, a file of the dialog's kind (so a build's own folders
+// and other things that are no game data stay out of sight) and then those files, sorted by name;
+// hidden entries (a name starting with ".") are left out. Selecting a file writes its path into
 // "NameEdit"; a double click opens a folder or chooses a file. OK checks the path in "NameEdit"
 // (a name may be typed for saving): an empty or absolute path, a ".." part, or a path that leads
 // out of the data folder through a symbolic link is refused with a log line and the reason in the
@@ -16,6 +18,8 @@
 //
 // Threads: the main thread only.
 #include "framework/dialogs/Dialog.h"
+
+#include <filesystem>
 
 namespace HLF {
 
@@ -49,6 +53,8 @@ public:
 
 private:
     bool Accepts(const LLF::WString& file) const;
+    // A file this dialog lists lies somewhere under `folder`.
+    bool HoldsAccepted(const std::filesystem::path& folder) const;
 
     Label* caption_ = nullptr;
     Listbox* list_ = nullptr;

@@ -20,6 +20,7 @@
 #include "framework/core/GameServices.h"
 #include "framework/core/TextProperty.h"
 #include "framework/core/XmlDocEx.h"
+#include "framework/dialogs/MessageDialogs.h"
 #include "framework/editor/Editor.h"
 #include "framework/editor/EditorDialogs.h"
 #include "framework/editor/EditorFileDialog.h"
@@ -28,6 +29,7 @@
 #include "framework/widgets/Listbox.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace HLF {
 
@@ -114,6 +116,78 @@ std::unique_ptr<Control> Make(const WString& xml) {
     return ControlFactory::GetInstance().CreateFromText(xml);
 }
 
+bool IsMouse(int code) {
+    return code == LLF::MSG_MOUSE_DOWN || code == LLF::MSG_MOUSE_MOVE || code == LLF::MSG_MOUSE_UP ||
+           code == LLF::MSG_MOUSE_WHEEL || code == LLF::MSG_MOUSE_DBLCLICK;
+}
+
+// The deepest visible element under the point (absolute), topmost first; null when none.
+Control* ElementAt(Control* in, LLF::PointF at) {
+    for (size_t i = in->GetChildsCount(); i-- > 0;) {
+        Control* child = in->GetChild(i);
+        if (!IsElement(child) || !child->IsVisible())
+            continue;
+        if (Control* deeper = ElementAt(child, at))
+            return deeper;
+        const LLF::PointF p = child->GetAbsolutePos();
+        const LLF::Point size = child->GetSize();
+        if (at.x >= p.x && at.y >= p.y && at.x < p.x + float(size.x) && at.y < p.y + float(size.y))
+            return child;
+    }
+    return nullptr;
+}
+
+// The workspace: the edited layout's controls are pictures to select, move and edit, never
+// played. Input reaches the editor's own menus and dialogs on it as usual; any other click or
+// key goes to no element: a mouse button let go on one (or on the workspace) reports to the
+// workspace's listeners as that control's mouse up, which selects it (and opens the menu on a
+// right click).
+class EditorWorkspace : public Control {
+public:
+    explicit EditorWorkspace(const WString& name) : Control(name) {}
+    // The layer may delete the workspace before the dialog that made it (at shutdown): it tells.
+    ~EditorWorkspace() override {
+        if (onGone)
+            onGone();
+    }
+    std::function<void()> onGone;
+    static bool IsTool(const Control* c) {
+        const WString& name = c->GetName();
+        return name == u"WORKSPACEMENU" || name == u"WORKSPACEADDMENU" || name == u"PROPERTIESDIALOG" ||
+               c->IsKindOf("EditorFileDialog");
+    }
+    bool ProcessMessage(const Message& msg) override {
+        if (!IsActive())
+            return false;
+        if (!GameServices().IsInputMessage(msg))
+            return Control::ProcessMessage(msg);
+        const bool mouse = IsMouse(msg.GetCode());
+        const LLF::PointF at(float(msg.GetDataPrimary()), float(msg.GetDataSecondary()));
+        for (size_t i = GetChildsCount(); i-- > 0;) {
+            Control* tool = GetChild(i);
+            if (!IsTool(tool) || !tool->IsVisible())
+                continue;
+            if (!mouse) {
+                tool->ProcessMessage(msg);
+                continue;
+            }
+            const LLF::PointF p = tool->GetAbsolutePos();
+            const LLF::Point size = tool->GetSize();
+            if (at.x >= p.x && at.y >= p.y && at.x < p.x + float(size.x) && at.y < p.y + float(size.y)) {
+                tool->ProcessMessage(msg);
+                return true;
+            }
+        }
+        if (mouse && msg.GetCode() == LLF::MSG_MOUSE_UP) {
+            Control* hit = ElementAt(this, at);
+            Control* target = hit ? hit : this;
+            target->Send(Message(target, ControlMsg::MouseUp, msg.GetParam(), msg.GetDataPrimary(),
+                                 msg.GetDataSecondary()));
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 EditorGUIEditDialog::EditorGUIEditDialog() {
@@ -140,6 +214,8 @@ bool EditorGUIEditDialog::IsValid() {
 
 void EditorGUIEditDialog::DeleteWorkspace() {
     menu_ = addMenu_ = properties_ = nullptr;
+    menuTarget_ = addTarget_ = nullptr;
+    dirty_ = false;
     fileDialog_ = nullptr;
     current_ = edited_ = nullptr;
     origins_.clear();
@@ -149,6 +225,7 @@ void EditorGUIEditDialog::DeleteWorkspace() {
     if (workspace_) {
         Control* ws = workspace_;
         workspace_ = nullptr;
+        static_cast<EditorWorkspace*>(ws)->onGone = nullptr;
         if (ws->GetParent())
             ws->GetParent()->RemoveChild(ws);
     }
@@ -158,15 +235,22 @@ Control* EditorGUIEditDialog::CreateWorkspace() {
     DeleteWorkspace();
     Game* game = GetGame();
     Control* layer = game ? game->GetEditorLayer() : GetParent();
-    auto ws = std::make_unique<Control>(u"WORKSPACE");
+    auto ws = std::make_unique<EditorWorkspace>(u"WORKSPACE");
     ws->SetVisible(true);
     ws->SetDraggable(true);
     ws->SetPos(0, 0);
     ws->SetSize(GameServices().GetClientSize());
     ws->SetDefCtrlColor(LLF::Color(40, 44, 52, 255));
     ws->AddReceiver(this);
+    ws->onGone = [this] {
+        workspace_ = nullptr;
+        DeleteWorkspace();
+    };
     workspace_ = layer ? layer->AddChild(std::move(ws)) : nullptr;
-    SetVisible(false);
+    dirty_ = false;
+    // The toolbar stays, above the layout.
+    SetVisible(true);
+    BringToFront();
     return workspace_;
 }
 
@@ -314,7 +398,9 @@ bool EditorGUIEditDialog::SaveLayout(const WString& path) {
                 }
             }
         }
-        return Editor::SaveText(path, source_->ToXml(u"UTF-8"), u"the layout");
+        const bool saved = Editor::SaveText(path, source_->ToXml(u"UTF-8"), u"the layout");
+        dirty_ = dirty_ && !saved;
+        return saved;
     }
     LLF::XmlElement game(u"game");
     for (size_t i = 0; i < workspace_->GetChildsCount(); ++i) {
@@ -325,7 +411,9 @@ bool EditorGUIEditDialog::SaveLayout(const WString& path) {
     LLF::XmlElement* include = game.AddChild(u"vars")->AddChild(u"include");
     include->AddAttribute(u"file", u"scripts/strings.xml");
     include->AddAttribute(u"path", u"game/vars");
-    return Editor::SaveText(path, game.ToXml(WString()), u"the layout");
+    const bool saved = Editor::SaveText(path, game.ToXml(WString()), u"the layout");
+    dirty_ = dirty_ && !saved;
+    return saved;
 }
 
 void EditorGUIEditDialog::Forget(Control* control) {
@@ -334,6 +422,10 @@ void EditorGUIEditDialog::Forget(Control* control) {
         current_ = nullptr;
     if (edited_ == control)
         edited_ = nullptr;
+    if (menuTarget_ == control)
+        menuTarget_ = nullptr;
+    if (addTarget_ == control)
+        addTarget_ = nullptr;
     for (size_t i = 0; i < control->GetChildsCount(); ++i)
         Forget(control->GetChild(i));
 }
@@ -378,17 +470,35 @@ Control* EditorGUIEditDialog::AddElement(const WString& typeName, Control* paren
 void EditorGUIEditDialog::CloseMenu(Dialog*& menu) {
     Dialog* closing = menu;
     menu = nullptr;
+    if (&menu == &menu_)
+        menuTarget_ = nullptr;
+    if (&menu == &addMenu_)
+        addTarget_ = nullptr;
     if (closing && closing->GetParent())
         closing->GetParent()->RemoveChild(closing);
+}
+
+Control* EditorGUIEditDialog::AddTool(std::unique_ptr<Control> tool) {
+    // On the workspace after the layout's controls, so it draws above them.
+    return workspace_ ? workspace_->AddChild(std::move(tool)) : nullptr;
+}
+
+LLF::PointF EditorGUIEditDialog::OnWorkspace(Control* on, LLF::PointF at) const {
+    if (!on || !workspace_)
+        return at;
+    return Minus(LLF::PointF(on->GetAbsolutePos().x + at.x, on->GetAbsolutePos().y + at.y),
+                 workspace_->GetAbsolutePos());
 }
 
 void EditorGUIEditDialog::OpenWorkspaceMenu(Control* on, LLF::PointF at) {
     CloseMenu(menu_);
     if (!on)
         return;
+    menuTarget_ = on;
+    menuAt_ = at;
     auto menu = std::make_unique<Dialog>();
     menu->SetName(u"WORKSPACEMENU");
-    menu->SetPos(at);
+    menu->SetPos(OnWorkspace(on, at));
     menu->SetSize(80, 95);
     const bool onWorkspace = on == workspace_;
     const WString items[3][2] = {{u"ADD", u"Add"},
@@ -403,16 +513,18 @@ void EditorGUIEditDialog::OpenWorkspaceMenu(Control* on, LLF::PointF at) {
         button->AddReceiver(this);
         menu->AddChild(std::move(button));
     }
-    menu_ = on->AddChild(std::move(menu));
+    menu_ = static_cast<Dialog*>(AddTool(std::move(menu)));
 }
 
 void EditorGUIEditDialog::OpenAddMenu(Control* on, LLF::PointF at) {
     CloseMenu(addMenu_);
     if (!on)
         return;
+    addTarget_ = on;
+    addAt_ = at;
     auto menu = std::make_unique<Dialog>();
     menu->SetName(u"WORKSPACEADDMENU");
-    menu->SetPos(at);
+    menu->SetPos(OnWorkspace(on, at));
     menu->SetSize(200, 350);
     std::unique_ptr<Control> made = Make(u"<listbox name=\"CTRLSLIST\" pos=\"5,10\" size=\"190,300\" "
                                          u"font=\"##font_editor;\" alignment=\"1\"/>");
@@ -432,7 +544,7 @@ void EditorGUIEditDialog::OpenAddMenu(Control* on, LLF::PointF at) {
         add->AddReceiver(this);
         menu->AddChild(std::move(add));
     }
-    addMenu_ = on->AddChild(std::move(menu));
+    addMenu_ = static_cast<Dialog*>(AddTool(std::move(menu)));
 }
 
 void EditorGUIEditDialog::OpenPropertiesDialog(Control* on, LLF::PointF at) {
@@ -516,8 +628,8 @@ void EditorGUIEditDialog::OpenPropertiesDialog(Control* on, LLF::PointF at) {
         pos.x = std::max(0.0f, float(client.x - width));
     if (pos.y + float(height) > float(client.y))
         pos.y = std::max(0.0f, float(client.y - height));
-    dialog->SetPos(pos);
-    properties_ = on->AddChild(std::move(dialog));
+    dialog->SetPos(OnWorkspace(on, pos));
+    properties_ = static_cast<Dialog*>(AddTool(std::move(dialog)));
 }
 
 void EditorGUIEditDialog::OpenFileDialog(const WString& layout, Control* parent) {
@@ -558,8 +670,8 @@ bool EditorGUIEditDialog::HandleMenu(const Message& msg) {
         return false;
     const WString name = sender->GetName();
     if (name == u"ADD") {
-        Control* on = menu_->GetParent();
-        const LLF::PointF at = menu_->GetPos();
+        Control* on = menuTarget_;
+        const LLF::PointF at = menuAt_;
         CloseMenu(properties_);
         CloseMenu(menu_);
         OpenAddMenu(on, at);
@@ -574,6 +686,7 @@ bool EditorGUIEditDialog::HandleMenu(const Message& msg) {
         CloseMenu(menu_);
         DeleteElement(current_);
         current_ = nullptr;
+        dirty_ = true;
     } else if (name == u"SAVE") {
         CloseMenu(properties_);
         CloseMenu(addMenu_);
@@ -583,7 +696,6 @@ bool EditorGUIEditDialog::HandleMenu(const Message& msg) {
         CloseMenu(properties_);
         CloseMenu(menu_);
         DeleteWorkspace();
-        SetVisible(true);
     } else {
         return false;
     }
@@ -600,10 +712,11 @@ bool EditorGUIEditDialog::HandleAddMenu(const Message& msg) {
     if (!chosen || !list || static_cast<Listbox*>(list)->GetSelectedIndex() < 0)
         return false;
     const WString type = static_cast<Listbox*>(list)->GetSelectedItem();
-    Control* parent = addMenu_->GetParent();
-    const LLF::PointF at = addMenu_->GetPos();
+    Control* parent = addTarget_;
+    const LLF::PointF at = addAt_;
     CloseMenu(addMenu_);
-    AddElement(type, parent, at);
+    if (AddElement(type, parent, at))
+        dirty_ = true;
     return true;
 }
 
@@ -628,41 +741,100 @@ bool EditorGUIEditDialog::HandleProperties(const Message& msg) {
     if (group == u"Control properties" && property == u"Name")
         value = kPrefix + value;
     edited_->SetEditorProperty(group, property, value);
+    dirty_ = true;
     return true;
 }
 
-bool EditorGUIEditDialog::ReceiveMsg(const Message& msg) {
-    if (IsVisible() && !workspace_) {
-        if (fileDialog_ && msg.GetSender() == fileDialog_) {
-            if (msg.GetCode() == int(DialogMsg::Closed)) {
-                const WString chosen = fileDialog_->GetChosenPath();
-                fileDialog_ = nullptr;
-                if (msg.GetParam() == DIALOG_CLOSED_OK)
-                    LoadLayout(chosen);
-            }
-            return true;
-        }
-        if (!IsActive())
-            return true;
-        const int clicked = int(ButtonMsg::Clicked);
-        if (msg.GetSender() == closeButton_ && msg.GetCode() == clicked)
-            OnOk();
-        else if (msg.GetSender() == newButton_ && msg.GetCode() == clicked)
-            CreateWorkspace();
-        else if (msg.GetSender() == loadButton_ && msg.GetCode() == clicked)
-            OpenFileDialog(u"WorkSpace_LoadDialog.xml", this);
-        else
-            return Dialog::ReceiveMsg(msg);
+void EditorGUIEditDialog::OnEscape() {
+    if (leaveQuestion_ || fileDialog_)
+        return; // the open dialog answers it
+    if (menu_ || addMenu_ || properties_) {
+        CloseMenu(menu_);
+        CloseMenu(addMenu_);
+        CloseMenu(properties_);
+        return;
+    }
+    if (!workspace_) {
+        OnOk();
+        return;
+    }
+    if (!dirty_) {
+        DeleteWorkspace();
+        return;
+    }
+    std::unique_ptr<Control> made = Editor::CreateLayout(u"MessageDlg.xml");
+    if (!made || !made->Is<MessageDialog>())
+        return;
+    auto* question = static_cast<MessageDialog*>(
+        ShowChildDialog(std::unique_ptr<Dialog>(static_cast<Dialog*>(made.release()))));
+    if (!question)
+        return;
+    question->AddReceiver(this);
+    if (Label* text = question->GetTextLabel())
+        text->SetText(u"The layout has changes that are not saved. Leave it anyway?");
+    // Centred in the window, whatever the toolbar's place.
+    const LLF::Point client = GameServices().GetClientSize();
+    const LLF::Point size = question->GetSize();
+    question->SetPos(
+        Minus(LLF::PointF(float(client.x - size.x) / 2, float(client.y - size.y) / 2), GetAbsolutePos()));
+    leaveQuestion_ = question;
+}
+
+bool EditorGUIEditDialog::ProcessMessage(const Message& msg) {
+    if (IsActive() && !GetChildDialog() && GameServices().IsInputMessage(msg) &&
+        msg.GetCode() == LLF::MSG_KEY_UP && msg.GetParam() == LLF::KEY_ESCAPE) {
+        OnEscape();
         return true;
     }
+    return Dialog::ProcessMessage(msg);
+}
+
+bool EditorGUIEditDialog::ReceiveMsg(const Message& msg) {
+    if (leaveQuestion_ && msg.GetSender() == leaveQuestion_) {
+        if (msg.GetCode() == int(DialogMsg::Closed)) {
+            leaveQuestion_ = nullptr;
+            if (msg.GetParam() == DIALOG_CLOSED_OK)
+                DeleteWorkspace();
+        }
+        return true;
+    }
+    // The toolbar: its buttons and the load dialog it opens, with or without a workspace.
+    if (fileDialog_ && msg.GetSender() == fileDialog_ && fileDialog_->GetParent() == this) {
+        if (msg.GetCode() == int(DialogMsg::Closed)) {
+            const WString chosen = fileDialog_->GetChosenPath();
+            fileDialog_ = nullptr;
+            if (msg.GetParam() == DIALOG_CLOSED_OK)
+                LoadLayout(chosen);
+        }
+        return true;
+    }
+    const int clicked = int(ButtonMsg::Clicked);
+    if (msg.GetCode() == clicked && (msg.GetSender() == closeButton_ || msg.GetSender() == newButton_ ||
+                                     msg.GetSender() == loadButton_)) {
+        if (!IsActive())
+            return true;
+        if (msg.GetSender() == closeButton_)
+            OnOk();
+        else if (msg.GetSender() == newButton_)
+            CreateWorkspace();
+        else
+            OpenFileDialog(u"WorkSpace_LoadDialog.xml", this);
+        return true;
+    }
+    if (!workspace_)
+        return Dialog::ReceiveMsg(msg);
     if (HandleMenu(msg) || HandleAddMenu(msg) || HandleProperties(msg))
         return true;
     auto* sender = dynamic_cast<Control*>(msg.GetSender());
-    if (msg.GetCode() == int(ControlMsg::MouseUp) && msg.GetParam() == LLF::INPUT_MOUSE_RIGHT && sender &&
-        (sender == workspace_ || IsElement(sender))) {
+    const bool fromLayout = sender && (sender == workspace_ || IsElement(sender));
+    if (fromLayout && msg.GetCode() == int(ControlMsg::DragEnd))
+        dirty_ = true;
+    if (fromLayout && msg.GetCode() == int(ControlMsg::MouseUp)) {
         current_ = sender;
-        const LLF::PointF mouse(float(msg.GetDataPrimary()), float(msg.GetDataSecondary()));
-        OpenWorkspaceMenu(sender, Minus(mouse, sender->GetAbsolutePos()));
+        if (msg.GetParam() == LLF::INPUT_MOUSE_RIGHT) {
+            const LLF::PointF mouse(float(msg.GetDataPrimary()), float(msg.GetDataSecondary()));
+            OpenWorkspaceMenu(sender, Minus(mouse, sender->GetAbsolutePos()));
+        }
     }
     return true;
 }

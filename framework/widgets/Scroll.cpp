@@ -102,11 +102,13 @@ void Scroll::SetEnabled(bool enabled) {
 void Scroll::SetMax(int max) {
     max_ = max;
     Clamp();
+    UpdateThumb();
 }
 
 void Scroll::SetMin(int min) {
     min_ = min;
     Clamp();
+    UpdateThumb();
 }
 
 void Scroll::SetValue(int value) {
@@ -144,8 +146,11 @@ void Scroll::Layout() {
 }
 
 void Scroll::UpdateThumb() {
-    if (thumb_)
-        thumb_->SetPos(0, TrackTop() + float(value_ - min_) * StepPixels());
+    if (!thumb_)
+        return;
+    thumb_->SetPos(0, TrackTop() + float(value_ - min_) * StepPixels());
+    // Nothing to scroll, nothing to drag.
+    thumb_->SetVisible(max_ > min_);
 }
 
 void Scroll::ValueFromThumb() {

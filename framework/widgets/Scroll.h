@@ -1,6 +1,7 @@
 #pragma once
 // A vertical scroll bar: an up button at the top, a down button at the bottom and a draggable
-// thumb between them over a track image, for an integer value in [min, max].
+// thumb between them over a track image, for an integer value in [min, max]. The thumb shows
+// only while there is something to scroll (max above min).
 //
 // XML element "scroll": the control attributes, then "scrollUpButton", "scrollDownButton",
 // "scrollThumbButton" and "scrollBackground" (image ids, used only when all four are present).

@@ -541,6 +541,7 @@ void Scene::Unload() {
         listeningToWindow_ = false;
     }
     menu_ = nullptr;
+    menuOptions_ = nullptr;
     levelDialog_ = nullptr;
     tutorial_ = nullptr;
     miniGame_ = nullptr;
@@ -975,7 +976,9 @@ bool Scene::ShowTutorial(const WString& id) {
     if (IsMiniGameRunning() && !ShowsOverMiniGame(id))
         return false;
     std::unique_ptr<HLF::Player> player = CurrentProfile();
-    if (TipSeen(player.get(), id))
+    const auto help = std::find(helpTips_.begin(), helpTips_.end(), id);
+    const bool again = help != helpTips_.end();
+    if (TipSeen(player.get(), id) && !again)
         return false;
     if (HasOpenDialog()) {
         if (std::find(pendingTips_.begin(), pendingTips_.end(), id) == pendingTips_.end())
@@ -999,8 +1002,10 @@ bool Scene::ShowTutorial(const WString& id) {
                        .GetBool();
     HLF::Control* checkbox = dialog->FindChild(u"ShowTutorsCheckbox");
     const bool mayBeSkipped = checkbox && checkbox->IsVisible();
-    if (!showTips && mayBeSkipped)
+    if (!showTips && mayBeSkipped && !again)
         return false;
+    if (again)
+        helpTips_.erase(help);
 
     if (player)
         player->SetVar(kTutorialsSavePath, id, u"true");
@@ -1052,10 +1057,53 @@ void Scene::ShowInGameMenu() {
     made.release();
     menu_ = AddChild(std::unique_ptr<HLF::Dialog>(dialog));
     menu_->AddReceiver(this);
-    for (const char16_t* name : {u"MainMenuBtn", u"MapBtn"})
+    for (const char16_t* name : {u"MainMenuBtn", u"MapBtn", u"OptionsBtn", u"HelpBtn"})
         if (HLF::Control* button = menu_->FindControl(name))
             button->AddReceiver(this);
     SkipNextFrame();
+}
+
+std::vector<WString> Scene::GetHelpTips() const {
+    if (auto* game = dynamic_cast<const MiniGame*>(miniGame_); game && !miniGameWon_)
+        return {game->GetTipId()};
+    return {};
+}
+
+bool Scene::OnInGameMenuButton(const WString& name) {
+    if (name == u"OptionsBtn") {
+        if (menuOptions_)
+            return true;
+        std::unique_ptr<HLF::Control> made = HLF::ControlFactory::GetInstance().CreateFromFile(
+            u"scripts/dialogs/dlg_options.xml", u"optionsdlg");
+        auto* options = dynamic_cast<HLF::Dialog*>(made.get());
+        if (!options) {
+            Log(u"Error: Can't create the options dialog from scripts/dialogs/dlg_options.xml.");
+            return true;
+        }
+        made.release();
+        // Inside the menu, which waits for it; placed where it stands on the screen.
+        const LLF::PointF at = options->GetPos(), menu = menu_->GetAbsolutePos();
+        options->SetPos(at.x - menu.x, at.y - menu.y);
+        options->AddReceiver(this);
+        // The menu's modal child: its keys and clicks go to the options until they close.
+        menuOptions_ = menu_->ShowChildDialog(std::unique_ptr<HLF::Dialog>(options));
+        return true;
+    }
+    if (name == u"HelpBtn") {
+        std::vector<WString> tips = GetHelpTips();
+        std::erase_if(tips, [](const WString& id) { return id.empty(); });
+        for (const WString& id : tips)
+            if (std::find(helpTips_.begin(), helpTips_.end(), id) == helpTips_.end())
+                helpTips_.push_back(id);
+        // First in line, in order; the menu's closing shows them.
+        std::erase_if(pendingTips_, [&](const WString& id) {
+            return std::find(tips.begin(), tips.end(), id) != tips.end();
+        });
+        pendingTips_.insert(pendingTips_.begin(), tips.begin(), tips.end());
+        menu_->OnOk();
+        return true;
+    }
+    return false;
 }
 
 void Scene::CompleteLevelBookkeeping() {
@@ -1293,14 +1341,23 @@ bool Scene::ReceiveSharedDialogMsg(const LLF::Message& msg) {
             ResumeMiniGame();
         return true;
     }
+    if (menuOptions_ && sender == static_cast<LLF::MessageSender*>(menuOptions_) &&
+        msg.GetCode() == HLF::DIALOG_MSG_CLOSED) {
+        menuOptions_ = nullptr;
+        return true;
+    }
     if (menu_) {
         if (msg.GetCode() == HLF::BUTTON_MSG_CLICKED) {
             auto* button = dynamic_cast<HLF::Control*>(sender);
+            if (button && button->GetParent() && menu_->FindControl(button->GetName()) == button &&
+                OnInGameMenuButton(button->GetName()))
+                return true;
             const bool toMenu = button && button->GetName() == u"MainMenuBtn";
             const bool toMap = button && button->GetName() == u"MapBtn";
             if ((toMenu || toMap) && button->GetParent() && menu_->FindControl(button->GetName()) == button) {
                 HLF::Dialog* dialog = menu_;
                 menu_ = nullptr;
+                menuOptions_ = nullptr;
                 dialog->RemoveReceiver(this);
                 RemoveChild(dialog);
                 StartLeave(toMap);
@@ -1308,8 +1365,9 @@ bool Scene::ReceiveSharedDialogMsg(const LLF::Message& msg) {
             }
         }
         if (sender == static_cast<LLF::MessageSender*>(menu_) && msg.GetCode() == HLF::DIALOG_MSG_CLOSED) {
-            // Whatever closed it (OK, Escape), the game goes on.
+            // Whatever closed it (OK, Escape, Help), the game goes on.
             menu_ = nullptr;
+            menuOptions_ = nullptr;
             SetUiEnabled(true);
             SetState(states.resume, 250);
             if (IsMiniGameRunning())

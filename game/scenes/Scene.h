@@ -298,8 +298,15 @@ public:
     // The menu button: the kind disabled its buttons; the paused state is set at once and the
     // in-game menu state requested. Nothing while a transition is under way.
     virtual void OpenInGameMenu();
-    // Entering the in-game menu state: the dialog "InGameMenuDlg" opens.
+    // Entering the in-game menu state: the dialog "InGameMenuDlg" opens. Besides resuming
+    // ("OkButton") and leaving ("MapBtn", "MainMenuBtn") it offers "OptionsBtn", which opens the
+    // game's options dialog ("optionsdlg" of "scripts/dialogs/dlg_options.xml") over the menu,
+    // and "HelpBtn", which closes the menu and shows GetHelpTips again, seen or not, even with
+    // tips switched off.
     virtual void ShowInGameMenu();
+    // The tips that explain what is on screen now: the running mini-game's own, else the kind's.
+    // The base: the mini-game's tip or nothing.
+    virtual std::vector<LLF::WString> GetHelpTips() const;
     // Entering the level-complete state: the scene is recorded complete, the dialog opens, the
     // power-up tutorials are requested and the progress saved.
     virtual void CompleteLevelBookkeeping();
@@ -378,6 +385,8 @@ public:
     HLF::Control* GetHintChargeRing() const;
 
     HLF::Dialog* GetInGameMenu() const { return menu_; }
+    // The options dialog opened from the in-game menu (null when closed).
+    HLF::Dialog* GetMenuOptions() const { return menuOptions_; }
     HLF::Dialog* GetLevelCompleteDialog() const { return levelDialog_; }
 
     static void SetTutorialLoader(TutorialLoader loader);
@@ -486,9 +495,14 @@ private:
     int CompletionRank(int state) const;
     void CommitDueCompletion();
     std::vector<LLF::WString> pendingTips_;
+    // Tips asked for again from the in-game menu's Help: shown whether seen or not.
+    std::vector<LLF::WString> helpTips_;
+    HLF::Dialog* menuOptions_ = nullptr;
     bool replay_ = false;
     // The end of the level once its dialog and every tip are closed (once: a leave).
     void FinishLevel();
+    // The in-game menu's Options and Help buttons; false for any other.
+    bool OnInGameMenuButton(const LLF::WString& name);
 };
 
 } // namespace RR

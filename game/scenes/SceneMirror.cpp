@@ -630,6 +630,13 @@ void SceneMirror::OnMiniGameWon() {
     RequestCompletion(SCENEMIRROR_STATE_LEVELCOMPLETE, 0);
 }
 
+std::vector<LLF::WString> SceneMirror::GetHelpTips() const {
+    std::vector<LLF::WString> tips = Scene::GetHelpTips();
+    if (tips.empty())
+        tips.push_back(u"MirrorSceneGoal");
+    return tips;
+}
+
 void SceneMirror::OpenInGameMenu() {
     SetUiEnabled(false);
     Scene::OpenInGameMenu();

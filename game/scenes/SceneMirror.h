@@ -122,6 +122,8 @@ public:
     bool ShowTutorial(const LLF::WString& id) override { return Scene::ShowTutorial(id); }
     LLF::WString HintRechargedParticles() const override { return u"MirrorSceneHintRecharged"; }
     void OpenInGameMenu() override;
+    // The scene's first tips (the mini-game's while it runs).
+    std::vector<LLF::WString> GetHelpTips() const override;
     // Objects whose text contains "-", and those of them found.
     virtual int CountDifferences() const;
     virtual int CountFoundDifferences() const;

@@ -139,7 +139,7 @@ void SceneSeek::Unload() {
     silhouetteBoxes_.clear();
     spotlight_ = nullptr;
     ui_ = black_ = mapButton_ = menuButton_ = hintButton_ = powerupsButton_ = nullptr;
-    powerupsDialog_ = miniGame_ = hintParticles_ = nullptr;
+    powerupsDialog_ = storeDialog_ = miniGame_ = hintParticles_ = nullptr;
     hintTimer_ = nullptr;
     Scene::Unload();
     silhouettes_.clear();
@@ -658,12 +658,24 @@ void SceneSeek::OnMiniGameWon() {
 }
 
 bool SceneSeek::HasOpenDialog() const {
-    return Scene::HasOpenDialog() || powerupsDialog_;
+    return Scene::HasOpenDialog() || powerupsDialog_ || storeDialog_;
 }
 
 void SceneSeek::OnLeaveStarted() {
     // Nothing of a power-up outlives the scene's last moments, a shining light ray included.
     FinishPowerup(true);
+}
+
+std::vector<LLF::WString> SceneSeek::GetHelpTips() const {
+    std::vector<LLF::WString> tips = Scene::GetHelpTips();
+    if (!tips.empty())
+        return tips;
+    tips.push_back(IsSilhouetteMode() ? u"SeekSceneSilhouetteGoal" : u"SeekSceneGoal");
+    if (entry_.ordinal > 2)
+        tips.push_back(u"GoldItems");
+    if (mode_.find(u"spotlight") != LLF::WString::npos)
+        tips.push_back(u"SpotlightMode");
+    return tips;
 }
 
 void SceneSeek::OpenInGameMenu() {
@@ -681,6 +693,14 @@ bool SceneSeek::ReceiveMsg(const LLF::Message& msg) {
     if (sender && powerupsDialog_ && sender == static_cast<LLF::MessageSender*>(powerupsDialog_) &&
         code == HLF::DIALOG_MSG_CLOSED) {
         powerupsDialog_ = nullptr;
+        SetUiEnabled(true);
+        ShowPendingTip();
+        return true;
+    }
+    if (sender && storeDialog_ && sender == static_cast<LLF::MessageSender*>(storeDialog_) &&
+        code == HLF::DIALOG_MSG_CLOSED) {
+        storeDialog_ = nullptr;
+        RefreshGoldLabel();
         SetUiEnabled(true);
         ShowPendingTip();
         return true;
@@ -705,6 +725,12 @@ bool SceneSeek::ReceiveMsg(const LLF::Message& msg) {
         }
         if (sender == static_cast<LLF::MessageSender*>(powerupsButton_)) {
             OpenPowerupsDialog();
+            return true;
+        }
+        if (auto* button = dynamic_cast<Control*>(sender); button && powerupsDialog_ &&
+                                                           button->GetParent() == powerupsDialog_ &&
+                                                           button->GetName() == u"StoreButton") {
+            OpenStoreFromPowerups();
             return true;
         }
         if (auto* button = dynamic_cast<Control*>(sender); button && button->GetName() == u"ItemButton") {

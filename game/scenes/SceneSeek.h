@@ -30,9 +30,12 @@
 // save; coming back restores the list, the found objects (hidden, without effects) and the
 // counters, and the hint recharges from the start again.
 //
-// Power-ups. The power-ups button (enabled while the player owns any) opens "PowerupsDlg" of
-// "scripts/dialogs/dlg_powerups.xml" with one "PowerupItem" per owned kind, three a column;
-// choosing one spends it and starts it. One power-up is active at a time:
+// Power-ups. The power-ups button (enabled with the scene's buttons) opens "PowerupsDlg" of
+// "scripts/dialogs/dlg_powerups.xml" with one "PowerupItem" per owned kind, four a row in two
+// rows; choosing one spends it and starts it. With nothing owned the dialog says so, and its
+// "StoreButton" swaps it for the travel store ("TravelStoreDlg" of
+// "scripts/dialogs/dlg_gamestore.xml"), a dialog of the scene until it closes. One power-up is active at a
+// time:
 //   beeper   - follows the cursor; its cell and sound rise as the cursor nears a random unfound
 //              listed object (within 100, 50, 15 px of its centre);
 //   compass  - follows the cursor; the needle points at a random unfound listed object;
@@ -146,6 +149,8 @@ public:
     // Every id of every group found (true for an empty list).
     virtual bool IsEverythingFound() const;
     void OpenInGameMenu() override;
+    // The scene's first tips (the mini-game's while it runs).
+    std::vector<LLF::WString> GetHelpTips() const override;
     // The level completes.
     void OnMiniGameWon() override;
     // A new list of up to ten groups from the findable objects, in random order.
@@ -171,6 +176,8 @@ public:
     // -- power-ups
     // Opens the dialog of the owned items (nothing when none is owned or it is open).
     virtual void OpenPowerupsDialog();
+    // The power-ups dialog's "StoreButton": the dialog closes and the travel store opens.
+    virtual void OpenStoreFromPowerups();
     // Spends one of the item and starts it (the previous one ends first). An id the catalogue
     // does not have, a type it cannot run, or an item not owned changes nothing (logged).
     virtual void ActivatePowerup(const LLF::WString& itemId);
@@ -199,6 +206,7 @@ public:
     const LLF::WString& GetPowerupTarget() const { return powerupTarget_; }
     bool IsPowerupUsed() const { return powerupUsed_; }
     HLF::Control* GetPowerupsDialog() const { return powerupsDialog_; }
+    HLF::Control* GetStoreDialog() const { return storeDialog_; }
     HLF::Control* GetSpotlight() const { return spotlight_; }
     const std::vector<SearchGroup>& GetSearchList() const { return searchList_; }
     int32_t GetHintsUsed() const { return hintsUsed_; }
@@ -241,6 +249,7 @@ private:
     HLF::Control* menuButton_ = nullptr;
     HLF::Control* powerupsButton_ = nullptr;
     HLF::Control* powerupsDialog_ = nullptr;
+    HLF::Control* storeDialog_ = nullptr;
     HLF::Control* spotlight_ = nullptr;
     // Silhouettes shown by the list boxes, and the boxes that show them.
     std::vector<std::unique_ptr<LLF::Image>> silhouettes_;

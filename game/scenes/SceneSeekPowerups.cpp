@@ -21,6 +21,7 @@
 #include "framework/widgets/Label.h"
 #include "framework/widgets/StaticImage.h"
 #include "game/shell/GamePlayer.h"
+#include "game/shell/GameStoreDialog.h"
 #include "game/shell/ReefRunnerScript.h"
 
 #include <algorithm>
@@ -40,11 +41,15 @@ using LLF::WString;
 namespace {
 
 constexpr const char16_t* kPowerupsDialogFile = u"scripts/dialogs/dlg_powerups.xml";
+constexpr const char16_t* kStoreDialogFile = u"scripts/dialogs/dlg_gamestore.xml";
 constexpr const char16_t* kEffectsFile = u"scripts/effects.xml";
 constexpr const char16_t* kSecondaryName = u"powerup_animation_secondary";
 constexpr const char16_t* kItemPrefix = u"StoreItem_";
 constexpr uint32_t kMagnetMs = 10000;
 constexpr float kDialogCell = 128;
+// The power-ups dialog's room: two rows of four items.
+constexpr size_t kDialogColumns = 4;
+constexpr size_t kDialogRows = 2;
 constexpr const char16_t* kCursorSounds[] = {u"powerup_magnet", u"beeper_low",       u"beeper_middle",
                                              u"beeper_high",    u"beeper_very_high", u"compass_rotation"};
 
@@ -121,8 +126,9 @@ void SceneSeek::RefreshPowerupsButton() {
             total += std::max(0, item.count);
     if (auto* label = dynamic_cast<HLF::TextProperty*>(GetUiControl(u"sceneseek_ui_bottom_powerups")))
         label->SetText(LLF::ToString(total));
+    // Enabled with nothing owned too: the dialog then offers the store.
     if (powerupsButton_)
-        powerupsButton_->SetEnabled(total > 0 && IsUiEnabled());
+        powerupsButton_->SetEnabled(IsUiEnabled());
 }
 
 void SceneSeek::OpenPowerupsDialog() {
@@ -142,9 +148,6 @@ void SceneSeek::OpenPowerupsDialog() {
         else
             Log(u"Warning: The player owns " + owned.name + u", which the store does not sell; not offered.");
     }
-    if (items.empty())
-        return;
-
     HLF::ControlFactory& factory = HLF::ControlFactory::GetInstance();
     std::unique_ptr<Control> made = factory.CreateFromFile(kPowerupsDialogFile, u"game", u"PowerupsDlg");
     if (!made) {
@@ -154,28 +157,17 @@ void SceneSeek::OpenPowerupsDialog() {
     SetUiEnabled(false);
     made->AddReceiver(this);
     Control* dialog = powerupsDialog_ = AddChild(std::move(made));
-
-    const size_t n = items.size();
-    const size_t rows = std::min<size_t>(n, 3);
-    const size_t columns = (n + 2) / 3;
-    const LLF::Point design = dialog->GetSize();
-    const float growX = float(columns) * kDialogCell + 64 - float(design.x);
-    const float growY = float(rows) * kDialogCell + 64 - float(design.y);
-    Control* ok = dialog->FindChild(u"OkButton");
-    if (rows > 1) {
-        dialog->SetSize(design.x, int(rows) * int(kDialogCell) + 64);
-        if (ok)
-            ok->SetPos(ok->GetPos().x, ok->GetPos().y + growY);
-    }
-    if (columns > 1) {
-        dialog->SetSize(int(columns) * int(kDialogCell) + 64, dialog->GetSize().y);
-        if (ok)
-            ok->SetPos(float(columns) * 64 + 32 - float(ok->GetSize().x / 2), ok->GetPos().y);
-    }
-    const PointF at = dialog->GetPos();
-    dialog->SetPos(at.x - (columns > 1 ? growX : 0), at.y - (rows > 1 ? growY : 0));
     dialog->AddAndStartEffect(std::make_unique<HLF::Effect>(kEffectsFile, u"DialogShow", nullptr, 0));
+    // With nothing owned the dialog says so and offers the store.
+    for (const char16_t* name : {u"EmptyLabel", u"StoreButton"})
+        if (Control* part = dialog->FindChild(name))
+            part->SetVisible(items.empty());
+    if (Control* store = dialog->FindChild(u"StoreButton"))
+        store->AddReceiver(this);
 
+    // Rows of four, each centred in the dialog.
+    const size_t n = std::min<size_t>(items.size(), kDialogRows * kDialogColumns);
+    const float width = float(dialog->GetSize().x);
     for (size_t k = 0; k < n; ++k) {
         const StoreItem& item = *items[k];
         std::unique_ptr<Control> tile = factory.CreateFromFile(kPowerupsDialogFile, u"game", u"PowerupItem");
@@ -184,8 +176,11 @@ void SceneSeek::OpenPowerupsDialog() {
             break;
         }
         tile->SetName(kItemPrefix + item.id);
-        const PointF pos = tile->GetPos();
-        tile->SetPos(pos.x + kDialogCell * float(k / 3), pos.y + float(tile->GetSize().y) * float(k % 3));
+        const size_t row = k / kDialogColumns;
+        const size_t inRow = std::min(kDialogColumns, n - row * kDialogColumns);
+        const float left = std::trunc((width - kDialogCell * float(inRow)) / 2);
+        tile->SetPos(left + kDialogCell * float(k % kDialogColumns),
+                     tile->GetPos().y + float(tile->GetSize().y) * float(row));
         if (auto* name = dynamic_cast<HLF::TextProperty*>(tile->FindChild(u"NameLabel")))
             name->SetText(item.name);
         if (Control* button = tile->FindChild(u"ItemButton")) {
@@ -209,6 +204,24 @@ void SceneSeek::OpenPowerupsDialog() {
             text->SetText(bought + LLF::ToString(count));
     }
     SkipNextFrame();
+}
+
+void SceneSeek::OpenStoreFromPowerups() {
+    if (storeDialog_ || !powerupsDialog_)
+        return;
+    Control::Dispose(std::exchange(powerupsDialog_, nullptr));
+    std::unique_ptr<Control> made =
+        HLF::ControlFactory::GetInstance().CreateFromFile(kStoreDialogFile, u"game", u"TravelStoreDlg");
+    auto* store = dynamic_cast<GameStoreDialog*>(made.get());
+    if (!store) {
+        Log(u"Error: Can't create dialog from file " + WString(kStoreDialogFile));
+        SetUiEnabled(true);
+        ShowPendingTip();
+        return;
+    }
+    store->AddReceiver(this);
+    store->LoadCatalogue(storeFile_);
+    storeDialog_ = AddChild(std::move(made));
 }
 
 // -- starting

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImagesManager.h"
+#include "engine/graphics/fonts/Font.h"
 #include "engine/sound/SoundDriver.h"
 #include "engine/sound/SoundSystem.h"
 #include "framework/animation/Effect.h"
@@ -20,6 +21,7 @@
 #include "game/shell/GameStoreDialog.h"
 #include "game/shell/ReefRunnerScript.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace RR {
@@ -346,7 +348,6 @@ bool RRMainMenu::BuildMenuScreen() {
     auto clouds = std::make_unique<HLF::StaticImage>();
     clouds->SetName(u"menu_clouds");
     clouds->SetImageByName(u"mainmenu_clouds");
-    clouds->SetScale({1.0f, 1.18f});
     clouds->SetActionsInvisible(true);
     clouds->AddAndStartEffect(
         std::make_unique<HLF::Effect>(kEffectsFile, u"MainMenuSkyMoveEffect", nullptr, 0));
@@ -741,6 +742,7 @@ void RRMainMenu::BuildMap() {
                 if (!needed.empty()) {
                     progress->SetText(StringVar(u"map_scene_locked") + needed);
                     progress->SetVisible(true);
+                    ShowLock(*progress, ChildAs<HLF::StaticImage>(marker.get(), u"image_lock"));
                 }
             }
             marker->SetPos(scene.mapPos);
@@ -753,6 +755,23 @@ void RRMainMenu::BuildMap() {
     if (clouds_)
         clouds_->BringToFront();
     UpdateMapLabels(player.GetGold(), GetGameProgress());
+}
+
+void RRMainMenu::ShowLock(HLF::Label& text, HLF::StaticImage* lock) {
+    LLF::Font* font = text.GetFont();
+    if (!lock || !font)
+        return;
+    // The padlock and the text side by side, centred together where the text alone was.
+    constexpr int kGap = 4;
+    LLF::TextParams params;
+    params.text = text.GetText();
+    const int textWidth = font->GetTextWidth(params);
+    const int lockWidth = lock->GetSize().x;
+    const float shift = float(lockWidth + kGap) / 2;
+    text.SetTextPermanentOffset({shift, text.GetTextPermanentOffset().y});
+    const float textLeft = text.GetPos().x + std::trunc(float(text.GetSize().x - textWidth) / 2) + shift;
+    lock->SetPos(textLeft - float(kGap + lockWidth), lock->GetPos().y);
+    lock->SetVisible(true);
 }
 
 void RRMainMenu::UpdateMapLabels(int32_t gold, float percentage) {

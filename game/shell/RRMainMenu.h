@@ -29,10 +29,10 @@
 // "map_ribbon"), "scripts/map/map_bottompanel.xml" ("map_bottompanel": "button_travelstore",
 // "button_mainmenu", "label_goldcoins_value", "label_gameprogress_value"),
 // "scripts/map/map_scene.xml" ("map_scene": "label_scenename", "label_sceneprogress",
-// "image_sceneback", "button_scene"), "scripts/dialogs/dlg_gamestore.xml" ("TravelStoreDlg"),
-// "scripts/dialogs/dlg_ending.xml" ("EndingDlg": "StatsLabel"), the question
-// "game/newvoyage/messagedlg" of "scripts/dialogs/dlg_message.xml",
-// "scripts/game/gamestore.xml", effects of "scripts/effects.xml".
+// "image_sceneback", "button_scene"; "image_lock" when there), "scripts/dialogs/dlg_gamestore.xml"
+// ("TravelStoreDlg"), "scripts/dialogs/dlg_ending.xml" ("EndingDlg": "StatsLabel"), the question
+// "game/newvoyage/messagedlg" of "scripts/dialogs/dlg_message.xml", "scripts/game/gamestore.xml",
+// effects of "scripts/effects.xml".
 //
 // A failed asset (loader code 2) is logged and the menu goes on with what loaded. An episode
 // start story that cannot be shown (its scene cannot be made, or it fails to load, code 11) is
@@ -130,6 +130,9 @@ public:
     virtual void EnableMapButtons(bool enable);
     virtual HLF::Control* GetMapBottomPanel() const { return mapBottomPanel_; }
     virtual void UpdateMapLabels(int32_t gold, float percentage);
+    // Shows the padlock of a locked marker just left of the text of what opens it, the two
+    // centred together in the text's box.
+    virtual void ShowLock(HLF::Label& text, HLF::StaticImage* lock);
     virtual float GetGameProgress() const;
     virtual bool BuildMenuScreen();
     virtual bool ShowLoadingScreen();

@@ -20,6 +20,7 @@
 #include "framework/menus/Menus.h"
 #include "framework/particles/Emitter.h"
 #include "framework/widgets/Button.h"
+#include "framework/widgets/Checkbox.h"
 #include "framework/widgets/Edit.h"
 #include "framework/widgets/Label.h"
 #include "framework/widgets/Listbox.h"
@@ -112,6 +113,21 @@ protected:
     LLFTest::LogCapture log;
     std::unique_ptr<Game> game;
 
+    // Input as the window delivers it.
+    void Input(int code, int x, int y, int button = LLF::INPUT_MOUSE_LEFT) {
+        game->ReceiveMsg(LLF::Message(&LLF::AppWindow::GetInstance(), code, button, x, y));
+    }
+    void Click(int x, int y, int button = LLF::INPUT_MOUSE_LEFT) {
+        Input(LLF::MSG_MOUSE_MOVE, x, y, 0);
+        Input(LLF::MSG_MOUSE_DOWN, x, y, button);
+        Input(LLF::MSG_MOUSE_UP, x, y, button);
+    }
+    void Escape() {
+        game->ReceiveMsg(
+            LLF::Message(&LLF::AppWindow::GetInstance(), LLF::MSG_KEY_UP, LLF::KEY_ESCAPE, 0, 0));
+        game->FlushDeleteLater();
+    }
+
 private:
     WString oldDir_;
 };
@@ -188,7 +204,7 @@ TEST_F(EditorTest, AGUIFileThatIsNoLayoutLeavesAnEmptyWorkspace) {
         EXPECT_TRUE(log.Contains(c.line)) << c.text;
         ASSERT_NE(gui->GetWorkspace(), nullptr);
         EXPECT_EQ(gui->GetWorkspace()->GetChildsCount(), 0u);
-        EXPECT_FALSE(gui->IsVisible());
+        EXPECT_TRUE(gui->IsVisible()); // the toolbar stays
         EXPECT_FALSE(editor().GetMainDialog()->IsVisible());
     }
 }
@@ -432,6 +448,10 @@ TEST_F(EditorTest, AFailedSaveIsReportedOnScreenAndInTheLog) {
 TEST_F(EditorTest, TheFileChooserRefusesPathsOutOfTheDataFolder) {
     fs::create_directories(data.File("pics"));
     WriteFileBytes(data.File("pics/a.png"), "x");
+    fs::create_directories(data.File("CMakeFiles/data.dir"));
+    WriteFileBytes(data.File("CMakeFiles/data.dir/progress.make"), "x");
+    fs::create_directories(data.File(".cache"));
+    WriteFileBytes(data.File(".cache/b.png"), "x");
     std::error_code ec;
     fs::create_directory_symlink("/tmp", data.File("out"), ec);
     fs::create_directory_symlink(data.File("pics"), data.File("inside"), ec);
@@ -459,7 +479,8 @@ TEST_F(EditorTest, TheFileChooserRefusesPathsOutOfTheDataFolder) {
     std::vector<WString> items;
     for (int i = 0; i < list->GetItemsCount(); ++i)
         items.push_back(list->GetItem(i));
-    EXPECT_EQ(items, (std::vector<WString>{u"[ editor ]", u"[ inside ]", u"[ pics ]", u"[ scripts ]"}));
+    // only the folders with pictures in them: not the layouts' nor a build's own
+    EXPECT_EQ(items, (std::vector<WString>{u"[ inside ]", u"[ pics ]"}));
     EXPECT_FALSE(chooser->ShowFolder(u"out"));
     EXPECT_TRUE(chooser->ShowFolder(u"pics"));
     EXPECT_EQ(list->GetItem(0), u"[ .. ]");
@@ -586,8 +607,8 @@ TEST_F(EditorTest, TheWorkspaceMenuActsOnTheClickedElement) {
     };
     rightClick(label, 110, 60);
     ASSERT_NE(gui->GetWorkspaceMenu(), nullptr);
-    EXPECT_EQ(gui->GetWorkspaceMenu()->GetParent(), label);
-    EXPECT_EQ(gui->GetWorkspaceMenu()->GetPos(), LLF::PointF(10, 10));
+    EXPECT_EQ(gui->GetWorkspaceMenu()->GetParent(), ws); // above the layout's controls
+    EXPECT_EQ(gui->GetWorkspaceMenu()->GetPos(), LLF::PointF(110, 60));
     EXPECT_EQ(gui->GetCurrentElement(), label);
     press(u"EDIT");
     ASSERT_NE(gui->GetPropertiesDialog(), nullptr);
@@ -626,4 +647,103 @@ TEST_F(EditorTest, TheWorkspaceMenuActsOnTheClickedElement) {
     press(u"EXIT");
     EXPECT_EQ(gui->GetWorkspace(), nullptr);
     EXPECT_TRUE(gui->IsVisible());
+}
+
+// The edited layout is never played: a click on its box or its button only selects it (the box
+// stays unticked, the button is not held down). A right click opens the menu on the control under
+// it, on the workspace above every control of the layout, and the menu takes clicks as usual; the
+// toolbar stays above it all.
+TEST_F(EditorTest, TheLayoutsControlsAreSelectedNotPlayed) {
+    WriteFileBytes(data.File("play.xml"), "<game><checkbox name=\"Box\" pos=\"100,100\" size=\"120,30\"/>"
+                                          "<button name=\"Go\" pos=\"300,100\" size=\"100,30\"/>"
+                                          "<label name=\"Note\" pos=\"100,300\" size=\"300,100\"/>"
+                                          "<label name=\"Over\" pos=\"350,350\" size=\"300,100\"/></game>");
+    EditorGUIEditDialog* gui = OpenGUIEditor();
+    ASSERT_TRUE(gui->LoadLayout(u"play.xml"));
+    Control* ws = gui->GetWorkspace();
+    auto* box = dynamic_cast<Checkbox*>(Element(ws, u"Box"));
+    auto* go = dynamic_cast<Button*>(Element(ws, u"Go"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(go, nullptr);
+    Click(110, 110);
+    EXPECT_FALSE(box->IsChecked());
+    EXPECT_EQ(gui->GetCurrentElement(), box);
+    Input(LLF::MSG_MOUSE_MOVE, 310, 110, 0);
+    Input(LLF::MSG_MOUSE_DOWN, 310, 110);
+    EXPECT_FALSE(go->IsPressed());
+    Input(LLF::MSG_MOUSE_UP, 310, 110);
+    EXPECT_EQ(gui->GetCurrentElement(), go);
+
+    Click(340, 340, LLF::INPUT_MOUSE_RIGHT);
+    Dialog* menu = gui->GetWorkspaceMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(gui->GetCurrentElement(), Element(ws, u"Note"));
+    EXPECT_EQ(menu->GetParent(), ws);
+    EXPECT_EQ(ws->GetChild(ws->GetChildsCount() - 1), menu);
+    EXPECT_EQ(menu->GetAbsolutePos(), LLF::PointF(340, 340));
+    Click(380, 385); // "Edit", over the label drawn after the one clicked
+    ASSERT_NE(gui->GetPropertiesDialog(), nullptr);
+    EXPECT_EQ(gui->GetPropertiesDialog()->GetParent(), ws);
+    EXPECT_EQ(gui->GetWorkspaceMenu(), nullptr);
+    EXPECT_TRUE(gui->IsVisible());
+    EXPECT_EQ(game->GetEditorLayer()->GetChild(game->GetEditorLayer()->GetChildsCount() - 1), gui);
+}
+
+// Escape closes an open menu first; it leaves an unchanged workspace at once and asks before
+// leaving changes not saved: No keeps the workspace, Yes leaves it, and a save counts as no
+// change. Without a workspace Escape closes the layout editor.
+TEST_F(EditorTest, EscapeAsksBeforeLeavingUnsavedChanges) {
+    EditorGUIEditDialog* gui = OpenGUIEditor();
+    ASSERT_NE(gui, nullptr);
+    gui->CreateWorkspace();
+    Escape();
+    EXPECT_EQ(gui->GetWorkspace(), nullptr);
+
+    // A label added through the menus: a change.
+    const auto addLabel = [&] {
+        Control* ws = gui->GetWorkspace();
+        ws->Send(LLF::Message(ws, ControlMsg::MouseUp, LLF::INPUT_MOUSE_RIGHT, 400, 300));
+        ASSERT_NE(gui->GetWorkspaceMenu(), nullptr);
+        static_cast<Button*>(gui->GetWorkspaceMenu()->FindChild(u"ADD"))->Click();
+        ASSERT_NE(gui->GetAddMenu(), nullptr);
+        auto* types = static_cast<Listbox*>(gui->GetAddMenu()->FindChild(u"CTRLSLIST"));
+        for (int i = 0; i < types->GetItemsCount(); ++i)
+            if (types->GetItem(i) == u"label")
+                types->SelectItem(i);
+        static_cast<Button*>(gui->GetAddMenu()->FindChild(u"OkButton"))->Click();
+    };
+    gui->CreateWorkspace();
+    EXPECT_FALSE(gui->HasUnsavedChanges());
+    addLabel();
+    EXPECT_TRUE(gui->HasUnsavedChanges());
+    Control* ws = gui->GetWorkspace();
+    ws->Send(LLF::Message(ws, ControlMsg::MouseUp, LLF::INPUT_MOUSE_RIGHT, 10, 10));
+    ASSERT_NE(gui->GetWorkspaceMenu(), nullptr);
+    Escape(); // the menu goes, nothing else
+    EXPECT_EQ(gui->GetWorkspaceMenu(), nullptr);
+    EXPECT_EQ(gui->GetLeaveQuestion(), nullptr);
+
+    Escape();
+    auto* question = dynamic_cast<MessageDialog*>(gui->GetLeaveQuestion());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(LLF::ToUtf8(question->GetTextLabel()->GetText()),
+              "The layout has changes that are not saved. Leave it anyway?");
+    question->GetCancelButton()->Click();
+    game->FlushDeleteLater();
+    EXPECT_EQ(gui->GetLeaveQuestion(), nullptr);
+    EXPECT_EQ(gui->GetWorkspace(), ws);
+
+    ASSERT_TRUE(gui->SaveLayout(u"saved.xml"));
+    EXPECT_FALSE(gui->HasUnsavedChanges());
+    addLabel();
+    Escape();
+    question = dynamic_cast<MessageDialog*>(gui->GetLeaveQuestion());
+    ASSERT_NE(question, nullptr);
+    question->GetOkButton()->Click();
+    game->FlushDeleteLater();
+    EXPECT_EQ(gui->GetWorkspace(), nullptr);
+
+    Escape();
+    EXPECT_EQ(editor().GetMainDialog()->GetGUIEditDialog(), nullptr);
+    EXPECT_TRUE(editor().GetMainDialog()->IsVisible());
 }

@@ -6,6 +6,7 @@
 //   the texts the code writes into the control (names, rules, scene titles);
 // - clickable controls on top of each other, and text running under a clickable control;
 // - controls reaching off the screen;
+// - on the map, marker texts under anything drawn after them (another marker, the bottom panel);
 // - pictures, fonts or parts that do not load (any error or warning line while building).
 // Every finding names the layout, the control and the overflow in pixels; any finding fails.
 #include "engine/core/Strings.h"
@@ -83,6 +84,8 @@ struct Layout {
     std::vector<Texts> texts;
     // Runs after the parts are built, as the code that opens the screen would (a catalogue, a tip).
     std::function<void(Control& screen)> open;
+    // Texts (by control name) that nothing drawn after them may cover.
+    std::vector<WString> uncovered = {};
 };
 
 // ------------------------------------------------------------------ measuring
@@ -256,6 +259,37 @@ public:
         Walk(screen_, [&](Control& c) { CheckText(c); });
     }
 
+    // The texts of the controls called `name` under anything visible drawn after them: a picture,
+    // a button or another text.
+    void CheckUncovered(const WString& name) {
+        std::vector<Control*> drawn;
+        Walk(screen_, [&](Control& c) {
+            if (&c != &screen_ && Shown(c))
+                drawn.push_back(&c);
+        });
+        for (Control* c : drawn) {
+            auto* text = dynamic_cast<HLF::TextProperty*>(c);
+            if (c->GetName() != name || !text)
+                continue;
+            const Box mine = Moved(TextBox(*c, *text), c->GetAbsolutePos());
+            if (mine.Empty())
+                continue;
+            for (Control* other : drawn) {
+                if (other == c || order_[other] < order_[c] || IsAncestor(other, c) || IsAncestor(c, other))
+                    continue;
+                Box theirs = AbsoluteBox(*other);
+                if (auto* words = dynamic_cast<HLF::TextProperty*>(other); words && other->Is<HLF::Label>())
+                    theirs = Moved(TextBox(*other, *words), other->GetAbsolutePos());
+                else if (!other->IsRenderable() || !dynamic_cast<HLF::ImageProperty*>(other))
+                    continue;
+                const Box both = Intersection(mine, theirs);
+                if (!both.Empty())
+                    Add(*c, "text \"" + U8(text->GetText()) + "\" is covered by " + Name(*other),
+                        std::min(both.right - both.left, both.bottom - both.top));
+            }
+        }
+    }
+
     // Writes each text into the control and checks it, then puts the layout's text back.
     // `texts.control` is a control's name, or names from the outer to the inner separated by "/".
     void CheckTexts(const Texts& texts) {
@@ -302,6 +336,13 @@ private:
         std::ostringstream s;
         s << title_ << ": " << Name(c) << " " << what << " by " << px << " px";
         findings_.push_back(s.str());
+    }
+    // Visible itself and all the way up to the screen.
+    bool Shown(const Control& c) const {
+        for (const Control* p = &c; p && p != &screen_; p = p->GetParent())
+            if (!p->IsVisible())
+                return false;
+        return true;
     }
     static Box HitBox(const Control& c) {
         const HLF::Sides s = c.GetSidesOffset();
@@ -434,6 +475,11 @@ protected:
     }
 
     WString Str(const char16_t* key) const { return game->GetStringVar(key); }
+    static WString Replaced(WString text, const WString& mark, const WString& with) {
+        if (const size_t at = text.find(mark); at != WString::npos)
+            text.replace(at, mark.size(), with);
+        return text;
+    }
 
     std::vector<Layout> Layouts() const {
         const WString dialogs = u"scripts/dialogs/";
@@ -454,7 +500,8 @@ protected:
              {}},
             {"delete player",
              {{dialogs + u"dlg_message.xml", u"game/profiledelete/messagedlg", u"", u"", inProfiles}},
-             {},
+             // the question names the player: the longest name, in wide letters
+             {{u"TextLabel", {Replaced(Str(u"dlg_profiledelete_text"), u"%s", u"WWWWWWWWWWWWWWWW")}}},
              {}},
             {"message", {{dialogs + u"dlg_message.xml", u"game/message/messagedlg", u""}}, {}, {}},
             {"quit question", {{dialogs + u"dlg_message.xml", u"game/quitconfirm/messagedlg", u""}}, {}, {}},
@@ -500,7 +547,13 @@ protected:
              {{dialogs + u"dlg_powerups.xml", u"game", u"PowerupsDlg"},
               {dialogs + u"dlg_powerups.xml", u"game", u"PowerupItem", u"PowerupsDlg"}},
              {{u"NameLabel", StoreNames()}},
-             {}},
+             [](Control& screen) {
+                 // with items, the dialog drops what it says when nothing is owned
+                 for (const char16_t* name : {u"EmptyLabel", u"StoreButton"})
+                     if (Control* part = screen.FindControl(name))
+                         part->GetParent()->RemoveChild(part);
+             }},
+            {"power-ups, none owned", {{dialogs + u"dlg_powerups.xml", u"game", u"PowerupsDlg"}}, {}, {}},
             {"travel store",
              {{dialogs + u"dlg_gamestore.xml", u"game", u"TravelStoreDlg"}},
              {{u"InfoLabel", StoreInfos()},
@@ -569,7 +622,8 @@ protected:
                        {{u"label_goldcoins_value", {game->FormatNumber(99999)}},
                         {u"label_gameprogress_value", {game->FormatPercent(100)}},
                         {u"label_sceneprogress", LockedTexts()}},
-                       {}};
+                       {},
+                       {u"label_scenename", u"label_sceneprogress"}};
             for (auto& scene : episode.second)
                 map.parts.push_back(
                     {u"scripts/map/map_scene.xml", u"game", u"map_scene", u"map_background", scene.second});
@@ -591,6 +645,9 @@ protected:
                     }
                     ++i;
                 }
+                // the game keeps the bottom panel above the markers
+                if (Control* panel = background->FindChild(u"map_bottompanel"))
+                    panel->BringToFront();
             };
             all.push_back(std::move(map));
         }
@@ -768,6 +825,8 @@ protected:
         checker.CheckAll();
         for (const Texts& texts : layout.texts)
             checker.CheckTexts(texts);
+        for (const WString& name : layout.uncovered)
+            checker.CheckUncovered(name);
         const std::vector<std::string> found = checker.Findings();
         findings.insert(findings.end(), found.begin(), found.end());
         for (const std::string& line : log.Lines())
@@ -794,11 +853,15 @@ TEST_F(LayoutCheck, ReportsEachKindOfFaultWithTheControlAndThePixels) {
         <button name="Cover" style="button_small" imageName="button_gold_small" pos="150,196" text="OK"/>
         <staticimage name="Off" imageName="coin" pos="790,590"/>
         <staticimage name="Lost" imageName="no_such_picture" pos="400,300"/>
+        <label name="Covered" style="caption" pos="10,400" size="300,30" text="A caption under a coin"/>
+        <staticimage name="Coin" imageName="coin" pos="40,404" actionsInvisible="true"/>
     </control>)";
-    const std::vector<std::string> findings =
-        Check({"probe", {}, {{u"Narrow", {u"A"}}}, [&](Control& screen) {
-                   screen.AddChild(HLF::ControlFactory::GetInstance().CreateFromText(probe));
-               }});
+    const std::vector<std::string> findings = Check(
+        {"probe",
+         {},
+         {{u"Narrow", {u"A"}}},
+         [&](Control& screen) { screen.AddChild(HLF::ControlFactory::GetInstance().CreateFromText(probe)); },
+         {u"Covered"}});
     std::string all;
     for (const std::string& f : findings)
         all += "\n" + f;
@@ -818,8 +881,10 @@ TEST_F(LayoutCheck, ReportsEachKindOfFaultWithTheControlAndThePixels) {
         << all;
     EXPECT_TRUE(has("Probe/Off reaches off the screen at the right by ", "px")) << all;
     EXPECT_TRUE(has("probe: Error: Can't set image no_such_picture", "")) << all;
+    EXPECT_TRUE(has("Probe/Covered text \"A caption under a coin\" is covered by Probe/Coin by ", "px"))
+        << all;
     // the short text the code writes into a narrow label fits, and nothing else is reported
-    EXPECT_EQ(findings.size(), 7u) << all;
+    EXPECT_EQ(findings.size(), 8u) << all;
 }
 
 TEST_F(LayoutCheck, EveryShippedLayoutFitsTheScreenAndItsTextsInEveryLanguage) {

@@ -12,7 +12,9 @@
 #include "engine/xml/Conversions.h"
 #include "framework/animation/Modifier.h"
 #include "framework/app/Game.h"
+#include "framework/core/ControlFactory.h"
 #include "framework/core/ImageProperty.h"
+#include "framework/dialogs/Dialog.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/Label.h"
 #include "game/shell/GameFlow.h"
@@ -20,6 +22,7 @@
 #include "game/shell/GameStore.h"
 #include "game/shell/ReefRunnerGame.h"
 #include "game/shell/ReefRunnerScript.h"
+#include "game/shell/ShellDialogs.h"
 #include "tests/framework/core/FwTestSupport.h"
 #include "tests/framework/core/GameDataFixture.h"
 #include "tests/game/scenes/SceneTestSupport.h"
@@ -140,9 +143,8 @@ TEST_F(SceneSeekPowerupsTest, StoreSellsEveryKind) {
               (std::set<WString>{u"beeper", u"compass", u"magnet", u"hintquake", u"lightray", u"darkhelp"}));
 }
 
-TEST_F(SceneSeekPowerupsTest, DialogStacksThreeItemsAColumnAndShowsCountsAboveOne) {
+TEST_F(SceneSeekPowerupsTest, DialogKeepsItsSizeWithRowsOfFourAndShowsCountsAboveOne) {
     Open(Things(3));
-    const LLF::PointF designPos(404, 390);
     for (const char16_t* id : {u"beeper", u"compass", u"magnet", u"lightray", u"hintquake"})
         Player().SetStoreItemCount(id, id == WString(u"beeper") ? 2 : 1);
     scene->RefreshPowerupsButton();
@@ -154,17 +156,25 @@ TEST_F(SceneSeekPowerupsTest, DialogStacksThreeItemsAColumnAndShowsCountsAboveOn
     scene->OpenPowerupsDialog();
     Control* dialog = scene->GetPowerupsDialog();
     ASSERT_NE(dialog, nullptr);
-    // 5 items: 3 rows, 2 columns, the bottom-right corner where the one-item dialog has it.
-    EXPECT_EQ(dialog->GetSize(), LLF::Point(2 * 128 + 64, 3 * 128 + 64));
-    EXPECT_EQ(dialog->GetPos(), PointF(designPos.x - 128, designPos.y - 256));
-    Control* ok = dialog->FindChild(u"OkButton");
-    ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->GetPos().x, 2 * 64 + 32 - ok->GetSize().x / 2);
-    Control* fourth = dialog->FindChild(u"StoreItem_lightray");
+    // The layout's size and place whatever the count; four items a row, each row centred.
+    std::unique_ptr<Control> layout = HLF::ControlFactory::GetInstance().CreateFromFile(
+        u"scripts/dialogs/dlg_powerups.xml", u"game", u"PowerupsDlg");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(dialog->GetSize(), layout->GetSize());
+    EXPECT_EQ(dialog->GetPos(), layout->GetPos());
+    EXPECT_EQ(dialog->FindChild(u"OkButton")->GetPos(), layout->FindChild(u"OkButton")->GetPos());
+    EXPECT_FALSE(dialog->FindChild(u"EmptyLabel")->IsVisible());
+    EXPECT_FALSE(dialog->FindChild(u"StoreButton")->IsVisible());
+    const float width = float(dialog->GetSize().x);
     Control* first = dialog->FindChild(u"StoreItem_beeper");
-    ASSERT_TRUE(first && fourth);
-    EXPECT_EQ(fourth->GetPos(), PointF(first->GetPos().x + 128, first->GetPos().y));
-    EXPECT_EQ(dialog->FindChild(u"StoreItem_magnet")->GetPos().y, first->GetPos().y + 2 * 128);
+    Control* fourth = dialog->FindChild(u"StoreItem_lightray");
+    Control* fifth = dialog->FindChild(u"StoreItem_hintquake");
+    ASSERT_TRUE(first && fourth && fifth);
+    EXPECT_EQ(first->GetPos().x, (width - 4 * 128) / 2);
+    EXPECT_EQ(fourth->GetPos(), PointF(first->GetPos().x + 3 * 128, first->GetPos().y));
+    EXPECT_EQ(fifth->GetPos(), PointF((width - 128) / 2, first->GetPos().y + 128));
+    for (Control* item : {first, fourth, fifth})
+        EXPECT_LE(item->GetPos().y + float(item->GetSize().y), dialog->FindChild(u"OkButton")->GetPos().y);
 
     auto* bought = dynamic_cast<HLF::Label*>(first->FindChild(u"BoughtLabel"));
     ASSERT_NE(bought, nullptr);
@@ -182,6 +192,44 @@ TEST_F(SceneSeekPowerupsTest, DialogStacksThreeItemsAColumnAndShowsCountsAboveOn
     EXPECT_EQ(Owned(u"compass"), 0);
     EXPECT_EQ(counter->GetText(), u"5");
     EXPECT_TRUE(scene->GetUiControl(u"sceneseek_ui_button_map")->IsEnabled());
+}
+
+// With nothing owned the power-ups button still opens the dialog, which says so and offers the
+// store: its button swaps the dialog for the travel store, and closing the store gives the scene
+// back its buttons with the gold shown anew.
+TEST_F(SceneSeekPowerupsTest, WithNothingOwnedTheDialogOffersTheStore) {
+    Open(Things(3));
+    RR::RegisterShellDialogPrototypes(); // the store's, as the game's script does
+    scene->RefreshPowerupsButton();
+    EXPECT_TRUE(scene->GetUiControl(u"sceneseek_ui_bottom_powerbtn")->IsEnabled());
+    scene->OpenPowerupsDialog();
+    Control* dialog = scene->GetPowerupsDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* empty = dynamic_cast<HLF::Label*>(dialog->FindChild(u"EmptyLabel"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->IsVisible());
+    EXPECT_EQ(empty->GetSourceText(), game->GetStringVar(u"powerups_none"));
+    for (size_t i = 0; i < dialog->GetChildsCount(); ++i)
+        EXPECT_EQ(dialog->GetChild(i)->GetName().find(u"StoreItem_"), WString::npos);
+    auto* store = dynamic_cast<HLF::Button*>(dialog->FindChild(u"StoreButton"));
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->IsVisible());
+
+    Player().SetGold(500);
+    store->Click();
+    game->FlushDeleteLater();
+    EXPECT_EQ(scene->GetPowerupsDialog(), nullptr);
+    auto* shop = dynamic_cast<HLF::Dialog*>(scene->GetStoreDialog());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->IsKindOf("GameStoreDialog"));
+    EXPECT_FALSE(scene->GetUiControl(u"sceneseek_ui_button_map")->IsEnabled());
+    shop->OnOk();
+    game->FlushDeleteLater();
+    EXPECT_EQ(scene->GetStoreDialog(), nullptr);
+    EXPECT_TRUE(scene->GetUiControl(u"sceneseek_ui_button_map")->IsEnabled());
+    auto* gold = dynamic_cast<HLF::Label*>(scene->GetUiControl(u"sceneseek_ui_bottom_goldcoins"));
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->GetText(), u"500");
 }
 
 TEST_F(SceneSeekPowerupsTest, UnknownOrUnownedItemsAreRefused) {

@@ -76,7 +76,9 @@ public:
         }
     }
     RR::SceneLevelStats GetLevelStats() const override { return stats; }
+    std::vector<WString> GetHelpTips() const override { return helpTips; }
     std::vector<Input> inputs;
+    std::vector<WString> helpTips;
     std::vector<int> entered;
     RR::SceneLevelStats stats;
 };
@@ -119,6 +121,17 @@ std::string Replace(std::string text, const std::string& what, const std::string
 
 class SceneGameTest : public ::testing::Test {
 protected:
+    // The players' "show tips" option off in the game's configuration.
+    void SwitchTipsOff() {
+        LLF::XmlElement* config = game->GetGameConfig().GetRoot()->FindElement(u"config");
+        ASSERT_NE(config, nullptr);
+        LLF::XmlElement* gameConfig =
+            config->FindChild(u"game") ? config->FindChild(u"game") : config->AddChild(u"game");
+        LLF::XmlElement* help =
+            gameConfig->FindChild(u"help") ? gameConfig->FindChild(u"help") : gameConfig->AddChild(u"help");
+        help->RemoveAttribute(u"showTips");
+        help->AddAttribute(u"showTips", WString(u"false"));
+    }
     static void SetUpTestSuite() {
         RegisterPrototypes();
         LLF::EngineParts::RegisterImageCodecs();
@@ -463,14 +476,7 @@ TEST_F(SceneGameTest, TutorialIsShownOnceAndWithoutItsDialogOnlyLogged) {
     EXPECT_FALSE(scene->ShowTutorial(u"GoldItems")); // seen
 
     // Tips turned off: a tip that may be skipped is not shown and not marked.
-    LLF::XmlElement* config = game->GetGameConfig().GetRoot()->FindElement(u"config");
-    ASSERT_NE(config, nullptr);
-    LLF::XmlElement* gameConfig =
-        config->FindChild(u"game") ? config->FindChild(u"game") : config->AddChild(u"game");
-    LLF::XmlElement* help =
-        gameConfig->FindChild(u"help") ? gameConfig->FindChild(u"help") : gameConfig->AddChild(u"help");
-    help->RemoveAttribute(u"showTips");
-    help->AddAttribute(u"showTips", WString(u"false"));
+    SwitchTipsOff();
     EXPECT_FALSE(scene->ShowTutorial(u"HintUse"));
     EXPECT_FALSE(profile.GetVar(u"save/tutorials", u"HintUse", seen));
 
@@ -731,6 +737,77 @@ TEST_F(ShippedSceneTest, TipsWaitForTheOpenDialog) {
     read();
     Frames(60, 10);
     EXPECT_EQ(heard.Count(s, 15), 1u);
+    game->GetGameLayer()->RemoveChild(s);
+    game->FlushDeleteLater();
+    RR::Scene::SetTutorialLoader(nullptr);
+    RegisterPrototypes();
+}
+
+// The in-game menu's Options opens the options dialog over the menu, which stays; its Help closes
+// the menu and shows the scene's tips again in order, seen before or not and with tips switched
+// off. Shown again, they are seen as before.
+TEST_F(ShippedSceneTest, InGameMenuOptionsOpensOverItAndHelpShowsTheTipsAgain) {
+    game->SetCurrentProfile(u"ANNA");
+    HLF::ControlFactory::GetInstance().Register(std::make_unique<FakeTutorialDialog>());
+    std::vector<WString> shown;
+    RR::Scene::SetTutorialLoader([&](Control&, const WString&, const WString& id) {
+        shown.push_back(id);
+        return true;
+    });
+    TestScene* s = game->GetGameLayer()->AddChild(std::make_unique<TestScene>());
+    s->SetName(u"episode_harbour.harbour.The Harbour");
+    s->helpTips = {u"GoldItems", u"HintUse"};
+    const auto tip = [s] { return dynamic_cast<HLF::Dialog*>(s->FindChild(u"GameTutorialDialog")); };
+    const auto read = [&] {
+        HLF::Dialog* open = tip();
+        ASSERT_NE(open, nullptr);
+        open->OnOk();
+        game->FlushDeleteLater();
+    };
+    const auto menuButton = [s](const char16_t* name) {
+        return s->GetInGameMenu() ? dynamic_cast<HLF::Button*>(s->GetInGameMenu()->FindChild(name)) : nullptr;
+    };
+    ASSERT_TRUE(s->ShowTutorial(u"GoldItems"));
+    read();
+    SwitchTipsOff();
+    shown.clear();
+
+    s->OpenInGameMenu();
+    Frames(2, 10);
+    HLF::Button* options = menuButton(u"OptionsBtn");
+    ASSERT_NE(options, nullptr);
+    options->Click();
+    HLF::Dialog* dialog = s->GetMenuOptions();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(s->GetInGameMenu()->GetChildDialog(), dialog);
+    EXPECT_TRUE(dialog->IsKindOf("OptionsDialog"));
+    std::unique_ptr<Control> layout =
+        HLF::ControlFactory::GetInstance().CreateFromFile(u"scripts/dialogs/dlg_options.xml", u"optionsdlg");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(dialog->GetAbsolutePos().x, layout->GetPos().x);
+    EXPECT_EQ(dialog->GetAbsolutePos().y, layout->GetPos().y);
+    options->Click(); // the one dialog
+    EXPECT_EQ(s->GetMenuOptions(), dialog);
+    dialog->OnOk();
+    game->FlushDeleteLater();
+    EXPECT_EQ(s->GetMenuOptions(), nullptr);
+    ASSERT_NE(s->GetInGameMenu(), nullptr);
+    EXPECT_TRUE(shown.empty());
+
+    HLF::Button* helpButton = menuButton(u"HelpBtn");
+    ASSERT_NE(helpButton, nullptr);
+    helpButton->Click();
+    game->FlushDeleteLater();
+    EXPECT_EQ(s->GetInGameMenu(), nullptr);
+    EXPECT_EQ(shown, std::vector<WString>{u"GoldItems"});
+    read();
+    EXPECT_EQ(shown, (std::vector<WString>{u"GoldItems", u"HintUse"}));
+    read();
+    EXPECT_EQ(tip(), nullptr);
+    EXPECT_FALSE(s->ShowTutorial(u"GoldItems"));
+    EXPECT_EQ(shown.size(), 2u);
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("Error"), std::string::npos) << line;
     game->GetGameLayer()->RemoveChild(s);
     game->FlushDeleteLater();
     RR::Scene::SetTutorialLoader(nullptr);

@@ -69,7 +69,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
                        "RRMainMenu::DoState() - RRMM_STATE_LOADINGCOMPLETE"));
     // The first episode's map: its two scenes, the first one playable.
     EXPECT_NE(run.out.find("      harbour (82,278)\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("      beach (222,346)\n"), std::string::npos);
+    EXPECT_NE(run.out.find("      beach (240,330)\n"), std::string::npos);
     // Quit went through the fade and closed the window with the player saved.
     EXPECT_NE(run.log.find("ReefRunnerScript::DoState() - RRS_STATE_QUITGAME"), std::string::npos);
     const std::string profiles = ReadFileBytes(run.userDir + "profiles.xml");
