@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -357,8 +358,17 @@ void Fairness(const HoScene& s, const std::vector<Img>& layers, size_t first, co
     gReport[s.id] = line;
 }
 
+// A scene's raw folder, emptied first: its layers are named after its objects and differences,
+// so a picture of an earlier run whose name is gone would otherwise be imported with the rest.
+std::string FreshSceneDir(const Out& o, const std::string& id) {
+    const std::string dir = "scenes_raw/" + id + "/";
+    std::error_code ignored;
+    std::filesystem::remove_all(o.Abs(dir), ignored);
+    return dir;
+}
+
 void WriteHoScene(Out& o, const HoScene& s) {
-    std::string dir = "scenes_raw/" + s.id + "/";
+    const std::string dir = FreshSceneDir(o, s.id);
     int n = 1;
     std::vector<Img> layers; // topmost first
     uint32_t seed = static_cast<uint32_t>(Rng(s.id).Next());
@@ -2112,7 +2122,7 @@ struct ChangeScene {
 };
 
 void WriteChangeScene(Out& o, const ChangeScene& s) {
-    std::string dir = "scenes_raw/" + s.id + "/";
+    const std::string dir = FreshSceneDir(o, s.id);
     int n = 1;
     std::vector<Img> layers;
     Img plain = PaintHalf(s.id, s.half, s.light, 0);

@@ -517,7 +517,18 @@ TEST_F(SceneMirrorTest, BeachPlaysToLevelComplete) {
     Open("scenes/beach/", *entry);
     EXPECT_EQ(scene->CountDifferences(), 7);
 
-    for (const RR::SceneObject& object : std::vector<RR::SceneObject>(scene->GetObjects())) {
+    const std::vector<RR::SceneObject> objects = scene->GetObjects();
+    std::vector<Control*> differences;
+    for (const RR::SceneObject& object : objects)
+        if (object.text.find(u'-') != WString::npos)
+            differences.push_back(scene->FindSceneControl(object.id));
+    const auto hitsOtherDifference = [&](const std::vector<Control*>& hits, const Control* control) {
+        return std::any_of(hits.begin(), hits.end(), [&](Control* hit) {
+            return hit != control &&
+                   std::find(differences.begin(), differences.end(), hit) != differences.end();
+        });
+    };
+    for (const RR::SceneObject& object : objects) {
         if (object.text.find(u'-') == WString::npos)
             continue;
         Control* control = scene->FindSceneControl(object.id);
@@ -525,11 +536,15 @@ TEST_F(SceneMirrorTest, BeachPlaysToLevelComplete) {
         const LLF::PointF pos = control->GetAbsolutePos();
         const LLF::Point size = control->GetSize();
         bool clicked = false;
+        // A point of the difference whose twin lies on no other difference (the flag added on the
+        // left may stand where the roof changed on the right).
         for (int y = 1; y < size.y && !clicked; y += 2)
             for (int x = 1; x < size.x && !clicked; x += 2) {
                 const LLF::PointF at(pos.x + float(x) + 0.5f, pos.y + float(y) + 0.5f);
                 const auto hits = scene->GetHitControls(at);
-                if (std::find(hits.begin(), hits.end(), control) == hits.end())
+                if (std::find(hits.begin(), hits.end(), control) == hits.end() ||
+                    hitsOtherDifference(hits, control) ||
+                    hitsOtherDifference(scene->GetHitControls(scene->TwinPoint(at)), control))
                     continue;
                 Play(200);
                 Click(scene->TwinPoint(at).x, scene->TwinPoint(at).y);
