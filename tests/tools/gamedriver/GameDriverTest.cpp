@@ -166,7 +166,8 @@ TEST(GameDriver, TheGameDrawsAtTheOutputsResolutionAndKeepsItsLayout) {
     const std::string script =
         "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
         "waitfor MM_STATE_MENU\nwait 1000\nscreenshot menu.png\n"
-        "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 3000\n"
+        // A new player first sees the opening story, then the map.
+        "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 25500\n"
         "click 150 421\nwaitfor Scene load complete.\nwait 3000\nkey Enter\nwait 1000\n"
         "findall 2\nwait 500\nscreenshot scene.png\n";
     TempDir one, two;
