@@ -46,6 +46,10 @@ inline DriverRun RunDriver(const LLFTest::TempDir& home, const std::string& scri
     return run;
 }
 
+// Script steps after a new player's name is entered: the opening story plays, then the map opens
+// and settles. Waits for the map itself, so a story of another length needs no new numbers.
+inline const std::string kThroughOpeningStory = "waitfor RRMM_STATE_MAP\nwait 3000\n";
+
 inline size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))

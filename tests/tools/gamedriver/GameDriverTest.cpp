@@ -45,8 +45,8 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         shot("02_loading") + "waitfor MM_STATE_MENU\n" + shot("03_menu") +
         // Play without a profile asks for a name.
         // A new player first sees the opening story.
-        "click 187 551\nwait 1000\ntype Anne\n" + shot("04_new_player") + "key Enter\nwait 25500\n" +
-        shot("05_map") + "dumptree\n" +
+        "click 187 551\nwait 1000\ntype Anne\n" + shot("04_new_player") + "key Enter\n" +
+        DriverTest::kThroughOpeningStory + shot("05_map") + "dumptree\n" +
         // Back to the menu; the options: the music slider dragged to the middle, windowed off.
         "click 680 563\nwait 2500\nclick 400 551\nwait 1000\nmove 568 120\npress 568 120\nmove 510 120\n"
         "move 460 120\nrelease 460 120\nclick 230 218\nwait 300\n" +
@@ -58,7 +58,7 @@ TEST(GameDriver, ANewPlayerGoesThroughTheFrontEndAndTheSettingsSurviveARestart) 
         shot("07_delete_player") + "key Enter\nwait 1000\n" + shot("08_players") +
         "click 400 466\nwait 1000\n" + shot("09_welcome") +
         // Bob's map, then back to the menu and quit.
-        "click 187 551\nwait 25500\n" + shot("10_map_bob") +
+        "click 187 551\n" + DriverTest::kThroughOpeningStory + shot("10_map_bob") +
         "click 680 563\nwait 2500\nclick 612 551\nwait 1000\nkey Enter\nwait 1500\n";
     const DriverRun run = RunDriver(home, script, GAME_DATA_DIR, 40);
     ASSERT_EQ(run.status, 0) << run.out;
@@ -167,7 +167,8 @@ TEST(GameDriver, TheGameDrawsAtTheOutputsResolutionAndKeepsItsLayout) {
         "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
         "waitfor MM_STATE_MENU\nwait 1000\nscreenshot menu.png\n"
         // A new player first sees the opening story, then the map.
-        "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 25500\n"
+        "click 187 551\nwait 1000\ntype Anne\nkey Enter\n" +
+        DriverTest::kThroughOpeningStory +
         "click 150 421\nwaitfor Scene load complete.\nwait 3000\nkey Enter\nwait 1000\n"
         "findall 2\nwait 500\nscreenshot scene.png\n";
     TempDir one, two;
@@ -248,7 +249,8 @@ TEST(GameDriver, ADoubleClickOnTheScenesMapButtonLeavesOnce) {
     TempDir home;
     const std::string script =
         "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
-        "waitfor MM_STATE_MENU\nclick 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 25500\n"
+        "waitfor MM_STATE_MENU\nclick 187 551\nwait 1000\ntype Anne\nkey Enter\n" +
+        DriverTest::kThroughOpeningStory +
         "click 150 421\nwaitfor Scene load complete.\nwait 3000\nkey Enter\nwait 1000\n"
         "doubleclick 662 40\nwait 3000\nscreenshot left.png\n"
         "click 150 421\nwaitfor Scene load complete.\nwait 3000\n";
@@ -345,7 +347,9 @@ TEST(GameDriver, ARecordedSessionReplaysToTheSameScreens) {
     const std::string script =
         "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\n"
         "waitfor MM_STATE_MENU\nwait 500\nscreenshot menu.png\n"
-        "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 25500\nscreenshot map.png\n"
+        "click 187 551\nwait 1000\ntype Anne\nkey Enter\n" +
+        DriverTest::kThroughOpeningStory +
+        "screenshot map.png\n"
         "click 150 421\nwaitfor Scene load complete.\nwait 2000\nscreenshot scene.png\n";
     const DriverRun run = RunDriver(recordHome, script, GAME_DATA_DIR, 16,
                                     {"--realtime", "--record", session}, recordHome.Path());

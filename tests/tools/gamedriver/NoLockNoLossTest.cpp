@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 const std::string kToMenu =
     "wait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\nwaitfor MM_STATE_MENU\n";
 // Play without a player: the new-player dialog, the opening story, then the map.
-const std::string kNewPlayerAnne = "click 187 551\nwait 1000\ntype Anne\nkey Enter\nwait 25500\n";
+const std::string kNewPlayerAnne =
+    "click 187 551\nwait 1000\ntype Anne\nkey Enter\n" + DriverTest::kThroughOpeningStory;
 const std::string kMapToMenu = "click 680 563\nwait 2500\n";
 
 std::string UserDir(const TempDir& home) {
@@ -108,12 +109,12 @@ TEST(NoLockNoLoss, WithoutAnyPlayerTheGameStartsAndAsksForANameWithoutErrors) {
 TEST(NoLockNoLoss, ANameOfBlanksIsRefusedAndNamesAreTrimmed) {
     TempDir home;
     const std::string blank = "keydown Space \\s\nkeyup Space\n";
-    const DriverRun run =
-        RunDriver(home,
-                  kToMenu + "click 187 551\nwait 1000\n" + blank + blank + blank +
-                      "key Enter\nwait 500\ndumptree\n" + "key Backspace\nkey Backspace\n" +
-                      "key Backspace\n" + blank + "type Anne\n" + blank + blank + "key Enter\nwait 25500\n",
-                  GAME_DATA_DIR, 40);
+    const DriverRun run = RunDriver(home,
+                                    kToMenu + "click 187 551\nwait 1000\n" + blank + blank + blank +
+                                        "key Enter\nwait 500\ndumptree\n" + "key Backspace\nkey Backspace\n" +
+                                        "key Backspace\n" + blank + "type Anne\n" + blank + blank +
+                                        "key Enter\n" + DriverTest::kThroughOpeningStory,
+                                    GAME_DATA_DIR, 40);
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("ErrorLabelEmpty (40,170)\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("ErrorLabelExists (40,170) hidden\n"), std::string::npos) << run.out;
